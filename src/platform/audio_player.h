@@ -1,0 +1,32 @@
+#pragma once
+// Plays the voice CQ file.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class AudioPlayer : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~AudioPlayer() override = default;
+  // Opens a file; returns false when it cannot be opened (length then 0).
+  virtual bool open(const QString& file) = 0;
+  virtual void play() = 0;
+  virtual void stop() = 0;
+  virtual void close() = 0;
+  virtual bool isPlaying() const = 0;
+  virtual qint64 positionMs() const = 0;
+  virtual qint64 lengthMs() const = 0;
+ signals:
+  // Playback reached the end of the file (not emitted by stop()).
+  void done();
+};
+
+std::unique_ptr<AudioPlayer> CreateAudioPlayer(QObject* parent = nullptr);
+using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>(QObject*)>;
+void SetAudioPlayerFactory(AudioPlayerFactory f);
+
+}  // namespace platform

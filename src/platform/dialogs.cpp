@@ -1,0 +1,102 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace platform {
+namespace {
+MsgBoxResponder g_msg;
+InputBoxResponder g_input;
+FileDialogResponder g_file;
+QPointer<QWidget> g_parent;
+
+QWidget* parentWidget() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return g_parent.data();
+}
+
+QMessageBox::StandardButton toButton(int result) {
+  switch (result) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+}  // namespace
+
+void SetDialogParent(QWidget* parent) { g_parent = parent; }
+void SetMsgBoxResponder(MsgBoxResponder r) { g_msg = std::move(r); }
+void SetInputBoxResponder(InputBoxResponder r) { g_input = std::move(r); }
+void SetFileDialogResponder(FileDialogResponder r) { g_file = std::move(r); }
+
+int MsgBox(const QString& text, int style, const QString& title) {
+  const QString t = title.isEmpty() ? kProgramTitle : title;
+  if (g_msg) return g_msg({text, style, t});
+
+  std::vector<int> buttons;
+  switch (style & 7) {
+    case vbOKCancel: buttons = {vbOK, vbCancel}; break;
+    case vbAbortRetryIgnore: buttons = {vbAbort, vbRetry, vbIgnore}; break;
+    case vbYesNoCancel: buttons = {vbYes, vbNo, vbCancel}; break;
+    case vbYesNo: buttons = {vbYes, vbNo}; break;
+    case vbRetryCancel: buttons = {vbRetry, vbCancel}; break;
+    default: buttons = {vbOK}; break;
+  }
+  QMessageBox box(parentWidget());
+  box.setWindowTitle(t);
+  box.setText(text);
+  switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  QMessageBox::StandardButtons sb;
+  for (int b : buttons) sb |= toButton(b);
+  box.setStandardButtons(sb);
+  const size_t def = static_cast<size_t>((style >> 8) & 3);
+  if (def < buttons.size()) box.setDefaultButton(toButton(buttons[def]));
+  if (std::find(buttons.begin(), buttons.end(), vbCancel) != buttons.end())
+    box.setEscapeButton(QMessageBox::Cancel);
+  else if (buttons.size() == 2 && buttons[1] == vbNo)
+    box.setEscapeButton(QMessageBox::No);
+  const int r = box.exec();
+  for (int b : buttons)
+    if (r == toButton(b)) return b;
+  return buttons.back() == vbNo ? vbNo : (buttons.size() == 1 ? vbOK : vbCancel);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+  const QString t = title.isEmpty() ? kProgramTitle : title;
+  if (g_input) return g_input({prompt, t, defaultText});
+  bool ok = false;
+  QString s = QInputDialog::getText(parentWidget(), t, prompt, QLineEdit::Normal, defaultText, &ok);
+  return ok ? s : QString();
+}
+
+static QString fileDialog(FileDialogKind kind, const QString& title, const QString& filter, const QString& dir) {
+  if (g_file) return g_file({kind, title, filter, dir});
+  const auto opts = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
+  if (kind == FileDialogKind::Open)
+    return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter, nullptr, opts);
+  return QFileDialog::getSaveFileName(parentWidget(), title, dir, filter, nullptr, opts);
+}
+
+QString GetOpenFileName(const QString& title, const QString& filter, const QString& dir) {
+  return fileDialog(FileDialogKind::Open, title, filter, dir);
+}
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& dir) {
+  return fileDialog(FileDialogKind::Save, title, filter, dir);
+}
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#include "platform/events.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+void DoEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+}  // namespace platform

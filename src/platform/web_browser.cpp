@@ -1,0 +1,91 @@
+#include "platform/web_browser.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/text_file.h"
+
+namespace platform {
+namespace {
+WebBrowserFactory g_factory;
+TransferResponder g_transfer;
+
+QNetworkAccessManager& manager() {
+  static QNetworkAccessManager* m = new QNetworkAccessManager();
+  return *m;
+}
+
+class QtWebBrowser : public WebBrowser {
+ public:
+  using WebBrowser::WebBrowser;
+  void navigate(const QString& url) override {
+    stop();
+    state_ = Loading;
+    text_.clear();
+    location_ = url;
+    QNetworkRequest req{QUrl(url)};
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager().get(req);
+    current_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+      reply->deleteLater();
+      if (reply != current_) return;  // an abandoned request
+      current_ = nullptr;
+      const bool ok = reply->error() == QNetworkReply::NoError;
+      text_ = DecodeUtf8OrCp1252(reply->readAll());
+      state_ = Complete;
+      emit documentComplete(location_, ok);
+    });
+  }
+  void stop() override {
+    if (current_) {
+      QNetworkReply* r = current_;
+      current_ = nullptr;
+      r->abort();
+    }
+    if (state_ == Loading) state_ = Uninitialized;
+  }
+  ReadyState readyState() const override { return state_; }
+  QString pageText() const override { return text_; }
+  QString locationUrl() const override { return location_; }
+  ~QtWebBrowser() override { stop(); }
+
+ private:
+  QPointer<QNetworkReply> current_;
+  ReadyState state_ = Uninitialized;
+  QString text_;
+  QString location_;
+};
+}  // namespace
+
+std::unique_ptr<WebBrowser> CreateWebBrowser(QObject* parent) {
+  if (g_factory) return g_factory(parent);
+  return std::make_unique<QtWebBrowser>(parent);
+}
+void SetWebBrowserFactory(WebBrowserFactory f) { g_factory = std::move(f); }
+void SetTransferResponder(TransferResponder r) { g_transfer = std::move(r); }
+
+std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs) {
+  if (g_transfer) return g_transfer(url);
+  QNetworkRequest req{QUrl(url)};
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  QNetworkReply* reply = manager().get(req);
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  timer.start(timeoutMs);
+  loop.exec();
+  std::optional<QByteArray> result;
+  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) result = reply->readAll();
+  else reply->abort();
+  reply->deleteLater();
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Test environment: a fresh program folder and scripted dialogs for each test.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+namespace testenv {
+
+// Points the program folder at a fresh temporary folder for the life of the object.
+class TempProgramFolder {
+ public:
+  TempProgramFolder();
+  ~TempProgramFolder();
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Answers message, input and file dialogs from queues and records every call.
+// Without a queued answer: a message box answers its default button, an input box and a
+// file dialog answer "" (cancelled).
+class ScriptedDialogs {
+ public:
+  ScriptedDialogs();
+  ~ScriptedDialogs();
+  void queueMsgAnswer(int answer) { msgAnswers.push_back(answer); }
+  void queueInput(const QString& text) { inputAnswers.push_back(text); }
+  void queueFile(const QString& path) { fileAnswers.push_back(path); }
+  QStringList messageTexts() const;
+
+  std::vector<platform::MsgBoxCall> messages;
+  std::vector<platform::InputBoxCall> inputs;
+  std::vector<platform::FileDialogCall> fileDialogs;
+  std::vector<platform::ShellCall> shellCalls;
+  std::deque<int> msgAnswers;
+  std::deque<QString> inputAnswers;
+  std::deque<QString> fileAnswers;
+};
+
+}  // namespace testenv
