@@ -1,0 +1,127 @@
+#pragma once
+// The log database base0.mdb (SQLite) behind a small wrapper.
+// Every value reaches SQL as a bound parameter; errors come as DbError with the numbers that
+// callers test (3265 missing column, 3078 missing table).
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+namespace store {
+
+constexpr int kErrMissingColumn = 3265;  // a named column is not in the row set
+constexpr int kErrMissingTable = 3078;   // a statement names a missing table
+constexpr int kErrCannotOpen = 3051;     // the file cannot be opened
+constexpr int kErrGeneric = 3000;        // any other database failure
+
+class DbError : public std::runtime_error {
+ public:
+  DbError(int number, const QString& message)
+      : std::runtime_error(message.toStdString()), number_(number), message_(message) {}
+  int number() const { return number_; }
+  QString message() const { return message_; }
+
+ private:
+  int number_;
+  QString message_;
+};
+
+class Database;
+
+// A prepared statement. Parameters are numbered from 1 ("?" placeholders).
+class Statement {
+ public:
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+  ~Statement();
+
+  Statement& bind(int index, const QString& value);  // a null QString binds NULL
+  Statement& bind(int index, const char* value) { return bind(index, QString::fromUtf8(value)); }
+  Statement& bind(int index, int64_t value);
+  Statement& bind(int index, int value) { return bind(index, int64_t(value)); }
+  Statement& bindNull(int index);
+  // Binds the values to parameters 1..n.
+  Statement& bindAll(std::initializer_list<QVariant> values);
+
+  // Advances to the next row; false when there is none. Throws DbError on failure.
+  bool step();
+  // Runs a statement that returns no rows.
+  void run() { while (step()) {} }
+  void reset();
+
+  int columnCount() const;
+  QString columnName(int col) const;
+  // Column index by name, ignoring case; throws DbError(kErrMissingColumn) when absent.
+  int columnIndex(const QString& name) const;
+  // Text of a column; NULL reads as an empty text.
+  QString text(int col) const;
+  QString text(const QString& name) const { return text(columnIndex(name)); }
+  int64_t integer(int col) const;
+  bool isNull(int col) const;
+  sqlite3_stmt* handle() const { return stmt_; }
+
+ private:
+  friend class Database;
+  Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
+
+// One connection to a database file.
+class Database {
+ public:
+  // Opens (or, with create=true, creates) a file. Throws DbError(kErrCannotOpen).
+  explicit Database(const QString& path, bool create = false);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  Statement prepare(const QString& sql);
+  // Runs one or more statements without parameters.
+  void exec(const QString& sql);
+  int64_t lastInsertId() const;
+  int changes() const;
+  bool hasTable(const QString& table);
+  // Column names of a table in ordinal order (empty when the table is missing).
+  QStringList columns(const QString& table);
+  QString path() const { return path_; }
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  QString path_;
+};
+
+// All-or-nothing group of writes; rolls back unless commit() was called.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  void commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// Path of base0.mdb in the program folder.
+QString DatabasePath();
+// The shared connection to base0.mdb in the program folder, opened on first use (and created with
+// the current schema when the file is missing). Reopened when the program folder changes.
+Database& Db();
+// Closes the shared connection (before copying or replacing the file, and between tests).
+void CloseDb();
+
+// SQL expression turning a "dd/mm/yyyy" column into yyyymmdd, for ordering by date.
+// Use exactly this text so the date index applies.
+QString DateKeySql(const QString& column = QStringLiteral("Fecha"));
+
+// Turns a pattern with "*" (any run) and "?" (one character) into a LIKE pattern with "\" as the
+// escape character; a literal "%", "_" or "\" is escaped. Use with "LIKE ? ESCAPE '\'".
+QString LikePattern(const QString& wildcardPattern);
+
+}  // namespace store
