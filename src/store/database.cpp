@@ -1,0 +1,288 @@
+#include "store/database.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/program_folder.h"
+#include "store/schema.h"
+
+namespace store {
+namespace {
+
+int errorNumber(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : "";
+  const QString m = QString::fromUtf8(msg);
+  if (m.startsWith(QLatin1String("no such column"))) return kErrMissingColumn;
+  if (m.startsWith(QLatin1String("no such table"))) return kErrMissingTable;
+  if (rc == SQLITE_CANTOPEN || rc == SQLITE_NOTADB) return kErrCannotOpen;
+  return kErrGeneric;
+}
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+  throw DbError(errorNumber(db, rc), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+// Case folding for LIKE that also covers accented letters ("año" LIKE "AÑO").
+QString fold(const QString& s) { return s.toCaseFolded(); }
+
+bool likeMatch(const QString& p, qsizetype pi, const QString& s, qsizetype si, QChar esc, bool hasEsc) {
+  while (pi < p.size()) {
+    QChar c = p[pi];
+    if (hasEsc && c == esc && pi + 1 < p.size()) {
+      if (si >= s.size() || s[si] != p[pi + 1]) return false;
+      pi += 2;
+      ++si;
+      continue;
+    }
+    if (c == QLatin1Char('%')) {
+      while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
+      if (pi == p.size()) return true;
+      for (qsizetype k = si; k <= s.size(); ++k)
+        if (likeMatch(p, pi, s, k, esc, hasEsc)) return true;
+      return false;
+    }
+    if (si >= s.size()) return false;
+    if (c != QLatin1Char('_') && c != s[si]) return false;
+    ++pi;
+    ++si;
+  }
+  return si == s.size();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  // like(pattern, value [, escape])
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QString pattern = fold(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
+  const QString value = fold(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))));
+  QChar esc;
+  bool hasEsc = false;
+  if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+    const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    esc = e[0];
+    hasEsc = true;
+  }
+  sqlite3_result_int(ctx, likeMatch(pattern, 0, value, 0, esc, hasEsc) ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- Statement ----
+
+Statement::Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_) { o.stmt_ = nullptr; }
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    sqlite3_finalize(stmt_);
+    stmt_ = o.stmt_;
+    db_ = o.db_;
+    o.stmt_ = nullptr;
+  }
+  return *this;
+}
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement& Statement::bind(int index, const QString& value) {
+  int rc;
+  if (value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else {
+    const QByteArray u = value.toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) fail(db_, rc);
+  return *this;
+}
+Statement& Statement::bind(int index, int64_t value) {
+  const int rc = sqlite3_bind_int64(stmt_, index, value);
+  if (rc != SQLITE_OK) fail(db_, rc);
+  return *this;
+}
+Statement& Statement::bindNull(int index) {
+  const int rc = sqlite3_bind_null(stmt_, index);
+  if (rc != SQLITE_OK) fail(db_, rc);
+  return *this;
+}
+Statement& Statement::bindAll(std::initializer_list<QVariant> values) {
+  int i = 1;
+  for (const QVariant& v : values) {
+    if (!v.isValid() || v.isNull()) bindNull(i);
+    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+             v.typeId() == QMetaType::ULongLong)
+      bind(i, int64_t(v.toLongLong()));
+    else bind(i, v.toString());
+    ++i;
+  }
+  return *this;
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const int err = sqlite3_errcode(db_);
+  sqlite3_reset(stmt_);
+  fail(db_, err ? err : rc);
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+
+int Statement::columnIndex(const QString& name) const {
+  const int n = columnCount();
+  for (int i = 0; i < n; ++i)
+    if (columnName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  throw DbError(kErrMissingColumn, QStringLiteral("Elemento no encontrado en esta colección: %1").arg(name));
+}
+
+QString Statement::text(int col) const {
+  const unsigned char* t = sqlite3_column_text(stmt_, col);
+  if (!t) return QString(QLatin1String(""));
+  return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col));
+}
+int64_t Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+// ---- Database ----
+
+Database::Database(const QString& path, bool create) : path_(path) {
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString msg = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(kErrCannotOpen, msg);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_extended_result_codes(db_, 0);
+  sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
+                          nullptr);
+  sqlite3_create_function(db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
+                          nullptr);
+  // A file that is not a database fails here rather than on first use.
+  try {
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF; SELECT count(*) FROM sqlite_master;"));
+  } catch (const DbError& e) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(kErrCannotOpen, e.message());
+  }
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+Statement Database::prepare(const QString& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray u = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) fail(db_, rc);
+  return Statement(stmt, db_);
+}
+
+void Database::exec(const QString& sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    const int num = errorNumber(db_, rc);
+    const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    throw DbError(num, msg);
+  }
+}
+
+int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Database::changes() const { return sqlite3_changes(db_); }
+
+bool Database::hasTable(const QString& table) {
+  Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+  st.bind(1, table);
+  return st.step();
+}
+
+QStringList Database::columns(const QString& table) {
+  QStringList out;
+  Statement st = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+  st.bind(1, table);
+  while (st.step()) out << st.text(0);
+  return out;
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+  }
+}
+void Transaction::commit() {
+  db_.exec(QStringLiteral("COMMIT"));
+  done_ = true;
+}
+
+// ---- shared connection ----
+
+namespace {
+std::unique_ptr<Database>& shared() {
+  static std::unique_ptr<Database> db;
+  return db;
+}
+}  // namespace
+
+QString DatabasePath() { return platform::ProgramFile(QStringLiteral("base0.mdb")); }
+
+Database& Db() {
+  auto& db = shared();
+  const QString path = DatabasePath();
+  if (db && db->path() == path && QFile::exists(path)) return *db;
+  db.reset();
+  const bool isNew = !QFile::exists(path);
+  db = std::make_unique<Database>(path, isNew);
+  if (isNew) {
+    try {
+      CreateCurrentSchema(*db);
+    } catch (...) {
+      db.reset();
+      QFile::remove(path);
+      throw;
+    }
+  }
+  return *db;
+}
+
+void CloseDb() { shared().reset(); }
+
+QString DateKeySql(const QString& column) {
+  const QString c = QLatin1Char('[') + column + QLatin1Char(']');
+  return QStringLiteral("(substr(%1,7,4)||substr(%1,4,2)||substr(%1,1,2))").arg(c);
+}
+
+QString LikePattern(const QString& wildcardPattern) {
+  QString out;
+  out.reserve(wildcardPattern.size() + 4);
+  for (QChar c : wildcardPattern) {
+    if (c == QLatin1Char('*')) out += QLatin1Char('%');
+    else if (c == QLatin1Char('?')) out += QLatin1Char('_');
+    else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+      out += QLatin1Char('\\');
+      out += c;
+    } else out += c;
+  }
+  return out;
+}
+
+}  // namespace store

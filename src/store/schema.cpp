@@ -1,0 +1,121 @@
+#include "store/schema.h"
+
+namespace store {
+namespace {
+
+const QStringList kAdded = {QStringLiteral("Perfil"), QStringLiteral("SOTA"), QStringLiteral("IOTA"),
+                            QStringLiteral("POTA"), QStringLiteral("MYSOTA")};
+
+QString createTable(const QString& name, const QStringList& cols) {
+  QStringList defs;
+  for (const QString& c : cols) {
+    if (c == QLatin1String("id"))
+      defs << QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT");
+    else if (kAdded.contains(c))
+      defs << QStringLiteral("[%1] char(25) COLLATE NOCASE").arg(c);
+    else
+      defs << QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(c);
+  }
+  return QStringLiteral("CREATE TABLE %1 (%2);").arg(name, defs.join(QStringLiteral(", ")));
+}
+
+// Our indexes: paging and date order per log book, and the per-callsign lookups (grid,
+// duplicates, worked-before).
+QStringList indexStatements() {
+  return {
+      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_date ON Tabla1([Nombre Log], %1, [Hora], [Modo])")
+          .arg(DateKeySql()),
+      QStringLiteral(
+          "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])"),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_call ON Tabla1([Estacion])"),
+  };
+}
+
+void ensureIndexes(Database& db) {
+  for (const QString& sql : indexStatements()) {
+    try {
+      db.exec(sql);
+    } catch (const DbError&) {
+      // A file without Tabla1 (or read-only) works without our indexes.
+    }
+  }
+}
+
+}  // namespace
+
+const QStringList& Tabla1Columns() {
+  static const QStringList c = {"id",   "Modo",     "Banda",      "MyCall",     "Estacion", "Fecha",
+                                "Hora", "RSE",      "RSR",        "Obs",        "Operador", "Nombre Log",
+                                "Frecuencia", "MiGrid", "SuGrid", "LdA",     "Nombre_Sat", "Argento",
+                                "Perfil", "SOTA",   "IOTA",       "POTA",       "MYSOTA"};
+  return c;
+}
+
+const QStringList& Tabla2Columns() {
+  static const QStringList c = {"id",   "Modo", "Banda", "MyCall",   "Estacion",   "Fecha",      "Hora",
+                                "RSE",  "RSR",  "Obs",   "Operador", "Nombre Log", "Frecuencia", "LdA",
+                                "Nombre_Sat", "Argento", "Perfil", "SOTA", "IOTA", "POTA", "MYSOTA"};
+  return c;
+}
+
+const QStringList& Tabla3Columns() {
+  static const QStringList c = {"id",   "Modo",     "Banda",      "MyCall",     "Estacion", "Fecha",
+                                "Hora", "RSE",      "RSR",        "Obs",        "Operador", "Nombre Log",
+                                "Frecuencia", "MiGrid", "SuGrid", "LdA",     "Nombre_Sat", "Argento",
+                                "Dupe", "Perfil",   "SOTA",       "IOTA",       "POTA",     "MYSOTA"};
+  return c;
+}
+
+void CreateCurrentSchema(Database& db) {
+  Transaction t(db);
+  db.exec(createTable(QStringLiteral("Tabla1"), Tabla1Columns()));
+  db.exec(createTable(QStringLiteral("Tabla2"), Tabla2Columns()));
+  db.exec(createTable(QStringLiteral("Tabla3"), Tabla3Columns()));
+  for (const QString& sql : indexStatements()) db.exec(sql);
+  t.commit();
+}
+
+void UpgradeSchema() {
+  try {
+    Database& db = Db();
+    // Same order as the columns were introduced: Perfil on every table first, then the four
+    // references table by table, so each table ends with Perfil, SOTA, IOTA, POTA, MYSOTA.
+    QList<QPair<QString, QString>> steps;
+    for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) steps.append({QLatin1String(t), QStringLiteral("Perfil")});
+    for (const char* t : {"Tabla1", "Tabla2", "Tabla3"})
+      for (const char* c : {"SOTA", "IOTA", "POTA", "MYSOTA"}) steps.append({QLatin1String(t), QLatin1String(c)});
+    for (const auto& [table, column] : steps) {
+      try {
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD [%2] char(25) COLLATE NOCASE").arg(table, column));
+      } catch (const DbError&) {
+        // The column exists already, or the table is missing: nothing to do.
+      }
+    }
+  } catch (...) {
+    // A file that cannot be opened stays as it is.
+  }
+}
+
+void EnsureSchemaUpToDate() {
+  Database& db = Db();  // failure to open goes to the caller
+  // Read the tables' metadata, so an older file is upgraded whether it holds rows or not.
+  bool needsUpgrade = false;
+  for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) {
+    const QStringList cols = db.columns(QLatin1String(t));
+    if (cols.isEmpty()) continue;
+    for (const QString& c : kAdded)
+      if (!cols.contains(c, Qt::CaseInsensitive)) needsUpgrade = true;
+  }
+  if (needsUpgrade) UpgradeSchema();
+  ensureIndexes(Db());
+}
+
+int64_t AddLogHeaderRow(const QString& logName) {
+  Database& db = Db();
+  Statement st = db.prepare(QStringLiteral("INSERT INTO Tabla1([Nombre Log]) VALUES (?)"));
+  st.bind(1, logName);
+  st.run();
+  return db.lastInsertId();
+}
+
+}  // namespace store

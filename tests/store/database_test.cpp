@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/test_env.h"
+#include "store/database.h"
+#include "store/schema.h"
+
+using namespace store;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseDb(); }
+  // Builds base0.mdb from the old-schema fixture, optionally without Tabla3, with `rows` QSOs.
+  void makeOldFile(bool withTabla3, int rows) {
+    QFile f(QStringLiteral(TEST_FIXTURES_DIR "/store/old_schema.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString sql = QString::fromUtf8(f.readAll());
+    if (!withTabla3) sql = sql.left(sql.indexOf(QLatin1String("CREATE TABLE Tabla3")));
+    Database db(DatabasePath(), true);
+    db.exec(sql);
+    for (int i = 0; i < rows; ++i)
+      db.exec(QStringLiteral("INSERT INTO Tabla1(Modo,Estacion,[Nombre Log]) VALUES('CW','LU1AA','Log inicial')"));
+  }
+  testenv::TempProgramFolder folder_;
+};
+
+TEST_F(DatabaseTest, NewFileHasTheThreeTablesInOrdinalOrder) {
+  Db();
+  EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns());
+  EXPECT_EQ(Db().columns("Tabla2"), Tabla2Columns());
+  EXPECT_EQ(Db().columns("Tabla3"), Tabla3Columns());
+  EXPECT_EQ(Tabla1Columns().size(), 23);
+  EXPECT_EQ(Tabla2Columns().size(), 21);
+  EXPECT_EQ(Tabla3Columns().size(), 24);
+  EXPECT_EQ(Tabla3Columns().indexOf("Dupe"), 18);
+}
+
+TEST_F(DatabaseTest, OldFileIsUpgradedWithOrWithoutRows) {
+  for (int rows : {0, 3}) {
+    CloseDb();
+    QFile::remove(DatabasePath());
+    makeOldFile(true, rows);
+    EnsureSchemaUpToDate();
+    EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns()) << rows;
+    EXPECT_EQ(Db().columns("Tabla2"), Tabla2Columns()) << rows;
+    EXPECT_EQ(Db().columns("Tabla3"), Tabla3Columns()) << rows;
+    Statement st = Db().prepare("SELECT count(*) FROM Tabla1 WHERE Estacion='LU1AA'");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), rows);  // rows kept
+  }
+}
+
+TEST_F(DatabaseTest, UpgradeLeavesAMissingTableMissingAndRunsTwiceQuietly) {
+  makeOldFile(false, 1);
+  UpgradeSchema();
+  UpgradeSchema();
+  EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns());
+  EXPECT_EQ(Db().columns("Tabla2"), Tabla2Columns());
+  EXPECT_FALSE(Db().hasTable("Tabla3"));
+  try {
+    Db().prepare("SELECT * FROM Tabla3");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), kErrMissingTable);
+  }
+}
+
+TEST_F(DatabaseTest, UnreadableFileMakesUpgradeReturnQuietly) {
+  QFile f(DatabasePath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("this is not a database at all, not even close............................................");
+  f.close();
+  UpgradeSchema();
+  EXPECT_THROW(EnsureSchemaUpToDate(), DbError);
+}
+
+TEST_F(DatabaseTest, MissingColumnIsError3265) {
+  makeOldFile(true, 1);
+  try {
+    Db().prepare("SELECT SOTA FROM Tabla1");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), kErrMissingColumn);
+  }
+  Statement st = Db().prepare("SELECT * FROM Tabla1");
+  ASSERT_TRUE(st.step());
+  try {
+    st.text(QStringLiteral("SOTA"));
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), kErrMissingColumn);
+  }
+  EXPECT_EQ(st.text(QStringLiteral("suGrid")), QString());  // names match ignoring case; null reads as ""
+}
+
+TEST_F(DatabaseTest, ValuesWithApostrophesAreStoredAndFoundUnchanged) {
+  const QString name = QStringLiteral("O'Higgins, (Field Day)");
+  const int64_t id = AddLogHeaderRow(name);
+  Statement st = Db().prepare("SELECT id, Modo FROM Tabla1 WHERE [Nombre Log]=?");
+  st.bind(1, name);
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), id);
+  EXPECT_TRUE(st.isNull(1));
+  // A LogHeaderRow is never a contact.
+  Statement c = Db().prepare("SELECT count(*) FROM Tabla1 WHERE [Modo]<>''");
+  ASSERT_TRUE(c.step());
+  EXPECT_EQ(c.integer(0), 0);
+}
+
+TEST_F(DatabaseTest, LikeIgnoresCaseOfAccentedLettersAndEscapesLiterals) {
+  Db().exec(QString::fromUtf8(
+      "INSERT INTO Tabla1(Modo,Obs) VALUES('CW','Feliz año nuevo'),('CW','100% ok'),('CW','100x ok'),"
+      "('CW','a_b'),('CW','axb'),('CW','c:\\dir')"));
+  struct Case { QString pattern; int count; };
+  const Case cases[] = {
+      {QString::fromUtf8("*AÑO*"), 1}, {"100%*", 1}, {"100?*", 2}, {"a_b", 1}, {"a?b", 2}, {"c:\\dir", 1}, {"*", 6},
+  };
+  for (const auto& c : cases) {
+    Statement st = Db().prepare("SELECT count(*) FROM Tabla1 WHERE Obs LIKE ? ESCAPE '\\'");
+    st.bind(1, LikePattern(c.pattern));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), c.count) << c.pattern.toStdString();
+  }
+}
+
+TEST_F(DatabaseTest, DateKeyOrdersByDateNotByDay) {
+  Db().exec("INSERT INTO Tabla1(Modo,Fecha,Hora) VALUES('CW','31/01/2020','10:00'),('CW','01/02/2020','09:00'),"
+            "('CW','15/12/2019','23:00')");
+  Statement st = Db().prepare(QStringLiteral("SELECT Fecha FROM Tabla1 ORDER BY %1 DESC, Hora DESC").arg(DateKeySql()));
+  QStringList order;
+  while (st.step()) order << st.text(0);
+  EXPECT_EQ(order, (QStringList{"01/02/2020", "31/01/2020", "15/12/2019"}));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+  {
+    Transaction t(Db());
+    AddLogHeaderRow("A");
+  }
+  {
+    Transaction t(Db());
+    AddLogHeaderRow("B");
+    t.commit();
+  }
+  Statement st = Db().prepare("SELECT group_concat([Nombre Log]) FROM Tabla1");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.text(0), "B");
+}
+
+}  // namespace
