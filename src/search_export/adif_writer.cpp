@@ -1,0 +1,186 @@
+#include "search_export/adif_writer.h"
+
+#include "search_export/cell_text.h"
+
+namespace search_export {
+namespace {
+
+// Unicode of bytes 0x80..0x9F; the five undefined ones stand for themselves.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char cp1252Byte(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+void appendNumber(QByteArray& out, qsizetype n) {
+  char buf[24];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out.append(buf[--len]);
+}
+
+void appendRaw(QByteArray& out, const char* text) { out.append(text); }
+
+// Date as 8 digits, or the stored text when it is not a date.
+QString backupDate(const QString& stored) {
+  const QString d = AdifDate(stored);
+  return d.isEmpty() ? stored : d;
+}
+
+// The stored time brought to hh:mm, then without its colons.
+QString backupTime(const QString& stored) {
+  QString t = HoraCell(stored);
+  t.remove(u':');
+  return t;
+}
+
+void appendModeFields(QByteArray& out, const QString& mode) {
+  if (mode == u"Echo") {
+    appendRaw(out, "<MODE:2>FM<PROP_MODE:3>ECH");
+  } else if (mode == u"Echo IP") {
+    appendRaw(out, "<MODE:3>VOI<PROP_MODE:3>ECH");
+  } else if (mode == u"DV IP") {
+    appendRaw(out, "<MODE:12>DIGITALVOICE<PROP_MODE:8>INTERNET");
+  } else if (mode == u"DVoice") {
+    appendRaw(out, "<MODE:12>DIGITALVOICE");
+  } else {
+    AppendAdifField(out, "MODE", mode);
+  }
+}
+
+void appendIfNotBlank(QByteArray& out, const char* name, const QString& value) {
+  if (!IsBlank(value)) AppendAdifField(out, name, value);
+}
+
+}  // namespace
+
+qsizetype AppendCp1252(QByteArray& out, QStringView text) {
+  const qsizetype before = out.size();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      out.append(static_cast<char>(c));
+    } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      out.append('?');
+      ++i;
+    } else {
+      out.append(cp1252Byte(c));
+    }
+  }
+  return out.size() - before;
+}
+
+void AppendAdifField(QByteArray& out, const char* name, QStringView value) {
+  out.append('<');
+  out.append(name);
+  out.append(':');
+  bool ascii = true;
+  for (QChar c : value)
+    if (c.unicode() >= 0x80) { ascii = false; break; }
+  if (ascii) {
+    appendNumber(out, value.size());
+    out.append('>');
+    for (QChar c : value) out.append(static_cast<char>(c.unicode()));
+    return;
+  }
+  // The length counts the bytes written, so encode first.
+  QByteArray encoded;
+  encoded.reserve(value.size());
+  AppendCp1252(encoded, value);
+  appendNumber(out, encoded.size());
+  out.append('>');
+  out.append(encoded);
+}
+
+QByteArray AdifHeader(const QString& programVersion, const QDateTime& createdUtc) {
+  QByteArray out;
+  appendRaw(out, "<PROGRAMID:17>Rev Ureve Dorudiz\r\n");
+  AppendAdifField(out, "PROGRAMVERSION", programVersion);
+  appendRaw(out, "\r\n<ADIF_VER:4>3.04\r\n<CREATED_TIMESTAMP:15>");
+  const QDateTime utc = createdUtc.toUTC();
+  AppendCp1252(out, utc.toString(QStringLiteral("yyyyMMdd HHmmss")));
+  appendRaw(out, "\r\n<EOH>\r\n");
+  return out;
+}
+
+QString AdifDate(QStringView dayFirstDate) {
+  const auto d = ParseDayFirstDate(dayFirstDate);
+  if (!d) return {};
+  return d->toString(QStringLiteral("yyyyMMdd"));
+}
+
+bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& q, bool commentAsQslmsg) {
+  const QString date = AdifDate(q.date);
+  if (date.isEmpty()) return false;
+  AppendAdifField(out, "STATION_CALLSIGN", q.myCall);
+  AppendAdifField(out, "CALL", q.call);
+  appendModeFields(out, q.mode);
+  AppendAdifField(out, "BAND", q.band);
+  AppendAdifField(out, "FREQ", q.freq);
+  AppendAdifField(out, "QSO_DATE", date);
+  QString time = q.time;
+  time.remove(u':');
+  AppendAdifField(out, "TIME_ON", time);
+  AppendAdifField(out, "RST_SENT", q.rstSent);
+  AppendAdifField(out, "RST_RCVD", q.rstRcvd);
+  if (!q.satName.isEmpty()) {
+    appendRaw(out, "<PROP_MODE:3>SAT");
+    AppendAdifField(out, "SAT_NAME", q.satName);
+    appendRaw(out, q.band == u"2m" ? "<BAND_RX:4>70cm" : "<BAND_RX:2>2m");
+  }
+  appendIfNotBlank(out, "OPERATOR", q.operatorCall);
+  appendIfNotBlank(out, "COMMENT", q.comment);
+  if (commentAsQslmsg && !q.comment.isEmpty()) AppendAdifField(out, "QSLMSG", q.comment);
+  appendIfNotBlank(out, "MY_GRIDSQUARE", q.myGrid);
+  appendIfNotBlank(out, "GRIDSQUARE", q.grid);
+  appendIfNotBlank(out, "SOTA_REF", q.sota);
+  appendIfNotBlank(out, "SIG_INFO", q.pota);
+  appendIfNotBlank(out, "MY_SOTA_REF", q.mySota);
+  appendIfNotBlank(out, "MY_SIG_INFO", q.myPota);
+  appendRaw(out, "<EOR>\r\n");
+  return true;
+}
+
+void AppendAdifBackupRecord(QByteArray& out, const AdifQso& q) {
+  AppendAdifField(out, "STATION_CALLSIGN", q.myCall);
+  AppendAdifField(out, "CALL", q.call);
+  AppendAdifField(out, "MODE", q.mode);
+  AppendAdifField(out, "BAND", q.band);
+  AppendAdifField(out, "FREQ", q.freq);
+  AppendAdifField(out, "QSO_DATE", backupDate(q.date));
+  AppendAdifField(out, "TIME_ON", backupTime(q.time));
+  AppendAdifField(out, "RST_SENT", q.rstSent);
+  AppendAdifField(out, "RST_RCVD", q.rstRcvd);
+  const QString sat = TrimBlanks(q.satName);
+  if (!sat.isEmpty()) {
+    appendRaw(out, "<PROP_MODE:3>SAT");
+    AppendAdifField(out, "SAT_NAME", sat);
+  }
+  appendIfNotBlank(out, "OPERATOR", q.operatorCall);
+  appendIfNotBlank(out, "COMMENT", q.comment);
+  appendIfNotBlank(out, "MY_GRIDSQUARE", q.myGrid);
+  appendIfNotBlank(out, "SOTA_REF", TrimBlanks(q.sota));
+  appendIfNotBlank(out, "SIG_INFO", TrimBlanks(q.pota));
+  appendIfNotBlank(out, "MY_SIG_INFO", TrimBlanks(q.myPota));
+  appendIfNotBlank(out, "MY_SOTA_REF", TrimBlanks(q.mySota));
+  appendIfNotBlank(out, "GRIDSQUARE", q.grid);
+  if (!IsBlank(q.lda)) {
+    const long long state = LeadingNumber(TrimBlanks(q.lda));
+    if (state == 0) appendRaw(out, "<QSL_RCVD:1>N");
+    else if (state == 2) appendRaw(out, "<QSL_RCVD:1>Y");
+  }
+  AppendAdifField(out, "LOG_NAME", q.logName);
+  appendRaw(out, "<EOR>\r\n");
+}
+
+}  // namespace search_export

@@ -1,0 +1,115 @@
+#include "search_export/cell_text.h"
+
+namespace search_export {
+namespace {
+
+// Reads 1..maxDigits digits at pos; -1 when there is none.
+int readNumber(QStringView t, qsizetype& pos, int maxDigits) {
+  int value = 0, digits = 0;
+  while (pos < t.size() && digits < maxDigits && t[pos].isDigit() && t[pos].unicode() < 0x80) {
+    value = value * 10 + (t[pos].unicode() - '0');
+    ++pos;
+    ++digits;
+  }
+  return digits ? value : -1;
+}
+
+bool isDateSeparator(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
+
+// Parses "h:mm" or "hh:mm:ss" into hours and minutes.
+bool parseTime(QStringView t, int& h, int& m) {
+  qsizetype pos = 0;
+  h = readNumber(t, pos, 2);
+  if (h < 0 || pos >= t.size() || t[pos] != u':') return false;
+  ++pos;
+  const qsizetype start = pos;
+  m = readNumber(t, pos, 2);
+  if (m < 0 || pos - start != 2) return false;
+  if (pos < t.size()) {
+    if (t[pos] != u':') return false;
+    ++pos;
+    const qsizetype s0 = pos;
+    const int s = readNumber(t, pos, 2);
+    if (s < 0 || pos - s0 != 2 || s > 59) return false;
+  }
+  return pos == t.size() && h <= 23 && m <= 59;
+}
+
+QString twoDigits(int v) {
+  return QString(QChar(u'0' + v / 10)) + QChar(u'0' + v % 10);
+}
+
+}  // namespace
+
+std::optional<QDate> ParseDayFirstDate(QStringView text) {
+  const QStringView t = text.trimmed();
+  qsizetype pos = 0;
+  const int first = readNumber(t, pos, 4);
+  if (first < 0 || pos >= t.size() || !isDateSeparator(t[pos])) return std::nullopt;
+  const bool yearFirst = pos == 4;
+  if (!yearFirst && pos > 2) return std::nullopt;
+  const QChar sep = t[pos++];
+  const int second = readNumber(t, pos, 2);
+  if (second < 0 || pos >= t.size() || t[pos] != sep) return std::nullopt;
+  ++pos;
+  const qsizetype thirdStart = pos;
+  const int third = readNumber(t, pos, 4);
+  if (third < 0 || pos != t.size()) return std::nullopt;
+  int y, m, d;
+  if (yearFirst) {
+    if (pos - thirdStart > 2) return std::nullopt;
+    y = first; m = second; d = third;
+  } else {
+    if (pos - thirdStart != 4) return std::nullopt;
+    d = first; m = second; y = third;
+  }
+  const QDate date(y, m, d);
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+QString FechaCell(const QString& stored) {
+  if (stored.isEmpty()) return stored;
+  // The common case, already "dd/mm/yyyy", needs no date object.
+  if (stored.size() == 10 && stored[2] == u'/' && stored[5] == u'/') {
+    if (auto d = ParseDayFirstDate(stored)) return stored;
+  }
+  if (auto d = ParseDayFirstDate(stored)) return d->toString(QStringLiteral("dd/MM/yyyy"));
+  QString out = stored;
+  out.replace(u'-', u'/');
+  out.replace(u' ', u'/');
+  return out;
+}
+
+QString HoraCell(const QString& stored) {
+  int h, m;
+  if (!parseTime(stored, h, m)) return stored;
+  return twoDigits(h) + u':' + twoDigits(m);
+}
+
+long long LeadingNumber(QStringView text) {
+  qsizetype pos = 0;
+  while (pos < text.size() && text[pos] == u' ') ++pos;
+  long long value = 0;
+  while (pos < text.size() && text[pos].unicode() >= '0' && text[pos].unicode() <= '9' && value < (1LL << 58)) {
+    value = value * 10 + (text[pos].unicode() - '0');
+    ++pos;
+  }
+  return value;
+}
+
+QString TrimBlanks(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b] == u' ') ++b;
+  while (e > b && text[e - 1] == u' ') --e;
+  if (b == 0 && e == text.size()) return text;
+  return text.mid(b, e - b);
+}
+
+bool IsBlank(QStringView text) {
+  for (QChar c : text)
+    if (c != u' ') return false;
+  return true;
+}
+
+}  // namespace search_export
