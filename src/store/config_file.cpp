@@ -1,0 +1,231 @@
+#include "store/config_file.h"
+
+#include <QFile>
+#include <cmath>
+
+#include "platform/text_file.h"
+
+namespace store {
+namespace {
+
+enum Field {
+  kEstacion, kOperador, kDiferUtc, kLogenUso, kGridLoca, kUserLda, kPassLda, kNoBorrar, kPantalla,
+  kMySota, kMyPota, kActivac, kHamqUser, kHamqPass, kLdaqWeb, kLdaqUser, kLdaqPass, kEqslUser,
+  kEqslPass, kArcAudio, kPuerto, kPinPtt, kTAntes, kTDespues, kFieldCount
+};
+
+// What the user calls each value, for messages.
+const char* const kFieldLabels[kFieldCount] = {
+    "Estación", "Operador", "Diferencia UTC", "Log en uso", "Grid Locator", "Usuario (email) de LdA",
+    "Contraseña de LdA", "No Borrar", "Oscura", "MY SOTA", "MY POTA", "Activación",
+    "Usuario de HamQTH", "Contraseña de HamQTH", "Dirección de LdA", "Usuario de Log de Argentina",
+    "Contraseña de Log de Argentina", "Usuario de eQSL", "Contraseña de eQSL", "Archivo de audio",
+    "Puerto", "PinPTT", "mseg. antes", "mseg. después"};
+
+bool IsScrambled(int field) { return field == kHamqPass || field == kLdaqPass || field == kEqslPass; }
+
+QString Number(int v) { return QString::number(v); }
+
+// The value written for a field, before any scrambling.
+QString PlainValue(const Settings& s, int field) {
+  switch (field) {
+    case kEstacion: return s.estacion.toUpper();
+    case kOperador: return s.operador.toUpper();
+    case kDiferUtc: return s.diferUtc;
+    case kLogenUso: return s.logenUso;
+    case kGridLoca: return s.gridLoca;
+    case kUserLda: return s.userLda;
+    case kPassLda: return s.passLda;
+    case kNoBorrar: return Number(s.noBorrar);
+    case kPantalla: return Number(s.pantalla);
+    case kMySota: return s.mySota;
+    case kMyPota: return s.myPota;
+    case kActivac: return Number(s.activac);
+    case kHamqUser: return s.hamqUser;
+    case kHamqPass: return s.hamqPass;
+    case kLdaqWeb: return s.ldaqWeb;
+    case kLdaqUser: return s.ldaqUser;
+    case kLdaqPass: return s.ldaqPass;
+    case kEqslUser: return s.eqslUser;
+    case kEqslPass: return s.eqslPass;
+    case kArcAudio: return s.arcAudio;
+    case kPuerto: return s.puerto;
+    case kPinPtt: return Number(s.pinPtt);
+    case kTAntes: return s.tAntes;
+    case kTDespues: return s.tDespues;
+  }
+  return {};
+}
+
+QString StoredValue(const Settings& s, int field) {
+  const QString v = PlainValue(s, field);
+  return IsScrambled(field) ? ScramblePassword(v, kScrambleKey, 0) : v;
+}
+
+bool HasLineBreak(const QString& v) { return v.contains(QChar('\r')) || v.contains(QChar('\n')); }
+
+// The leading number of a text: blanks skipped, "." as the decimal point, 0 when there is none.
+double LeadingNumber(const QString& text) {
+  QString digits;
+  bool seenDigit = false, seenPoint = false, seenSign = false;
+  for (QChar c : text) {
+    if (c == QChar(' ') || c == QChar('\t')) continue;
+    if ((c == QChar('-') || c == QChar('+')) && !seenSign && !seenDigit && !seenPoint) {
+      seenSign = true;
+      digits += c;
+    } else if (c.isDigit() && c.unicode() < 128) {
+      seenDigit = true;
+      digits += c;
+    } else if (c == QChar('.') && !seenPoint) {
+      seenPoint = true;
+      digits += c;
+    } else {
+      break;
+    }
+  }
+  if (!seenDigit) return 0;
+  return digits.toDouble();
+}
+
+int WholeNumber(const QString& text) {
+  const double v = LeadingNumber(text);
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return int(std::lround(v));
+}
+
+}  // namespace
+
+const QStringList& ConfigKeys() {
+  static const QStringList keys = {
+      "Estacion=", "Operador=", "DiferUTC=", "LogenUso=", "GridLoca=", "UserLdA_=", "PassLdA_=", "NoBorrar=",
+      "Pantalla=", "MySOTA__=", "MyPOTA__=", "Activac_=", "HAMQuser=", "HAMQpass=", "LDAQ_web=", "LDAQuser=",
+      "LDAQpass=", "eQSLuser=", "eQSLpass=", "ArcAudio=", "Puerto  =", "PinPTT  =", "TAntes  =", "TDespues="};
+  return keys;
+}
+
+QString ScramblePassword(const QString& text, const QString& key, int mode) {
+  if ((mode != 0 && mode != -1) || text.isEmpty() || key.isEmpty()) return {};
+  const QByteArray t = platform::EncodeCp1252(text);
+  const QByteArray k = platform::EncodeCp1252(key);
+  QByteArray out(t.size(), '\0');
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const int tc = static_cast<unsigned char>(t[i]);
+    const int kc = static_cast<unsigned char>(k[i % k.size()]);
+    int code;
+    if (mode == 0) {
+      code = tc + kc;
+      if (code > 255) code -= 255;
+    } else {
+      code = tc - kc;
+      if (code < 0) code += 255;
+    }
+    out[i] = static_cast<char>(code);
+  }
+  return platform::DecodeCp1252(out);
+}
+
+std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s) {
+  for (int f = 0; f < kFieldCount; ++f) {
+    const QString plain = PlainValue(s, f);
+    bool ok = platform::IsCp1252Encodable(plain) && !HasLineBreak(plain);
+    if (ok && IsScrambled(f)) {
+      const QString stored = StoredValue(s, f);
+      ok = !HasLineBreak(stored) && ScramblePassword(stored, kScrambleKey, -1) == plain;
+    }
+    if (ok) continue;
+    const QString label = QString::fromUtf8(kFieldLabels[f]);
+    QString message;
+    if (IsScrambled(f))
+      message = QStringLiteral("La %1 tiene caracteres que no se pueden guardar en config.ini.\r\n"
+                               "Elija otra contraseña.").arg(label.at(0).toLower() + label.mid(1));
+    else
+      message = QStringLiteral("El valor de \"%1\" tiene caracteres que no se pueden guardar en config.ini.")
+                    .arg(label);
+    return ConfigProblem{f, message};
+  }
+  return std::nullopt;
+}
+
+QByteArray ConfigFileBytes(const Settings& s) {
+  QByteArray out;
+  const QStringList& keys = ConfigKeys();
+  for (int f = 0; f < kFieldCount; ++f) {
+    out += platform::EncodeCp1252(keys[f] + StoredValue(s, f));
+    out += "\r\n";
+  }
+  return out;
+}
+
+Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {
+  Settings s = current;
+  const QStringList lines = platform::SplitLines(platform::DecodeCp1252(bytes));
+  const QStringList& keys = ConfigKeys();
+  std::optional<QString> grid, pantalla;
+  QString held[kFieldCount];
+  for (const QString& line : lines) {
+    for (int f = 0; f < kFieldCount; ++f) {
+      if (!line.startsWith(keys[f])) continue;
+      const QString v = line.mid(keys[f].size());
+      switch (f) {
+        case kEstacion: s.estacion = v; break;
+        case kOperador: s.operador = v; break;
+        case kDiferUtc: s.diferUtc = v; break;
+        case kLogenUso: s.logenUso = v; break;
+        case kGridLoca: grid = v; break;
+        case kUserLda: s.userLda = v; break;
+        case kPassLda: s.passLda = v; break;
+        case kNoBorrar: s.noBorrar = WholeNumber(v); break;
+        case kPantalla: pantalla = v; break;
+        case kMySota: s.mySota = v; break;
+        case kMyPota: s.myPota = v; break;
+        case kActivac:
+          if (LeadingNumber(v) == 1) s.activac = 1;
+          break;
+        case kHamqUser: s.hamqUser = v; break;
+        case kLdaqWeb: s.ldaqWeb = v; break;
+        case kLdaqUser: s.ldaqUser = v; break;
+        case kEqslUser: s.eqslUser = v; break;
+        case kArcAudio: s.arcAudio = v; break;
+        case kPuerto: if (!v.isEmpty()) s.puerto = v; break;
+        case kTAntes: if (!v.isEmpty()) s.tAntes = v; break;
+        case kTDespues: if (!v.isEmpty()) s.tDespues = v; break;
+        case kPinPtt: s.pinPtt = v == QLatin1String("1") ? 1 : 0; break;
+        case kHamqPass: case kLdaqPass: case kEqslPass: held[f] = v; break;
+      }
+      break;  // keys are distinct at the start of a line
+    }
+  }
+  if (!lines.isEmpty()) {
+    s.hamqPass = ScramblePassword(held[kHamqPass], kScrambleKey, -1);
+    s.ldaqPass = ScramblePassword(held[kLdaqPass], kScrambleKey, -1);
+    s.eqslPass = ScramblePassword(held[kEqslPass], kScrambleKey, -1);
+  }
+  s.gridLoca = grid.value_or(QString());
+  if (pantalla) s.pantalla = WholeNumber(*pantalla);
+  return s;
+}
+
+bool SaveConfigFile(const QString& path, const Settings& s, QString* error) {
+  if (const auto problem = ConfigSaveProblem(s)) {
+    if (error) *error = problem->message;
+    return false;
+  }
+  QString why;
+  if (!platform::WriteFileAtomically(path, ConfigFileBytes(s), &why)) {
+    if (error) *error = QStringLiteral("No se pudo guardar la configuración en %1\r\n%2").arg(path, why);
+    return false;
+  }
+  return true;
+}
+
+std::optional<Settings> LoadConfigFile(const QString& path, const Settings& current, QString* error) {
+  const auto bytes = platform::ReadFileBytes(path);
+  if (!bytes) {
+    if (error) *error = QStringLiteral("No se pudo leer la configuración de %1").arg(path);
+    return std::nullopt;
+  }
+  return ReadConfigBytes(*bytes, current);
+}
+
+}  // namespace store

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/test_env.h"
+#include "platform/text_file.h"
+#include "store/config_file.h"
+
+using store::ConfigFileBytes;
+using store::kScrambleKey;
+using store::ReadConfigBytes;
+using store::ScramblePassword;
+using store::Settings;
+
+namespace {
+// Text from Windows-1252 bytes.
+QString L1(const char* bytes) { return platform::DecodeCp1252(QByteArray(bytes)); }
+
+Settings Sample() {
+  Settings s;
+  s.estacion = "lu1abc";
+  s.operador = "lu9xyz";
+  s.diferUtc = "-3";
+  s.logenUso = QString::fromUtf8("Concurso Año");
+  s.gridLoca = "GF05TJ";
+  s.userLda = "yo@example.com";
+  s.passLda = "plain'pw";
+  s.noBorrar = 1;
+  s.pantalla = 1;
+  s.mySota = "LU/BA-001";
+  s.myPota = "AR-0001";
+  s.activac = 1;
+  s.hamqUser = "lu1abc";
+  s.hamqPass = QString::fromUtf8("año2024");
+  s.ldaqWeb = "http://lda.example";
+  s.ldaqUser = "LU1ABC";
+  s.ldaqPass = "secreto";
+  s.eqslUser = "LU1ABC";
+  s.eqslPass = QString::fromUtf8("€uro");
+  s.arcAudio = QString::fromUtf8("/home/op/Música/cq.wav");
+  s.puerto = "COM3";
+  s.pinPtt = 1;
+  s.tAntes = "100";
+  s.tDespues = "200";
+  return s;
+}
+}  // namespace
+
+// Expected values worked out by hand: code = text code + key code, minus 255 above 255.
+TEST(Scrambler, MatchesHandComputedCodes) {
+  struct Case { QString text; int mode; QString expected; };
+  const Case cases[] = {
+      {"abc", 0, L1("\xAC\xB4\x9A")},               // 97+75=172, 98+82=180, 99+55=154
+      {L1("\xE1"), 0, "-"},                          // á: 225+75=300 -> 45
+      {L1("\xB4"), 0, L1("\xFF")},                   // 180+75=255 stays 255
+      {L1("\xC1"), 0, "\r"},                         // Á: 193+75=268 -> 13, a line break
+      {"-", -1, L1("\xE1")},                         // 45-75=-30 -> 225
+      {"aaaaaaaaaa", 0, L1("\xAC\xB3\x98\xB5\xAF\xD2\x93\x97\xC3\xAC")},  // the key repeats
+      {"abc", 1, ""},
+      {"", 0, ""},
+      {"", -1, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScramblePassword(c.text, kScrambleKey, c.mode), c.expected) << c.text.toStdString() << " " << c.mode;
+}
+
+TEST(Scrambler, UnscramblingReversesEveryCodeBelow255ButNot255) {
+  QString all;
+  for (int b = 1; b < 255; ++b) all += platform::DecodeCp1252(QByteArray(1, char(b)));
+  EXPECT_EQ(ScramblePassword(ScramblePassword(all, kScrambleKey, 0), kScrambleKey, -1), all);
+  EXPECT_EQ(ScramblePassword(ScramblePassword(L1("\xFF"), kScrambleKey, 0), kScrambleKey, -1), QString(QChar(0)));
+}
+
+TEST(ConfigFile, WritesTwentyFourLinesByteForByte) {
+  Settings s;
+  s.estacion = "lu1abc";
+  s.hamqPass = "abc";
+  s.puerto = "NINGUNO";
+  s.tAntes = "0";
+  s.tDespues = "0";
+  const QByteArray expected =
+      "Estacion=LU1ABC\r\nOperador=\r\nDiferUTC=-3\r\nLogenUso=\r\nGridLoca=\r\nUserLdA_=\r\nPassLdA_=\r\n"
+      "NoBorrar=0\r\nPantalla=0\r\nMySOTA__=\r\nMyPOTA__=\r\nActivac_=0\r\nHAMQuser=\r\n"
+      "HAMQpass=\xAC\xB4\x9A\r\nLDAQ_web=\r\nLDAQuser=\r\nLDAQpass=\r\neQSLuser=\r\neQSLpass=\r\nArcAudio=\r\n"
+      "Puerto  =NINGUNO\r\nPinPTT  =0\r\nTAntes  =0\r\nTDespues=0\r\n";
+  EXPECT_EQ(ConfigFileBytes(s), expected);
+}
+
+TEST(ConfigFile, RoundTripGivesBackEveryValue) {
+  const Settings s = Sample();
+  Settings expected = s;
+  expected.estacion = "LU1ABC";  // callsigns are written in capitals
+  expected.operador = "LU9XYZ";
+  EXPECT_EQ(ReadConfigBytes(ConfigFileBytes(s), Settings{}), expected);
+  // Long values are read whole, passwords included.
+  Settings big = Sample();
+  big.arcAudio = "/" + QString(1500, 'a') + ".wav";
+  big.ldaqPass = QString(300, 'x');
+  big.mySota = QString(150, 'S');
+  const Settings back = ReadConfigBytes(ConfigFileBytes(big), Settings{});
+  EXPECT_EQ(back.arcAudio, big.arcAudio);
+  EXPECT_EQ(back.ldaqPass, big.ldaqPass);
+  EXPECT_EQ(back.mySota, big.mySota);
+}
+
+TEST(ConfigFile, KeysMatchOnlyAtTheStartOfALine) {
+  Settings current;
+  current.operador = "LU2OP";
+  const Settings s = ReadConfigBytes("Estacion=LU1ABC Operador=XX\r\nMySOTA__=xGridLoca=GF05\r\n", current);
+  EXPECT_EQ(s.estacion, "LU1ABC Operador=XX");
+  EXPECT_EQ(s.operador, "LU2OP");
+  EXPECT_EQ(s.mySota, "xGridLoca=GF05");
+  EXPECT_EQ(s.gridLoca, "");
+}
+
+TEST(ConfigFile, ReadingRulesPerKey) {
+  Settings current;
+  current.diferUtc = "-5";
+  current.activac = 1;
+  current.puerto = "COM2";
+  current.tAntes = "300";
+  current.gridLoca = "FF78AB";
+  current.hamqPass = "old";
+  current.pantalla = 1;
+  current.pinPtt = 1;
+  struct Case { const char* file; std::function<void(const Settings&)> check; };
+  const Case cases[] = {
+      {"PinPTT  =0\r\n", [](const Settings& s) { EXPECT_EQ(s.pinPtt, 0); }},
+      {"PinPTT  =1 \r\n", [](const Settings& s) { EXPECT_EQ(s.pinPtt, 0); }},  // only exactly "1" is RTS
+      {"PinPTT  =1\r\n", [](const Settings& s) { EXPECT_EQ(s.pinPtt, 1); }},
+      {"Activac_=0\r\n", [](const Settings& s) { EXPECT_EQ(s.activac, 1); }},  // never clears
+      {"Puerto  =\r\nTAntes  =\r\n", [](const Settings& s) {
+         EXPECT_EQ(s.puerto, "COM2");
+         EXPECT_EQ(s.tAntes, "300");
+       }},
+      {"Operador=LU1\r\n", [](const Settings& s) {
+         EXPECT_EQ(s.diferUtc, "-5");   // missing key: kept
+         EXPECT_EQ(s.gridLoca, "");     // missing grid: emptied
+         EXPECT_EQ(s.hamqPass, "");     // missing password with lines: emptied
+         EXPECT_EQ(s.pantalla, 1);      // missing Pantalla: kept
+       }},
+      {"Pantalla=\r\nNoBorrar= 1x\r\n", [](const Settings& s) {
+         EXPECT_EQ(s.pantalla, 0);      // empty counts as 0
+         EXPECT_EQ(s.noBorrar, 1);      // leading number
+       }},
+      {"Estacion=A\nEstacion=B\n", [](const Settings& s) { EXPECT_EQ(s.estacion, "B"); }},  // LF only, last wins
+  };
+  for (const auto& c : cases) c.check(ReadConfigBytes(c.file, current));
+}
+
+TEST(ConfigFile, EmptyFileKeepsPasswordsButEmptiesGrid) {
+  Settings current = Sample();
+  const Settings s = ReadConfigBytes("", current);
+  Settings expected = current;
+  expected.gridLoca = "";
+  EXPECT_EQ(s, expected);
+}
+
+TEST(ConfigFile, RefusesPasswordsThatWouldNotReadBack) {
+  struct Case { std::function<void(Settings&)> set; QString message; };
+  const Case cases[] = {
+      {[](Settings& s) { s.eqslPass = L1("\xC1"); },  // scrambles to CR
+       QString::fromUtf8("La contraseña de eQSL tiene caracteres que no se pueden guardar en config.ini.\r\n"
+                         "Elija otra contraseña.")},
+      {[](Settings& s) { s.hamqPass = "x" + L1("\xB8"); },  // 184+82-255 = 11: storable
+       QString()},
+      {[](Settings& s) { s.hamqPass = "x" + L1("\xB7"); },  // 183+82-255 = 10, a line feed
+       QString::fromUtf8("La contraseña de HamQTH tiene caracteres que no se pueden guardar en config.ini.\r\n"
+                         "Elija otra contraseña.")},
+      {[](Settings& s) { s.ldaqPass = L1("\xFF"); },  // does not come back
+       QString::fromUtf8("La contraseña de Log de Argentina tiene caracteres que no se pueden guardar en "
+                         "config.ini.\r\nElija otra contraseña.")},
+      {[](Settings& s) { s.arcAudio = QString::fromUtf8("/música/Ωmega.wav"); },  // no Windows-1252 byte
+       QString::fromUtf8("El valor de \"Archivo de audio\" tiene caracteres que no se pueden guardar en config.ini.")},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    c.set(s);
+    const auto problem = store::ConfigSaveProblem(s);
+    if (c.message.isEmpty()) {
+      EXPECT_FALSE(problem.has_value());
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_EQ(problem->message, c.message);
+    }
+  }
+}
+
+TEST(ConfigFile, SaveRefusesWithoutTouchingTheFileAndLoadReportsAMissingFile) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("config.ini");
+  ASSERT_TRUE(store::SaveConfigFile(path, Sample()));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  EXPECT_EQ(before, ConfigFileBytes(Sample()));
+
+  Settings bad = Sample();
+  bad.eqslPass = L1("\xC1");
+  QString error;
+  EXPECT_FALSE(store::SaveConfigFile(path, bad, &error));
+  EXPECT_TRUE(error.contains("eQSL"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+
+  const auto loaded = store::LoadConfigFile(path, Settings{});
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->hamqPass, Sample().hamqPass);
+
+  EXPECT_FALSE(store::LoadConfigFile(dir.file("missing.ini"), Settings{}, &error).has_value());
+  EXPECT_EQ(error, QString::fromUtf8("No se pudo leer la configuración de ") + dir.file("missing.ini"));
+  EXPECT_FALSE(store::SaveConfigFile(dir.file("no/such/dir/config.ini"), Sample(), &error));
+  EXPECT_TRUE(error.startsWith(QString::fromUtf8("No se pudo guardar la configuración")));
+}
