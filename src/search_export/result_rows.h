@@ -1,0 +1,54 @@
+#pragma once
+// The rows of the search window's result list, read from the log without any window.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search_export/search_query.h"
+
+namespace store {
+class Database;
+class Statement;
+}
+
+namespace search_export {
+
+// Column positions of a result row.
+enum ResultColumn : int {
+  kColIndice = 0, kColId, kColEstacion, kColBanda, kColFrec, kColModo, kColRSe, kColRSr, kColFecha,
+  kColHora, kColMiCall, kColOperador, kColObs, kColMiGrilla, kColSuGrilla, kColLdA, kColSatelite,
+  kColProvincia, kColSota, kColMyPota, kColPota, kColMySota, kResultColumnCount
+};
+
+// One row of the result list: the texts its 22 columns show (the item text is always "nombre1").
+struct SearchResultRow {
+  int64_t id = 0;
+  std::array<QString, kResultColumnCount> cells;
+  const QString& cell(int col) const { return cells[col]; }
+};
+
+// How the LdA column shows the upload state: trimmed as stored (opening, refresh) or as its
+// number (search).
+enum class LdaCell { Trimmed, Number };
+
+// Builds a row from a statement whose columns are ResultColumnsSql().
+SearchResultRow RowFromStatement(const store::Statement& st, LdaCell lda);
+
+// Every QSO of the log book, newest first.
+std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString& logName);
+
+struct SearchOutcome {
+  enum Status { Ok, BadFrom, BadTo } status = Ok;  // a date box holding no date
+  std::vector<SearchResultRow> rows;
+};
+
+// Runs the search. Province of a callsign for "Solo Argentinos" (empty when not Argentine).
+using ProvinceOf = QString (*)(const QString& callsign);
+SearchOutcome RunSearch(store::Database& db, const SearchFilter& filter, ProvinceOf provinceOf);
+
+// One QSO of the log book as a result row; nullopt when the log book has no QSO with that id.
+std::optional<SearchResultRow> ReadResultRow(store::Database& db, const QString& logName, int64_t id);
+
+}  // namespace search_export
