@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "adif_import/adif_reader.h"
+#include "adif_import/qt_print.h"
+
+using namespace adif_import;
+
+namespace {
+
+// "NAME=value|NAME=value" for the fields of a record, "!bad" appended for a bad length.
+QString describe(const AdifRecord& r) {
+  QStringList parts;
+  for (const auto& f : r.fields) parts << f.name + u'=' + f.value;
+  QString s = parts.join(u'|');
+  if (r.badLength) s += QStringLiteral("!bad");
+  if (r.unterminated) s += QStringLiteral("!cut");
+  return s;
+}
+
+QStringList describeAll(const AdifDocument& doc) {
+  QStringList out;
+  for (const auto& r : doc.records) out << describe(r);
+  return out;
+}
+
+}  // namespace
+
+TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
+  struct Case {
+    const char* name;
+    const char* text;  // UTF-8
+    QStringList records;
+  };
+  const Case cases[] = {
+      {"no header", "<CALL:4>K1AB<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW"}},
+      {"header ends at EOH", "free text <ADIF_VER:5>3.1.0\r\n<EOH>\r\n<CALL:4>K1AB<EOR>", {"CALL=K1AB"}},
+      {"lower-case names and eor", "<call:4>K1ab <Mode:2>cw <eor>", {"CALL=K1ab|MODE=cw"}},
+      {"type letter", "<CALL:4:S>K1AB<QSO_DATE:8:D>20240101<EOR>", {"CALL=K1AB|QSO_DATE=20240101"}},
+      {"two records on one line", "<CALL:4>K1AB<EOR><CALL:4>K2CD<EOR>", {"CALL=K1AB", "CALL=K2CD"}},
+      {"value with line breaks", "<COMMENT:8>a\r\nb\nc\rd<CALL:4>K1AB<EOR>",
+       {"COMMENT=a\r\nb\nc\rd|CALL=K1AB"}},
+      {"tag text inside a value", "<COMMENT:12><CALL:4>W1XY<CALL:4>K1AB<EOR>",
+       {"COMMENT=<CALL:4>W1XY|CALL=K1AB"}},
+      {"zero length", "<CALL:4>K1AB<NAME:0><EOR>", {"CALL=K1AB|NAME="}},
+      {"free text between fields", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB"}},
+      {"empty records are not records", "<EOR><EOR><CALL:4>K1AB<EOR><EOR>", {"CALL=K1AB"}},
+      {"non-numeric length", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>", {"MODE=CW!bad", "CALL=K2CD"}},
+      {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
+      {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
+      {"length past the end", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB!bad"}},
+      {"QSO cut off at the end", "<CALL:4>K1AB<EOR><CALL:4>K2CD", {"CALL=K1AB", "CALL=K2CD!cut"}},
+      {"tail without a QSO is dropped", "<CALL:4>K1AB<EOR><EOF>", {"CALL=K1AB"}},
+      {"first of a duplicated field kept in order", "<CALL:4>K1AB<CALL:4>K2CD<EOR>", {"CALL=K1AB|CALL=K2CD"}},
+      {"characters counted, not bytes", "<NAME:4>José <CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
+      {"byte count recovered before a tag", "<NAME:5>José<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
+      {"byte count recovered before blanks", "<NAME:5>Peña \r\n<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
+      {"byte count recovered at the end", "<CALL:4>K1AB<NAME:5>José", {"CALL=K1AB|NAME=José!cut"}},
+      {"characters kept when bytes would cut one", "<NAME:2>ñb<CALL:4>K1AB<EOR>", {"NAME=ñb|CALL=K1AB"}},
+      {"astral character counts once", "<NAME:3>a\xF0\x9F\x98\x80" "b<CALL:4>K1AB<EOR>",
+       {"NAME=a\xF0\x9F\x98\x80" "b|CALL=K1AB"}},
+  };
+  for (const auto& c : cases) {
+    const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));
+    EXPECT_EQ(describeAll(doc), c.records) << c.name;
+  }
+}
+
+TEST(AdifReader, HeaderProgramAndCounts) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool hasHeader;
+    QString program;
+    qsizetype lines;
+  };
+  const Case cases[] = {
+      {"program id anywhere on its line", "Export <ADIF_VER:3>3.1 <PROGRAMID:7>Foo Log\r\n<EOH>\r\n", true,
+       "Foo Log", 2},
+      {"lower-case program id", "x <programid:3>Bar <eoh>", true, "Bar", 1},
+      {"eQSL export named by the header", "ADIF Export from eQSL.cc\n<PROGRAMID:4>Inbx\n<EOH>\n", true,
+       "Export from eQSL.cc", 3},
+      {"domain inside a record does not rename", "<PROGRAMID:3>LdA<EOH><COMMENT:7>eQSL.cc<CALL:4>K1AB<EOR>",
+       true, "LdA", 1},
+      {"no header", "<PROGRAMID:3>LdA<CALL:4>K1AB<EOR>", false, "", 1},
+      {"mixed line ends", "a\r\nb\nc\rd", false, "", 4},
+      {"empty file", "", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));
+    EXPECT_EQ(doc.hasHeader, c.hasHeader) << c.name;
+    EXPECT_EQ(doc.programName(), c.program) << c.name;
+    EXPECT_EQ(doc.lineCount, c.lines) << c.name;
+  }
+}
+
+TEST(AdifReader, DecodesUtf8OrWindows1252) {
+  // "ñ" is one byte in Windows-1252, so a length of 3 covers "Año" there.
+  const AdifDocument cp = ReadAdifBytes(QByteArray("<NAME:3>A\xF1o<CALL:4>K1AB<EOR>"));
+  EXPECT_FALSE(cp.decodedAsUtf8);
+  EXPECT_EQ(describeAll(cp), QStringList{QString::fromUtf8("NAME=Año|CALL=K1AB")});
+  const AdifDocument u8 = ReadAdifBytes(QByteArray("\xEF\xBB\xBF<NAME:3>A\xC3\xB1o<CALL:4>K1AB<EOR>"));
+  EXPECT_TRUE(u8.decodedAsUtf8);
+  EXPECT_EQ(describeAll(u8), QStringList{QString::fromUtf8("NAME=Año|CALL=K1AB")});
+}
+
+TEST(AdifReader, QsoCountAndStationCallsigns) {
+  const AdifDocument doc = ReadAdifBytes(
+      "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<EOR>"
+      "<STATION_CALLSIGN:5>lu9zz<CALL:4>K2AB<EOR>"
+      "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K3AB<EOR>"
+      "<NAME:3>Bob<EOR>");
+  EXPECT_EQ(doc.records.size(), 4u);
+  EXPECT_EQ(doc.qsoCount(), 3);
+  EXPECT_EQ(doc.stationCallsigns(), (QStringList{"LU9ZZ", "lu9zz"}));
+}
+
+TEST(AdifReader, MissingFileIsReported) {
+  QString error;
+  EXPECT_FALSE(ReadAdifFile(QStringLiteral("/nonexistent/dir/x.adi"), &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(AdifReader, ManyRecordsHaveNoLimit) {
+  QByteArray text = "<EOH>";
+  for (int i = 0; i < 100000; ++i) text += "<CALL:4>K1AB<QSO_DATE:8>20240101<EOR>\n";
+  const AdifDocument doc = ReadAdifBytes(text);
+  EXPECT_EQ(doc.records.size(), 100000u);
+  EXPECT_EQ(doc.qsoCount(), 100000);
+}

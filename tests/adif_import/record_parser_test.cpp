@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "adif_import/qt_print.h"
+#include "adif_import/record_parser.h"
+
+using namespace adif_import;
+
+namespace {
+
+AdifRecord record(const char* fields) {
+  const AdifDocument doc = ReadAdifBytes(QByteArray(fields) + "<EOR>");
+  return doc.records.empty() ? AdifRecord() : doc.records.front();
+}
+
+const char* kBase = "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230";
+
+}  // namespace
+
+TEST(RecordParser, CompletesBandFrequencyModeAndReports) {
+  struct Case {
+    const char* name;
+    const char* extra;
+    ParseOptions opt;
+    // band, frequency, mode, rse, rsr, satellite
+    QStringList expect;
+    bool bandFreqError;
+  };
+  ParseOptions lda;
+  lda.ldaExport = true;
+  const Case cases[] = {
+      {"band from frequency", "<FREQ:6>14.074<MODE:3>FT8", {}, {"20m", "14.074", "FT8", "599", "599", ""}, false},
+      {"frequency from band", "<BAND:3>40m<MODE:3>SSB", {}, {"40m", "7.100", "SSB", "59", "59", ""}, false},
+      {"upper-case band", "<BAND:4>160M<MODE:2>CW", {}, {"160M", "1.820", "CW", "599", "599", ""}, false},
+      {"band without default", "<BAND:4>23cm<MODE:2>FM", {}, {"23cm", "", "FM", "59", "59", ""}, false},
+      {"both given stay unchecked", "<BAND:3>80m<FREQ:5>7.010<MODE:2>CW", {}, {"80m", "7.010", "CW", "599", "599", ""}, false},
+      {"frequency in kHz names no band", "<FREQ:5>14074<MODE:2>CW", {}, {"", "14074", "CW", "599", "599", ""}, false},
+      {"neither band nor frequency", "<MODE:2>CW", {}, {"", "", "CW", "599", "599", ""}, true},
+      {"lower-case ssb is not a phone mode", "<BAND:3>20m<MODE:3>ssb", {}, {"20m", "14.100", "ssb", "599", "599", ""}, false},
+      {"digital voice folds", "<BAND:2>2m<MODE:3>DMR", {}, {"2m", "145.000", "DVoice", "59", "59", ""}, false},
+      {"folding is exact case", "<BAND:2>2m<MODE:4>c4fm", {}, {"2m", "145.000", "c4fm", "599", "599", ""}, false},
+      {"given reports kept", "<BAND:2>2m<MODE:2>FM<RST_SENT:2>55<RST_RCVD:5>59+20", {}, {"2m", "145.000", "FM", "55", "59+", ""}, false},
+      {"satellite mode", "<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>sat", {}, {"2m", "145.000", "FM", "59", "59", "Via Satelite"}, false},
+      {"satellite mode with name", "<BAND:2>2m<MODE:3>Sat<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", {}, {"2m", "145.000", "FM", "59", "59", "SO-50"}, false},
+      {"LdA satellite gets no name", "<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>SAT", lda, {"2m", "145.000", "FM", "59", "59", ""}, false},
+      {"propagation SAT without mode", "<BAND:2>2m<PROP_MODE:3>SAT", {}, {"2m", "145.000", "FM", "599", "599", "Satélite"}, false},
+      {"cuts", "<BAND:12>123456789012<FREQ:12>123.45678901<MODE:9>OLIVIA-16", {}, {"123456789", "123.456789", "OLIVIA-", "599", "599", ""}, false},
+  };
+  for (const auto& c : cases) {
+    const ParsedRecord p = ParseRecord(record((QByteArray(kBase) + c.extra).constData()), c.opt);
+    ASSERT_EQ(p.verdict, Verdict::Accepted) << c.name;
+    EXPECT_EQ((QStringList{p.qso.band, p.qso.frequency, p.qso.mode, p.qso.reportSent, p.qso.reportReceived,
+                           p.qso.satName}),
+              c.expect)
+        << c.name;
+    EXPECT_EQ(p.bandFreqError, c.bandFreqError) << c.name;
+  }
+}
+
+TEST(RecordParser, RejectsMissingOrUnreadableCallDateTime) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Verdict verdict;
+    QString date, time;
+  };
+  const Case cases[] = {
+      {"complete", "<CALL:4>K1AB<QSO_DATE:8>20241231<TIME_ON:6>235959", Verdict::Accepted, "31/12/2024", "23:59"},
+      {"leap day", "<CALL:4>K1AB<QSO_DATE:8>20240229<TIME_ON:4>0000", Verdict::Accepted, "29/02/2024", "00:00"},
+      {"no call", "<QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError, "05/01/2024", "12:30"},
+      {"empty call", "<CALL:0><QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError, "05/01/2024", "12:30"},
+      {"no date field", "<CALL:4>K1AB<TIME_ON:4>1230", Verdict::AdifError, "", "12:30"},
+      {"no time field", "<CALL:4>K1AB<QSO_DATE:8>20240105", Verdict::AdifError, "05/01/2024", ""},
+      {"empty date", "<CALL:4>K1AB<QSO_DATE:0><TIME_ON:4>1230", Verdict::DateError, "//", "12:30"},
+      {"dashed date", "<CALL:4>K1AB<QSO_DATE:10>2024-01-05<TIME_ON:4>1230", Verdict::DateError, "1-/-0/2024", "12:30"},
+      {"no such day", "<CALL:4>K1AB<QSO_DATE:8>20230229<TIME_ON:4>1230", Verdict::DateError, "29/02/2023", "12:30"},
+      {"empty time", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:0>", Verdict::TimeError, "05/01/2024", ":"},
+      {"hour 24", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:4>2400", Verdict::TimeError, "05/01/2024", "24:00"},
+      {"short time", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:3>930", Verdict::TimeError, "05/01/2024", "93:0"},
+      {"bad length", "<CALL:x>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError, "", ""},
+  };
+  for (const auto& c : cases) {
+    const ParsedRecord p = ParseRecord(record(c.text), {});
+    EXPECT_EQ(p.verdict, c.verdict) << c.name;
+    EXPECT_EQ(p.qso.date, c.date) << c.name;
+    EXPECT_EQ(p.qso.time, c.time) << c.name;
+  }
+}
+
+TEST(RecordParser, FieldsCutsAndOwnCall) {
+  const QString longRemark(150, u'x');
+  const QByteArray text = QByteArray(kBase) +
+                          "<STATION_CALLSIGN:5>LU9ZZ<BAND:3>20m<MODE:3>SSB<OPERATOR:5>LU9ZZ"
+                          "<GRIDSQUARE:8> GF05tj <MY_GRIDSQUARE:8>FF95abcd<COMMENT:150>" +
+                          longRemark.toLatin1() +
+                          "<SOTA_REF:9>LU/CB-001<MY_SOTA_REF:9>LU/NQ-002<SIG_INFO:7>AR-0001"
+                          "<MY_SIG_INFO:7>AR-0002<NAME:4>Juan<QSL_RCVD:1>Y<QSL_SENT:1>Y";
+  ParsedRecord p = ParseRecord(record(text.constData()), {});
+  ASSERT_EQ(p.verdict, Verdict::Accepted);
+  const ImportQso& q = p.qso;
+  EXPECT_EQ(q.myCall, "LU9ZZ");
+  EXPECT_EQ(q.station, "K1AB");
+  EXPECT_EQ(q.op, "LU9ZZ");
+  EXPECT_EQ(q.grid, "GF05tj");
+  EXPECT_EQ(q.myGrid, "FF95ab");
+  EXPECT_EQ(q.remarks, QString(100, u'x'));
+  EXPECT_EQ(q.sota, "LU/CB-001");
+  EXPECT_EQ(q.mySota, "LU/NQ-002");
+  EXPECT_EQ(q.pota, "AR-0001");
+  EXPECT_EQ(q.myPota, "AR-0002");
+  EXPECT_EQ(q.ldaStatus, "");  // QSL_RCVD is read for LdA exports only
+
+  ParseOptions typed;
+  typed.typedOwnCall = "LU1XYZ";
+  EXPECT_EQ(ParseRecord(record(text.constData()), typed).qso.myCall, "LU1XYZ");
+
+  // Calls are cut to 20 characters.
+  const ParsedRecord longCall =
+      ParseRecord(record("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230"), {});
+  EXPECT_EQ(longCall.qso.station, "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST(RecordParser, LdaStatusAndSotaPotaOptions) {
+  ParseOptions lda;
+  lda.ldaExport = true;
+  struct Case {
+    const char* rcvd;
+    QString status;
+  };
+  for (const Case& c : {Case{"<QSL_RCVD:1>Y", "2"}, Case{"<QSL_RCVD:1>N", "1"}, Case{"<QSL_RCVD:1>R", "R"},
+                        Case{"<QSL_RCVD:1>y", "y"}, Case{"", ""}}) {
+    const QByteArray text = QByteArray(kBase) + "<BAND:3>20m" + c.rcvd;
+    EXPECT_EQ(ParseRecord(record(text.constData()), lda).qso.ldaStatus, c.status) << c.rcvd;
+  }
+
+  const QByteArray refs = QByteArray(kBase) +
+                          "<BAND:3>20m<SOTA_REF:6>OWN-S1<MY_SOTA_REF:6>OWN-S2<SIG_INFO:6>OWN-P1"
+                          "<MY_SIG_INFO:6>OWN-P2<NAME:9>lu/cb-001<COMMENT:7>ar-0005";
+  ParseOptions sota;
+  sota.sotaOption = true;
+  ParseOptions pota;
+  pota.potaOption = true;
+  struct RefCase {
+    const char* name;
+    ParseOptions opt;
+    QStringList sotaMySotaPotaMyPota;
+  };
+  for (const auto& c : {RefCase{"none", {}, {"OWN-S1", "OWN-S2", "OWN-P1", "OWN-P2"}},
+                        RefCase{"SOTA", sota, {"LU/CB-001", "AR-0005", "OWN-P1", "OWN-P2"}},
+                        RefCase{"POTA", pota, {"OWN-S1", "OWN-S2", "LU/CB-001", "AR-0005"}}}) {
+    const ImportQso q = ParseRecord(record(refs.constData()), c.opt).qso;
+    EXPECT_EQ((QStringList{q.sota, q.mySota, q.pota, q.myPota}), c.sotaMySotaPotaMyPota) << c.name;
+    EXPECT_EQ(q.remarks, "ar-0005") << c.name;
+  }
+  // Without NAME and COMMENT the record's own references stay.
+  const QByteArray own = QByteArray(kBase) + "<BAND:3>20m<SOTA_REF:6>OWN-S1<MY_SOTA_REF:6>OWN-S2";
+  const ImportQso q = ParseRecord(record(own.constData()), sota).qso;
+  EXPECT_EQ(q.sota, "OWN-S1");
+  EXPECT_EQ(q.mySota, "OWN-S2");
+}
+
+TEST(RecordParser, ErrorLinesInTheirOrder) {
+  EXPECT_EQ(ErrorLines({}), QStringList());
+  EXPECT_EQ(ErrorLines({1, 2, 3, 4}), (QStringList{"> 1 error(es) Fecha", "> 2 error(es) QTR",
+                                                   "> 3 error(es) Banda/Frec.", "> 4 error(es) ADIF."}));
+  EXPECT_EQ(ErrorLines({0, 0, 0, 12}), QStringList{"> 12 error(es) ADIF."});
+}
+
+TEST(RecordParser, BandRules) {
+  struct Case {
+    const char* mhz;
+    const char* band;
+  };
+  for (const auto& c : {Case{"7.100", "40m"}, Case{"2", "160m"}, Case{"2.0001", ""}, Case{"30", "10m"},
+                        Case{"55", "6m"}, Case{"148", "2m"}, Case{"440", "70cm"}, Case{"441", ""},
+                        Case{" 14.074", "20m"}, Case{"", ""}, Case{"abc", ""}})
+    EXPECT_EQ(BandFromMHz(c.mhz), c.band) << c.mhz;
+  EXPECT_EQ(DefaultFrequencyForBand("20m"), "14.100");
+  EXPECT_EQ(DefaultFrequencyForBand("70cm"), "435.100");
+  EXPECT_EQ(DefaultFrequencyForBand("40M"), "7.100");
+  EXPECT_EQ(DefaultFrequencyForBand("23cm"), "");
+  EXPECT_EQ(DefaultFrequencyForBand("1.25m"), "");
+  EXPECT_TRUE(IsLdaExport("LdA"));
+  EXPECT_FALSE(IsLdaExport("LDA"));
+}
