@@ -1,8 +1,11 @@
 #include "store/layout_scaling.h"
 
 #include <QHash>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -28,7 +31,15 @@ bool isOnWindow(const QWidget* control, const QWidget* window) {
   if (parent == window) return true;
   // A main window's controls sit on its central widget, which stands for the window.
   const auto* main = qobject_cast<const QMainWindow*>(window);
-  return main && parent == main->centralWidget() && parent->objectName().isEmpty();
+  return main && parent == main->centralWidget();
+}
+
+// The parts of a main window that its own layout places: they stand for the window, not controls.
+bool isMainWindowPart(const QWidget* w, const QWidget* window) {
+  if (w->parentWidget() != window || !qobject_cast<const QMainWindow*>(window)) return false;
+  const auto* main = static_cast<const QMainWindow*>(window);
+  return w == main->centralWidget() || w == main->menuWidget() || qobject_cast<const QStatusBar*>(w) ||
+         qobject_cast<const QToolBar*>(w) || qobject_cast<const QDockWidget*>(w);
 }
 
 void setFontSize(QWidget* control, double points) {
@@ -52,7 +63,8 @@ QList<QWidget*> LayoutControls(const QWidget* window) {
   QList<QWidget*> out;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     const QString name = w->objectName();
-    if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) out << w;
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || isMainWindowPart(w, window)) continue;
+    out << w;
   }
   return out;
 }

@@ -3,9 +3,10 @@
 // screen, and its controls keep their design proportions at any window size. Sizes are in pixels
 // (15 twips per pixel at the design resolution), fonts in points.
 //
-// Controls are the window's descendant widgets that have an objectName (Qt's own inner widgets,
-// unnamed or named "qt_...", are left alone). An element of a control array carries its index in
-// the dynamic property "Index" (see SetControlIndex); other controls have index -1.
+// Controls are the window's descendant widgets that have an objectName. Left alone: Qt's own inner
+// widgets (unnamed or named "qt_..."), and the central widget, menu bar, status bar, tool bars and
+// docks of a main window, whose central widget stands for the window. An element of a control array
+// carries its index in the dynamic property "Index" (see SetControlIndex); other controls have -1.
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,9 @@ namespace store {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDesignScreenWidth = 1366;
 constexpr int kDesignScreenHeight = 768;
+
+// A size or position given in twips, in pixels at the design resolution.
+constexpr int TwipsToPixels(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel; }
 
 // One element of a window's layout array. Element 0 is the window itself ("TheForm", with only
 // Width and Height set); the others are its controls in enumeration order.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include "store/layout_scaling.h"
 
@@ -164,9 +165,13 @@ TEST_F(LayoutWindow, WithoutProportionsEachDirectionScalesAlone) {
 TEST(LayoutMainWindow, ControlsOnTheCentralWidgetAreOnTheWindow) {
   QMainWindow window;
   window.setCentralWidget(new QWidget);
+  window.centralWidget()->setObjectName("centralwidget");
+  window.menuBar()->setObjectName("menubar");
+  window.menuBar()->addMenu("Archivo");
   window.resize(600, 400);
   auto* text = place(new QLineEdit(window.centralWidget()), "Text1", {300, 40, 120, 24}, 12);
   const LayoutArray layout = CaptureLayout(&window);
+  ASSERT_EQ(layout.size(), 2u);
   window.resize(1200, 400);
   ResizeControls(&window, layout, true);
   EXPECT_EQ(text->geometry(), QRect(450, 40, 120, 24));
@@ -188,4 +193,9 @@ TEST(FitFormToScreen, ScalesByTheSmallerScreenFactor) {
   QWidget window;
   FitFormToScreen(&window, 600, 1000, 100, 50, false, {2732, 768});
   EXPECT_EQ(window.size(), QSize(2000, 600));
+}
+
+TEST(TwipsToPixels, FifteenTwipsPerPixelRounded) {
+  static_assert(TwipsToPixels(1225) == 82 && TwipsToPixels(15) == 1 && TwipsToPixels(7) == 0 &&
+                TwipsToPixels(8) == 1 && TwipsToPixels(-15) == -1 && TwipsToPixels(0) == 0);
 }
