@@ -1,0 +1,46 @@
+#pragma once
+// Parses the records of a file, checks each QSO against the log book and stages it in Tabla3.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "adif_import/record_parser.h"
+#include "store/database.h"
+
+namespace adif_import {
+
+struct RunCounts {
+  int newQsos = 0;
+  int duplicates = 0;
+  ErrorCounts errors;
+  bool cancelled = false;
+};
+
+struct StagingHooks {
+  // Called before each accepted QSO is checked; true stops the run (rows staged so far stay).
+  std::function<bool()> stopRequested;
+  // Called after each record with the number of records done; may update the SOTA/POTA options.
+  std::function<void(qsizetype done, const RunCounts&, ParseOptions&)> progress;
+  // The stored QSO a staged one repeats; the log book's duplicate search by default.
+  std::function<std::optional<int64_t>(const ImportQso&)> findDuplicate;
+  // Province of a callsign; empty by default.
+  std::function<QString(const QString&)> province;
+};
+
+// Empties Tabla3 and stages every accepted record of `records` for log book `logName`, all in one
+// transaction. Throws store::DbError when the database fails (nothing is then staged).
+RunCounts StageRecords(store::Database& db, const std::vector<AdifRecord>& records, ParseOptions options,
+                       const QString& logName, const StagingHooks& hooks = {});
+
+// Appends one staging row (the writer of Tabla3).
+class StagingWriter {
+ public:
+  explicit StagingWriter(store::Database& db);
+  void add(const ImportQso& q, const QString& logName, const QString& province);
+
+ private:
+  store::Statement st_;
+};
+
+}  // namespace adif_import

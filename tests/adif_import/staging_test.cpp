@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "adif_import/db_helpers.h"
+#include "adif_import/loader.h"
+#include "adif_import/qt_print.h"
+#include "adif_import/staging.h"
+#include "common/test_env.h"
+
+using namespace adif_import;
+using namespace importtest;
+
+namespace {
+
+class Staging : public ::testing::Test {
+ protected:
+  ~Staging() override { store::CloseDb(); }
+  testenv::TempProgramFolder dir;
+};
+
+AdifDocument fixture(const char* name) {
+  return ReadAdifFile(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/") + QLatin1StringView(name))
+      .value_or(AdifDocument());
+}
+
+StagingHooks provinceHooks() {
+  StagingHooks h;
+  h.province = [](const QString& call) { return call.startsWith("LU") ? "Prov " + call : QString(); };
+  return h;
+}
+
+}  // namespace
+
+TEST_F(Staging, StagesEveryColumnWithItsDuplicateVerdict) {
+  const int64_t nine = addQso("Mi Log", "LU6GG", "10/01/2024", "15:01", "40M", "CW");   // 9 minutes away
+  addQso("Mi Log", "LU7HH", "10/01/2024", "15:10", "40M", "CW");                      // 10 minutes away
+  addQso("Otro", "LU5FF", "10/01/2024", "15:00", "2M", "FM");                         // other log book
+  const AdifDocument doc = fixture("lda.adi");
+  ParseOptions opt;
+  opt.ldaExport = IsLdaExport(doc.programName());
+  const RunCounts counts = StageRecords(store::Db(), doc.records, opt, "Mi Log", provinceHooks());
+  EXPECT_EQ(counts.newQsos, 2);
+  EXPECT_EQ(counts.duplicates, 1);
+  EXPECT_FALSE(counts.cancelled);
+  // Modo|Banda|MyCall|Estacion|Fecha|Hora|RSE|RSR|Obs|Operador|Nombre Log|Frecuencia|MiGrid|SuGrid|LdA|
+  // Nombre_Sat|Argento|Dupe|Perfil|SOTA|IOTA|POTA|MYSOTA
+  EXPECT_EQ(rows("Tabla3"),
+            (QStringList{
+                "FM|2M|LU9ZZ|LU5FF|10/01/2024|15:00|59|59|||Mi Log|145.900|||2||Prov LU5FF|VA|||||",
+                "CW|40M|LU9ZZ|LU6GG|10/01/2024|15:10|599|599|||Mi Log|7.100|||1||Prov LU6GG|" +
+                    QString::number(nine) + "|||||",
+                "CW|40M|LU9ZZ|LU7HH|10/01/2024|15:20|599|599|||Mi Log|7.100|||||Prov LU7HH|VA|||||",
+            }));
+}
+
+TEST_F(Staging, ReferencesGridsCutsAndApostrophes) {
+  const QByteArray text =
+      "<CALL:6>O'NEIL<QSO_DATE:8>20240105<TIME_ON:4>1230<BAND:3>20m<MODE:3>SSB<RST_SENT:5>59+20"
+      "<COMMENT:16>it's 'quoted' ok<MY_GRIDSQUARE:7> FF95ab<GRIDSQUARE:4>GF05<SAT_NAME:6> AO-7 "
+      "<SOTA_REF:3>S-1<MY_SIG_INFO:3>P-2<SIG_INFO:3>P-1<MY_SOTA_REF:3>S-2<OPERATOR:5>LU9ZZ<EOR>";
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text).records, {}, "Log 'A'");
+  EXPECT_EQ(counts.newQsos, 1);
+  EXPECT_EQ(rows("Tabla3"),
+            QStringList{"SSB|20m||O'NEIL|05/01/2024|12:30|59+|59|it's 'quoted' ok|LU9ZZ|Log 'A'|14.100|FF95ab|GF05||"
+                        " AO-7 ||VA||S-1|P-2|P-1|S-2"});
+}
+
+TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
+  StageRecords(store::Db(), fixture("no_header.adi").records, {}, "Log");
+  ASSERT_EQ(count("Tabla3"), 2);
+  const RunCounts counts = StageRecords(store::Db(), fixture("bad_length.adi").records, {}, "Log");
+  EXPECT_EQ(counts.newQsos, 2);
+  EXPECT_EQ(counts.errors.adif, 3);
+  EXPECT_EQ(ErrorLines(counts.errors), QStringList{"> 3 error(es) ADIF."});
+  EXPECT_EQ(count("Tabla3"), 2);
+  EXPECT_EQ(rows("Tabla3", "[Estacion]='K1AB'").size(), 1);
+
+  const QByteArray mixed =
+      "<CALL:4>K1AB<QSO_DATE:8>20241301<TIME_ON:4>1230<BAND:3>20m<EOR>"  // month 13
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1290<BAND:3>20m<EOR>"  // minute 90
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>"             // no band, no frequency
+      "<CALL:4>K1AB<EOR>";                                               // no date: ADIF, and no band
+  const RunCounts c2 = StageRecords(store::Db(), ReadAdifBytes(mixed).records, {}, "Log");
+  EXPECT_EQ(ErrorLines(c2.errors), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
+                                                "> 2 error(es) Banda/Frec.", "> 1 error(es) ADIF."}));
+  EXPECT_EQ(rows("Tabla3"), QStringList{"|||K1AB|01/01/2024|12:00|599|599|||Log|||||||VA|||||"});
+}
+
+TEST_F(Staging, StopKeepsTheRowsStagedSoFar) {
+  QByteArray text;
+  for (int i = 0; i < 5; ++i) text += "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>12" + QByteArray::number(10 + i * 10) + "<BAND:3>20m<EOR>";
+  StagingHooks hooks;
+  int asked = 0;
+  hooks.stopRequested = [&] { return ++asked == 3; };
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text).records, {}, "Log", hooks);
+  EXPECT_TRUE(counts.cancelled);
+  EXPECT_EQ(counts.newQsos, 2);
+  EXPECT_EQ(count("Tabla3"), 2);
+}
+
+TEST_F(Staging, SameQsoTwiceInAFileIsStagedTwiceAsNew) {
+  const QByteArray q = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>";
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(q + q).records, {}, "Log");
+  EXPECT_EQ(counts.newQsos, 2);
+  EXPECT_EQ(rows("Tabla3", "[Dupe]='VA'").size(), 2);
+}
