@@ -1,0 +1,109 @@
+#include "main_window/entry_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace main_window;
+
+namespace {
+
+struct ReportCase {
+  const char* mode;
+  const char* report;
+  int invalidOnLeaving;     // IsReportInvalid
+  bool failsEntryCheck;     // ValidateQsoEntry with the report in RSR
+};
+
+TEST(ReportRules, PerModeTable) {
+  const ReportCase cases[] = {
+      {"SSB", "59", 0, false}, {"SSB", "11", 0, false}, {"SSB", "69", 1, true},  {"SSB", "50", 1, true},
+      {"SSB", "5", 1, true},   {"SSB", "599", 1, true}, {"SSB", "5a", 1, true},  {"FM", "", 1, true},
+      {"CW", "599", 0, false}, {"CW", "509", 1, false}, {"CW", "999", 0, true},  {"CW", "099", 0, true},
+      {"CW", "590", 1, true},  {"CW", "59", 1, true},   {"Sat CW", "599", 0, false}, {"Sat CW", "59", 1, true},
+      {"cw", "599", 1, true},  {"cw", "59", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.report);
+    EXPECT_EQ(IsReportInvalid(c.report, c.mode), c.invalidOnLeaving);
+    const QString good = DefaultReportForMode(c.mode);
+    EXPECT_EQ(ValidateQsoEntry("LU1AA", c.report, good, c.mode), c.failsEntryCheck ? kMsgBadRsr : QString());
+    EXPECT_EQ(ValidateQsoEntry("LU1AA", good, c.report, c.mode), c.failsEntryCheck ? kMsgBadRse : QString());
+  }
+}
+
+TEST(ReportRules, DefaultsAndCheckOrder) {
+  EXPECT_EQ(DefaultReportForMode("CW"), "599");
+  EXPECT_EQ(DefaultReportForMode("Sat CW"), "599");
+  EXPECT_EQ(DefaultReportForMode("SSB"), "59");
+  // The received report is named first; an empty call wins over both.
+  EXPECT_EQ(ValidateQsoEntry("LU1AA", "x", "y", "SSB"), kMsgBadRsr);
+  EXPECT_EQ(ValidateQsoEntry("", "x", "y", "SSB"), kMsgNoCall);
+}
+
+TEST(FieldFilters, CharacterSets) {
+  struct Case {
+    QChar (*filter)(QChar);
+    const char* passes;   // each passes as the character after it ('a' -> 'A')
+    const char* refused;
+  };
+  const Case cases[] = {
+      {FilterCallChar, "aAzZ09/?", "- .:'%_"},
+      {FilterDateChar, "09/?", "a-: ."},
+      {FilterTimeChar, "09:?", "a/-. "},
+      {FilterKhzChar, "09?", "a.,:/ "},
+      {FilterGridChar, "aAzZ09?", "/-. '"},
+  };
+  for (const auto& c : cases) {
+    for (const char* p = c.passes; *p; ++p) {
+      EXPECT_EQ(c.filter(QChar(*p)), QChar(*p).toUpper()) << *p;
+    }
+    for (const char* p = c.refused; *p; ++p) EXPECT_TRUE(c.filter(QChar(*p)).isNull()) << *p;
+  }
+  // Accented letters are no callsign letters.
+  EXPECT_TRUE(FilterCallChar(QChar(0x00F1)).isNull());
+  EXPECT_EQ(FilterReferenceChar(u'a'), QChar(u'A'));
+  EXPECT_EQ(FilterReferenceChar(u'-'), QChar(u'-'));
+}
+
+TEST(GridText, KeepsLocatorShapeAndUpperCasesProgramText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"GF05TJ", "GF05TJ"}, {"gf05tj", "GF05TJ"}, {"1", ""}, {"GF0", "GF0"}, {"GFA", "GF"},
+      {"GF05T7", "GF05T"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(TrimGridText(in), out) << in;
+  EXPECT_TRUE(IsGridLengthValid(""));
+  EXPECT_TRUE(IsGridLengthValid("GF05"));
+  EXPECT_TRUE(IsGridLengthValid("GF05TJ"));
+  EXPECT_FALSE(IsGridLengthValid("GF0"));
+  EXPECT_FALSE(IsGridLengthValid("GF05T"));
+}
+
+TEST(CallsignWarning, NeedsLetterAndDigit) {
+  EXPECT_EQ(CallsignWarning("1234"), "1234 NO Parece ser una Señal distintiva Válida!");
+  EXPECT_EQ(CallsignWarning("ABCD"), "ABCD NO Parece ser una Señal distintiva Válida!");
+  EXPECT_EQ(CallsignWarning("?/1"), "?/1 NO Parece ser una Señal distintiva Válida!");
+  EXPECT_EQ(CallsignWarning("XY1/P"), "");
+  EXPECT_EQ(CallsignWarning(""), "");
+}
+
+TEST(TypedDateAndTime, CompletionAndMessages) {
+  EXPECT_EQ(CompleteTypedDate("05/03/"), "05/03/2000");
+  EXPECT_EQ(CompleteTypedDate("05/03/0024"), "05/03/2000");
+  EXPECT_EQ(CompleteTypedDate("05/03/24"), "05/03/24");
+  EXPECT_EQ(CompleteTypedDate("05-03-2024"), "05/03/2024");
+  EXPECT_EQ(CompleteTypedDate(""), "");
+  EXPECT_EQ(BadDateMessage(""), "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa");
+
+  const std::pair<const char*, const char*> times[] = {
+      {"9:5", "09:05"}, {"22:30", "22:30"}, {"930", "09:30"}, {"2230", "22:30"},
+      {"24:00", "24:00"}, {"??:??", "??:??"}, {"1?:05", "1?:05"}, {"", ""}, {"12:60", "12:60"},
+  };
+  for (const auto& [in, out] : times) EXPECT_EQ(CompleteTypedTime(in), out) << in;
+  EXPECT_EQ(BadTimeMessage("24:00"), "la Hora 24:00 no es válida!\r\n\r\nFormato: hh:mm");
+  EXPECT_EQ(BadReportMessage("5"), "el Reporte 5 no es válido!");
+  EXPECT_EQ(PadKhz(""), "000");
+  EXPECT_EQ(PadKhz("5"), "005");
+  EXPECT_EQ(PadKhz("50"), "050");
+  EXPECT_EQ(PadKhz("050"), "050");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// A recording audio player for the voice caller's tests.
+#include <QStringList>
+
+#include "platform/audio_player.h"
+
+namespace entrytest {
+
+struct AudioLog {
+  QStringList calls;  // "open:<file>", "play", "stop", "close"
+  qint64 length = 3000;
+  QStringList playable;  // files that open
+  platform::AudioPlayer* current = nullptr;
+};
+
+class FakeAudioPlayer : public platform::AudioPlayer {
+ public:
+  FakeAudioPlayer(AudioLog* log, QObject* parent) : platform::AudioPlayer(parent), log_(log) { log_->current = this; }
+  ~FakeAudioPlayer() override {
+    if (log_->current == this) log_->current = nullptr;
+  }
+  bool open(const QString& file) override {
+    log_->calls << "open:" + file;
+    open_ = log_->playable.contains(file);
+    return open_;
+  }
+  void play() override { log_->calls << "play"; playing_ = open_; }
+  void stop() override { log_->calls << "stop"; playing_ = false; }
+  void close() override { log_->calls << "close"; playing_ = false; open_ = false; }
+  bool isPlaying() const override { return playing_; }
+  qint64 positionMs() const override { return playing_ ? log_->length / 2 : 0; }
+  qint64 lengthMs() const override { return open_ ? log_->length : 0; }
+  void finish() {
+    playing_ = false;
+    emit done();
+  }
+
+ private:
+  AudioLog* log_;
+  bool open_ = false;
+  bool playing_ = false;
+};
+
+// Installs the fake for the life of the object.
+class FakeAudio {
+ public:
+  FakeAudio() {
+    platform::SetAudioPlayerFactory(
+        [this](QObject* parent) { return std::unique_ptr<platform::AudioPlayer>(new FakeAudioPlayer(&log, parent)); });
+  }
+  ~FakeAudio() { platform::SetAudioPlayerFactory(nullptr); }
+  void finish() {
+    if (log.current) static_cast<FakeAudioPlayer*>(log.current)->finish();
+  }
+  AudioLog log;
+};
+
+}  // namespace entrytest
