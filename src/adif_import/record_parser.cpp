@@ -1,26 +1,12 @@
 #include "adif_import/record_parser.h"
 
-#include <QDate>
 #include <array>
+
+#include "store/bands.h"
+#include "store/date_time_rules.h"
 
 namespace adif_import {
 namespace {
-
-// Leading number of a text, blanks skipped, "." as the decimal point; 0 without one.
-double leadingNumber(const QString& s) {
-  qsizetype i = 0;
-  while (i < s.size() && s[i].isSpace()) ++i;
-  const qsizetype start = i;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-  bool dot = false;
-  while (i < s.size() && (s[i].isDigit() || (s[i] == u'.' && !dot))) {
-    if (s[i] == u'.') dot = true;
-    ++i;
-  }
-  bool ok = false;
-  const double v = QStringView(s).sliced(start, i - start).toDouble(&ok);
-  return ok ? v : 0.0;
-}
 
 bool isOneOf(const QString& s, std::initializer_list<const char*> list) {
   for (const char* x : list)
@@ -28,60 +14,7 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list) {
   return false;
 }
 
-bool twoDigits(const QString& s, qsizetype at, int* v) {
-  auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-  if (!digit(s[at]) || !digit(s[at + 1])) return false;
-  *v = (s[at].unicode() - u'0') * 10 + (s[at + 1].unicode() - u'0');
-  return true;
-}
-
 }  // namespace
-
-QString BandFromMHz(const QString& mhz) {
-  struct Range {
-    double lo, hi;
-    const char* band;
-  };
-  static constexpr Range kRanges[] = {
-      {1, 2, "160m"},   {3, 4, "80m"},    {5, 6, "60m"},    {7, 8, "40m"},   {10, 11, "30m"},
-      {14, 15, "20m"},  {18, 19, "17m"},  {21, 22, "15m"},  {24, 25, "12m"}, {28, 30, "10m"},
-      {50, 55, "6m"},   {144, 148, "2m"}, {430, 440, "70cm"},
-  };
-  const double v = leadingNumber(mhz);
-  for (const auto& r : kRanges)
-    if (v >= r.lo && v <= r.hi) return QString::fromLatin1(r.band);
-  return {};
-}
-
-QString DefaultFrequencyForBand(const QString& band) {
-  struct Default {
-    double band;
-    const char* mhz;
-  };
-  static constexpr Default kDefaults[] = {
-      {160, "1.820"},  {80, "3.600"},  {60, "5.100"},  {40, "7.100"},  {30, "10.100"},
-      {20, "14.100"},  {17, "18.100"}, {15, "21.100"}, {12, "24.900"}, {10, "28.500"},
-      {6, "52.000"},   {2, "145.000"}, {70, "435.100"},
-  };
-  const double v = leadingNumber(band);
-  for (const auto& d : kDefaults)
-    if (v == d.band) return QString::fromLatin1(d.mhz);
-  return {};
-}
-
-bool IsValidDate(const QString& s) {
-  if (s.size() != 10 || s[2] != u'/' || s[5] != u'/') return false;
-  int d, m, y1, y2;
-  if (!twoDigits(s, 0, &d) || !twoDigits(s, 3, &m) || !twoDigits(s, 6, &y1) || !twoDigits(s, 8, &y2))
-    return false;
-  return QDate::isValid(y1 * 100 + y2, m, d);
-}
-
-bool IsValidTime(const QString& s) {
-  if (s.size() != 5 || s[2] != u':') return false;
-  int h, m;
-  return twoDigits(s, 0, &h) && twoDigits(s, 3, &m) && h <= 23 && m <= 59;
-}
 
 bool IsLdaExport(const QString& programName) { return programName.contains(QLatin1StringView("LdA")); }
 
@@ -138,9 +71,9 @@ ParsedRecord ParseRecord(const AdifRecord& record, const ParseOptions& opt) {
   if (q.band.isEmpty() && q.frequency.isEmpty())
     out.bandFreqError = true;
   else if (q.frequency.isEmpty())
-    q.frequency = DefaultFrequencyForBand(q.band);
+    q.frequency = store::GetDefaultFrequencyForBand(q.band);
   else if (q.band.isEmpty())
-    q.band = BandFromMHz(q.frequency);
+    q.band = store::GetBandFromMHz(q.frequency);
   if (q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0) {
     q.mode = QStringLiteral("FM");
     if (propMode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0 && q.satName.isEmpty())
@@ -174,11 +107,11 @@ ParsedRecord ParseRecord(const AdifRecord& record, const ParseOptions& opt) {
   q.frequency.truncate(10);
   q.myGrid.truncate(6);
   q.grid.truncate(6);
-  if (!IsValidDate(q.date)) {
+  if (store::IsDateInvalid(q.date)) {
     out.verdict = Verdict::DateError;
     return out;
   }
-  if (!IsValidTime(q.time)) {
+  if (store::IsTimeInvalid(q.time)) {
     out.verdict = Verdict::TimeError;
     return out;
   }

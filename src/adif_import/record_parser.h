@@ -40,11 +40,4 @@ QStringList ErrorLines(const ErrorCounts& counts);
 // True when the program name marks an LdA export.
 bool IsLdaExport(const QString& programName);
 
-// Band of a frequency text in MHz ("" outside the bands); default frequency of a band text.
-QString BandFromMHz(const QString& mhz);
-QString DefaultFrequencyForBand(const QString& band);
-// Strict "dd/mm/yyyy" calendar date and "hh:mm" time of day.
-bool IsValidDate(const QString& ddmmyyyy);
-bool IsValidTime(const QString& hhmm);
-
 }  // namespace adif_import

@@ -1,5 +1,6 @@
 #include "adif_import/staging.h"
 
+#include "store/callsign_rules.h"
 #include "store/main_log_ops.h"
 
 namespace adif_import {
@@ -60,7 +61,7 @@ RunCounts StageRecords(store::Database& db, const std::vector<AdifRecord>& recor
           q.dupe = QStringLiteral("VA");
           ++counts.newQsos;
         }
-        writer.add(q, logName, hooks.province ? hooks.province(q.station) : QString());
+        writer.add(q, logName, hooks.province ? hooks.province(q.station) : store::GetProvinceFromCall(q.station));
         break;
       }
     }

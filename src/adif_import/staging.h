@@ -24,7 +24,7 @@ struct StagingHooks {
   std::function<void(qsizetype done, const RunCounts&, ParseOptions&)> progress;
   // The stored QSO a staged one repeats; the log book's duplicate search by default.
   std::function<std::optional<int64_t>(const ImportQso&)> findDuplicate;
-  // Province of a callsign; empty by default.
+  // Province of a callsign; the callsign rules by default.
   std::function<QString(const QString&)> province;
 };
 

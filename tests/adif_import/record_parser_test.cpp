@@ -165,20 +165,8 @@ TEST(RecordParser, ErrorLinesInTheirOrder) {
   EXPECT_EQ(ErrorLines({0, 0, 0, 12}), QStringList{"> 12 error(es) ADIF."});
 }
 
-TEST(RecordParser, BandRules) {
-  struct Case {
-    const char* mhz;
-    const char* band;
-  };
-  for (const auto& c : {Case{"7.100", "40m"}, Case{"2", "160m"}, Case{"2.0001", ""}, Case{"30", "10m"},
-                        Case{"55", "6m"}, Case{"148", "2m"}, Case{"440", "70cm"}, Case{"441", ""},
-                        Case{" 14.074", "20m"}, Case{"", ""}, Case{"abc", ""}})
-    EXPECT_EQ(BandFromMHz(c.mhz), c.band) << c.mhz;
-  EXPECT_EQ(DefaultFrequencyForBand("20m"), "14.100");
-  EXPECT_EQ(DefaultFrequencyForBand("70cm"), "435.100");
-  EXPECT_EQ(DefaultFrequencyForBand("40M"), "7.100");
-  EXPECT_EQ(DefaultFrequencyForBand("23cm"), "");
-  EXPECT_EQ(DefaultFrequencyForBand("1.25m"), "");
+TEST(RecordParser, LdaExportIsNamedExactly) {
   EXPECT_TRUE(IsLdaExport("LdA"));
+  EXPECT_TRUE(IsLdaExport("LdA export 2.0"));
   EXPECT_FALSE(IsLdaExport("LDA"));
 }
