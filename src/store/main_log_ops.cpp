@@ -2,83 +2,177 @@
 
 #include <QDate>
 #include <QStringList>
+#include <cstdlib>
+
+#include "platform/dialogs.h"
+#include "store/callsign_rules.h"
+#include "store/database.h"
 
 namespace store {
 namespace {
 
-// Splits "a<sep>b<sep>c" into numbers; false unless every part is 1..4 plain digits.
-bool numbers(const QString& text, QChar sep, int minParts, int maxParts, int* out) {
-  const QList<QStringView> parts = QStringView(text).trimmed().split(sep);
-  if (parts.size() < minParts || parts.size() > maxParts) return false;
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QStringView p = parts[i];
-    if (p.isEmpty() || p.size() > 4) return false;
-    int v = 0;
-    for (QChar c : p) {
-      if (c < u'0' || c > u'9') return false;
-      v = v * 10 + (c.unicode() - u'0');
-    }
-    out[i] = v;
-  }
-  for (qsizetype i = parts.size(); i < maxParts; ++i) out[i] = 0;
-  return true;
-}
+// A null QString would be stored as NULL, and "[Modo]<>''" does not hold for NULL: store "".
+QString nn(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
 
-const QString kFindSql = QStringLiteral(
-    "SELECT [id], [Fecha], [Hora] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [Modo]=? AND "
-    "[Banda]=? AND [MyCall]=? ORDER BY [id]");
+// Groups the append and the grid propagation. A savepoint also nests inside a caller's
+// transaction (a bulk transfer), where BEGIN would fail.
+class Savepoint {
+ public:
+  explicit Savepoint(Database& db) : db_(db) { db_.exec(QStringLiteral("SAVEPOINT main_log_op")); }
+  ~Savepoint() {
+    if (done_) return;
+    try {
+      db_.exec(QStringLiteral("ROLLBACK TO main_log_op; RELEASE main_log_op"));
+    } catch (...) {
+    }
+  }
+  void commit() {
+    db_.exec(QStringLiteral("RELEASE main_log_op"));
+    done_ = true;
+  }
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// Digits only, 1..maxLen of them.
+std::optional<int> number(const QString& s, int maxLen) {
+  if (s.isEmpty() || s.size() > maxLen) return std::nullopt;
+  int v = 0;
+  for (QChar c : s) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    v = v * 10 + (c.unicode() - '0');
+  }
+  return v;
+}
 
 }  // namespace
 
 std::optional<int64_t> MinuteOfQso(const QString& date, const QString& time) {
-  QString d = date;
-  d.replace(u'-', u'/');
-  int dmy[3], hms[3];
-  if (!numbers(d, u'/', 3, 3, dmy) || !numbers(time, u':', 2, 3, hms)) return std::nullopt;
-  const QDate day(dmy[2], dmy[1], dmy[0]);
-  if (!day.isValid() || hms[0] > 23 || hms[1] > 59 || hms[2] > 59) return std::nullopt;
-  return day.toJulianDay() * 1440 + hms[0] * 60 + hms[1];
+  QString d = date.trimmed();
+  d.replace(QLatin1Char('-'), QLatin1Char('/'));
+  const QStringList dp = d.split(QLatin1Char('/'));
+  if (dp.size() != 3) return std::nullopt;
+  const auto day = number(dp[0], 2), month = number(dp[1], 2), year = number(dp[2], 4);
+  if (!day || !month || !year || dp[2].size() != 4) return std::nullopt;
+  const QDate qd(*year, *month, *day);
+  if (!qd.isValid()) return std::nullopt;
+
+  const QStringList tp = time.trimmed().split(QLatin1Char(':'));
+  if (tp.size() != 2 && tp.size() != 3) return std::nullopt;
+  const auto h = number(tp[0], 2), m = number(tp[1], 2);
+  const auto s = tp.size() == 3 ? number(tp[2], 2) : std::optional<int>(0);
+  if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
+  // Seconds are dropped: the rule counts minute boundaries, not elapsed time.
+  return qd.toJulianDay() * 1440 + *h * 60 + *m;
 }
 
-DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(kFindSql)) {}
+int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& q) {
+  Database& db = Db();
+  Savepoint sp(db);
+  Statement ins = db.prepare(QStringLiteral(
+      "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
+      "[Nombre Log],[Frecuencia],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[Argento],[SOTA],[IOTA],[POTA],[MYSOTA]) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+  const QString values[] = {nn(q.mode),         nn(q.band),      nn(q.myCall),     nn(q.station),
+                            nn(q.date),         nn(q.time),      nn(q.reportSent), nn(q.reportReceived),
+                            nn(q.remarks),      nn(q.op),        nn(logName),      nn(q.frequency),
+                            nn(q.myGrid),       nn(q.stationGrid), QStringLiteral("1"), nn(q.satellite.trimmed()),
+                            nn(GetProvinceFromCall(q.station)), nn(q.sotaRef), nn(q.myPotaRef), nn(q.potaRef),
+                            nn(q.mySotaRef)};
+  int i = 1;
+  for (const QString& v : values) ins.bind(i++, v);
+  ins.run();
+  const int64_t id = db.lastInsertId();
+  // A station worked portable or mobile ("/" in the call) does not pass its grid on.
+  if (!q.stationGrid.isEmpty() && !q.station.contains(QLatin1Char('/')))
+    FillMissingStationGrids(logName, q.station, q.stationGrid);
+  sp.commit();
+  return id;
+}
+
+QString FindStationGrid(const QString& logName, const QString& call) {
+  Statement st = Db().prepare(QStringLiteral(
+      "SELECT [SuGrid] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [SuGrid]<>'' "
+      "ORDER BY [id] DESC LIMIT 1"));
+  st.bind(1, nn(logName)).bind(2, nn(call));
+  return st.step() ? st.text(0) : QString();
+}
+
+void FillMissingStationGrids(const QString& logName, const QString& call, const QString& grid) {
+  Statement st = Db().prepare(QStringLiteral(
+      "UPDATE Tabla1 SET [SuGrid]=? WHERE [Nombre Log]=? AND [Estacion]=? AND ([SuGrid] IS NULL OR [SuGrid]='')"));
+  st.bind(1, nn(grid)).bind(2, nn(logName)).bind(3, nn(call));
+  st.run();
+}
+
+bool SetQsoSuGrid(const QString& grid, int64_t id) {
+  try {
+    Statement st = Db().prepare(QStringLiteral("UPDATE Tabla1 SET [SuGrid]=? WHERE [id]=?"));
+    st.bind(1, nn(grid)).bind(2, id);
+    st.run();
+    return true;
+  } catch (const DbError& e) {
+    platform::MsgBox(e.message(), platform::vbOKOnly);
+    return false;
+  }
+}
+
+bool SetQsoLdAStatus(int64_t id, int status) {
+  try {
+    Statement st = Db().prepare(QStringLiteral("UPDATE Tabla1 SET [LdA]=? WHERE [id]=?"));
+    st.bind(1, QString::number(status)).bind(2, id);
+    st.run();
+    return true;
+  } catch (const DbError& e) {
+    platform::MsgBox(e.message(), platform::vbOKOnly);
+    return false;
+  }
+}
+
+namespace {
+const QString kFindDuplicateSql = QStringLiteral(
+    "SELECT [id],[Fecha],[Hora] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [Modo]=? AND [Banda]=? "
+    "AND [MyCall]=? ORDER BY [id]");
+}  // namespace
+
+DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(kFindDuplicateSql)) {}
 
 std::optional<int64_t> DuplicateQsoFinder::find(const QString& logName, const QString& myCall,
                                                 const QString& station, const QString& date,
                                                 const QString& time, const QString& band,
                                                 const QString& mode) {
   if (date.isEmpty()) return std::nullopt;
-  const auto minute = MinuteOfQso(date, time);
-  if (!minute) return std::nullopt;
-  try {
-    st_.reset();
-    // An empty value matches an empty text, never a NULL.
-    auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("") : v; };
-    st_.bind(1, text(logName)).bind(2, text(station)).bind(3, text(mode)).bind(4, text(band)).bind(5, text(myCall));
-    std::optional<int64_t> found;
-    while (st_.step()) {
-      const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-      if (stored && std::abs(*stored - *minute) < 10) {
-        found = st_.integer(0);
-        break;
-      }
+  const auto candidate = MinuteOfQso(date, time);
+  if (!candidate) return std::nullopt;
+  st_.reset();
+  st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
+  std::optional<int64_t> found;
+  while (st_.step()) {
+    // A stored row whose date or time cannot be read has no moment to be near.
+    const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
+    if (stored && std::abs(*stored - *candidate) < 10) {
+      found = st_.integer(0);
+      break;
     }
-    st_.reset();
-    return found;
-  } catch (const DbError&) {
-    return std::nullopt;
   }
+  st_.reset();
+  return found;
 }
 
 std::optional<int64_t> FindDuplicateQso(const QString& logName, const QString& myCall, const QString& station,
                                         const QString& date, const QString& time, const QString& band,
                                         const QString& mode) {
-  if (date.isEmpty()) return std::nullopt;
-  try {
-    DuplicateQsoFinder finder(Db());
-    return finder.find(logName, myCall, station, date, time, band, mode);
-  } catch (const DbError&) {
-    return std::nullopt;
-  }
+  if (date.isEmpty()) return std::nullopt;  // no query at all
+  return DuplicateQsoFinder(Db()).find(logName, myCall, station, date, time, band, mode);
+}
+
+int64_t CountLogQsos(const QString& logName) {
+  Statement st = Db().prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
+  st.bind(1, nn(logName));
+  st.step();
+  return st.integer(0);
 }
 
 }  // namespace store

@@ -1,5 +1,8 @@
 #pragma once
-// Single-row searches of the main log.
+// Single-row writes and searches of the main log (Tabla1): appending a QSO, the other station's
+// grid locator, the LdA upload state and the 10-minute duplicate rule.
+// The log-book name is always passed in; these functions never read a window.
+// Database failures come as store::DbError unless a function says otherwise.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -8,16 +11,57 @@
 
 namespace store {
 
-// The id of a QSO of log book `logName` with the same mode, band, own call and station whose
-// date and time lie less than 10 minutes from `date` ("dd/mm/yyyy", "-" accepted) and `time`
-// ("hh:mm" or "hh:mm:ss"); minutes are counted after cutting both moments to the whole minute,
-// in either direction and across midnight. nullopt when there is none, the date is empty or
-// unreadable, or the database fails.
+// One QSO of the main log as the entry form hands it over, in the order of the classic
+// eighteen-value call. Every value is stored exactly as given (except `satellite`, trimmed).
+struct QsoRecord {
+  QString station;         // Estacion: the other station's callsign
+  QString band;            // Banda
+  QString mode;            // Modo
+  QString reportSent;      // RSE
+  QString reportReceived;  // RSR
+  QString date;            // Fecha, "dd/mm/yyyy" (UTC)
+  QString time;            // Hora, "hh:mm" or "hh:mm:ss" (UTC)
+  QString myCall;          // MyCall
+  QString op;              // Operador
+  QString remarks;         // Obs
+  QString frequency;       // Frecuencia, e.g. "7.100"
+  QString myGrid;          // MiGrid
+  QString stationGrid;     // SuGrid
+  QString satellite;       // Nombre_Sat
+  QString sotaRef;         // SOTA: the other station's SOTA reference
+  QString myPotaRef;       // IOTA: the own POTA reference
+  QString potaRef;         // POTA: the other station's POTA reference
+  QString mySotaRef;       // MYSOTA: the own SOTA reference
+};
+
+// Appends the QSO to the log book `logName` with LdA "1" and the station's Argentine province,
+// then gives its grid to the station's earlier QSOs of that log book that lack one (not for a
+// call with "/"). All or nothing: on failure nothing is stored and DbError is thrown.
+// Returns the new row's id (the caller shows it in Form1.Label4 and empties its SOTA/POTA boxes).
+int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& qso);
+
+// The grid locator already stored for `call` in the log book (newest first), or an empty text.
+QString FindStationGrid(const QString& logName, const QString& call);
+
+// Writes `grid` into every QSO of `call` in the log book whose grid is empty.
+void FillMissingStationGrids(const QString& logName, const QString& call, const QString& grid);
+
+// Single-column updates. Any failure is shown in a message box (the error text, OK, no icon)
+// and changes nothing; they never throw. The result tells whether the update ran.
+bool SetQsoSuGrid(const QString& grid, int64_t id);
+bool SetQsoLdAStatus(int64_t id, int status);
+
+// The id of a QSO of the log book with the same mode, band, own call and station whose date and
+// time, each cut to the whole minute, lie less than 10 minutes from the candidate's, before or
+// after it (across midnight too). `date` is "dd/mm/yyyy" ("-" also accepted as separator), `time`
+// "hh:mm" or "hh:mm:ss". nullopt when there is none, or when the date is empty or unreadable
+// or the time unreadable. A database failure is thrown, never answered as "no duplicate".
 std::optional<int64_t> FindDuplicateQso(const QString& logName, const QString& myCall, const QString& station,
                                         const QString& date, const QString& time, const QString& band,
                                         const QString& mode);
 
-// The same search with its statement prepared once, for many checks on one connection.
+// The same search with its statement prepared once, for many checks on one connection (an
+// import inside its own transaction). Failures are thrown like FindDuplicateQso's.
 class DuplicateQsoFinder {
  public:
   explicit DuplicateQsoFinder(Database& db);
@@ -29,7 +73,11 @@ class DuplicateQsoFinder {
   Statement st_;
 };
 
-// Whole minutes since a fixed origin for a day-first date and a time; nullopt when unreadable.
+// Number of QSOs of a log book (the header row that makes an empty book exist is not one).
+int64_t CountLogQsos(const QString& logName);
+
+// Whole minutes since a fixed origin of a day-first date and a time read as above, after cutting
+// to the whole minute; nullopt when either cannot be read.
 std::optional<int64_t> MinuteOfQso(const QString& date, const QString& time);
 
 }  // namespace store
