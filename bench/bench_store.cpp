@@ -1,0 +1,123 @@
+// Row operations and the start-up schema check against synthetic logs of 10,000 to 1,000,000 QSOs.
+// Each benchmark's argument is the number of QSOs in the file (half of them in the book in use).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <vector>
+
+#include "platform/program_folder.h"
+#include "store/database.h"
+#include "store/main_log_ops.h"
+#include "store/schema.h"
+#include "support/log_generator.h"
+
+namespace {
+
+struct Candidate {
+  QString myCall, station, date, time, band, mode;
+};
+
+// A program folder whose base0.mdb is the generated log of `count` QSOs (0: a new, empty file).
+// `writable` gives a private copy that a benchmark may change.
+bench::GeneratedLog useLog(int64_t count, bool writable) {
+  store::CloseDb();
+  const QString dir = QStringLiteral("/tmp/tolvaran-bench/folder_%1_%2").arg(count).arg(writable ? "rw" : "ro");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  platform::SetProgramFolder(dir);
+  bench::GeneratedLog log;
+  log.bookInUse = QStringLiteral("Log inicial");
+  if (count == 0) return log;
+  log = bench::CachedLog(count);
+  const QString db = dir + QStringLiteral("/base0.mdb");
+  if (writable) QFile::copy(log.path, db);
+  else QFile::link(log.path, db);
+  return log;
+}
+
+// Stored QSOs of the book in use, spread over the whole file.
+std::vector<Candidate> sample(const QString& book, int n) {
+  std::vector<Candidate> out;
+  store::Statement st = store::Db().prepare(QStringLiteral(
+      "SELECT MyCall, Estacion, Fecha, Hora, Banda, Modo FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+      "AND id % 37 = 0 LIMIT ?"));
+  st.bind(1, book).bind(2, n);
+  while (st.step()) out.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5)});
+  return out;
+}
+
+// A new QSO with a stored station 30 minutes after a stored QSO: no duplicate, so every row of
+// that station, band, mode and own call is looked at (the import's usual case).
+void BM_FindDuplicateQso(benchmark::State& state) {
+  const auto log = useLog(state.range(0), false);
+  auto cands = sample(log.bookInUse, 1000);
+  for (auto& c : cands) {
+    const int minute = c.time.mid(0, 2).toInt() * 60 + c.time.mid(3, 2).toInt();
+    const int later = (minute + 30) % 1440;
+    c.time = QStringLiteral("%1:%2").arg(later / 60, 2, 10, QLatin1Char('0')).arg(later % 60, 2, 10, QLatin1Char('0'));
+  }
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const Candidate& c = cands[i++ % cands.size()];
+    const auto r = store::FindDuplicateQso(log.bookInUse, c.myCall, c.station, c.date, c.time, c.band, c.mode);
+    found += r.has_value();
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["dup_share"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_FindDuplicateQso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindStationGrid(benchmark::State& state) {
+  const auto log = useLog(state.range(0), false);
+  const auto cands = sample(log.bookInUse, 1000);
+  size_t i = 0;
+  for (auto _ : state) {
+    const QString g = store::FindStationGrid(log.bookInUse, cands[i++ % cands.size()].station);
+    benchmark::DoNotOptimize(g);
+  }
+}
+BENCHMARK(BM_FindStationGrid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One QSO typed in: the append, its province and the grid passed to earlier QSOs.
+void BM_AddQsoToMainLog(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  std::vector<Candidate> cands;
+  if (state.range(0) > 0) cands = sample(log.bookInUse, 1000);
+  else cands.push_back({"LU1XYZ", "LU4DX", "01/03/2025", "10:00:00", "40m", "CW"});
+  size_t i = 0;
+  for (auto _ : state) {
+    const Candidate& c = cands[i++ % cands.size()];
+    store::QsoRecord q;
+    q.station = c.station;
+    q.band = c.band;
+    q.mode = c.mode;
+    q.reportSent = "599";
+    q.reportReceived = "579";
+    q.date = "12/12/2026";
+    q.time = "10:00:00";
+    q.myCall = c.myCall;
+    q.op = "LU1XYZ";
+    q.frequency = "7.025";
+    q.myGrid = "GF05TJ";
+    q.stationGrid = "FF78";
+    benchmark::DoNotOptimize(store::AddQsoToMainLog(log.bookInUse, q));
+  }
+  store::CloseDb();
+}
+BENCHMARK(BM_AddQsoToMainLog)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The start-up check, from opening the file on.
+void BM_EnsureSchemaUpToDate(benchmark::State& state) {
+  useLog(state.range(0), false);
+  for (auto _ : state) {
+    store::CloseDb();
+    store::EnsureSchemaUpToDate();
+  }
+  store::CloseDb();
+}
+BENCHMARK(BM_EnsureSchemaUpToDate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
