@@ -187,6 +187,8 @@ GeneratedLog GenerateLog(const QString& path, int64_t count, uint64_t seed, cons
     const int64_t days = first.daysTo(QDate(2024, 12, 31)) + 1;
     std::vector<int64_t> done(size_t(books), 0);
     const QString empty = QStringLiteral("");
+    int64_t dateDay = -1;
+    QString dateText;
     for (int64_t i = 0; i < total; ++i) {
       // Books interleave over time as a real file grows; each gets exactly its share.
       int book = 0;
@@ -200,7 +202,11 @@ GeneratedLog GenerateLog(const QString& path, int64_t count, uint64_t seed, cons
         }
       }
       ++done[size_t(book)];
-      const QDate date = first.addDays(i * days / std::max<int64_t>(total, 1));
+      const int64_t day = i * days / std::max<int64_t>(total, 1);
+      if (day != dateDay) {
+        dateDay = day;
+        dateText = first.addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+      }
       const double u = r.unit();
       const Station& st = pool[size_t(double(poolSize) * u * u)];
 
@@ -236,7 +242,7 @@ GeneratedLog GenerateLog(const QString& path, int64_t count, uint64_t seed, cons
           band,
           myCall,
           st.call,
-          date.toString(QStringLiteral("dd/MM/yyyy")),
+          dateText,
           time,
           cw ? QStringLiteral("599") : QStringLiteral("59"),
           cw ? QString::number(559 + 10 * r.below(5)) : QString::number(55 + r.below(5)),
