@@ -1,0 +1,50 @@
+#include "main_window/qso_entry.h"
+
+#include "main_window/entry_clock.h"
+#include "main_window/satellite_entry.h"
+#include "store/date_time_rules.h"
+
+namespace main_window {
+
+std::optional<EntryProblem> CheckEntry(const EntryValues& v) {
+  const QString msg = ValidateQsoEntry(v.call, v.rsr, v.rse, v.mode);
+  if (msg == kMsgNoCall) return EntryProblem{msg, false, EntryFocus::Call};
+  if (msg == kMsgBadRsr) return EntryProblem{msg, false, EntryFocus::Rsr};
+  if (msg == kMsgBadRse) return EntryProblem{msg, false, EntryFocus::Rse};
+  if (v.satelliteMode && v.satellite.isEmpty()) return EntryProblem{kMsgNoSatellite, false, EntryFocus::Satellite};
+  if (v.call == v.myCall) return EntryProblem{kMsgOwnStation, true, EntryFocus::Call};
+  if (v.call == v.operador) return EntryProblem{kMsgOperator, true, EntryFocus::Call};
+  return std::nullopt;
+}
+
+std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& v) {
+  if (auto p = CheckEntry(v)) return *p;
+  if (store::IsDateInvalid(v.date)) return EntryProblem{BadDateMessage(v.date), false, EntryFocus::Date};
+  if (store::IsTimeInvalid(v.time)) return EntryProblem{BadTimeMessage(v.time), false, EntryFocus::Time};
+  const int correction = v.localTime ? UtcOffsetHours(v.offsetText) : 0;
+  const auto when = StoredDateTime(v.date, v.time, correction);
+  if (!when) return EntryProblem{BadDateMessage(v.date), false, EntryFocus::Date};
+
+  store::QsoRecord r;
+  r.station = v.call;
+  r.band = v.band;
+  r.mode = v.satelliteMode ? SatelliteModeFromLabel(v.modoLabel) : v.mode;
+  r.reportSent = v.rse;
+  r.reportReceived = v.rsr;
+  r.date = when->date;
+  r.time = when->time;
+  r.myCall = v.myCall;
+  r.op = v.operador;
+  r.remarks = v.obs;
+  r.frequency = v.mhz + u'.' + v.khz;
+  r.myGrid = v.myGrid;
+  r.stationGrid = v.grid;
+  r.satellite = v.satelliteMode ? v.satellite : QString();
+  r.sotaRef = v.sota;
+  r.myPotaRef = v.myPota;
+  r.potaRef = v.potaIn;
+  r.mySotaRef = v.activation ? v.mySota : QString();
+  return r;
+}
+
+}  // namespace main_window

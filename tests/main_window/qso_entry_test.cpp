@@ -1,0 +1,134 @@
+#include "main_window/qso_entry.h"
+
+#include <gtest/gtest.h>
+
+using namespace main_window;
+
+namespace {
+
+EntryValues typical() {
+  EntryValues v;
+  v.call = "LU1AA";
+  v.band = "40m";
+  v.mode = "SSB";
+  v.rse = "59";
+  v.rsr = "57";
+  v.date = "31/12/2023";
+  v.time = "22:30";
+  v.myCall = "LU9ZZ";
+  v.operador = "LU8YY";
+  v.obs = "hola";
+  v.mhz = "7";
+  v.khz = "050";
+  v.myGrid = "FF78";
+  v.grid = "GF05";
+  v.offsetText = "-3";
+  return v;
+}
+
+TEST(QsoEntryChecks, EnterChecksInOrder) {
+  struct Case {
+    void (*change)(EntryValues&);
+    const char* message;
+    bool critical;
+    EntryFocus focus;
+  };
+  const Case cases[] = {
+      {[](EntryValues& v) { v.call.clear(); v.rsr = "x"; }, "Falta el Corresponsal!", false, EntryFocus::Call},
+      {[](EntryValues& v) { v.rsr = "5"; v.rse = "5"; }, "Reporte Recibido no válido!", false, EntryFocus::Rsr},
+      {[](EntryValues& v) { v.rse = "69"; }, "Reporte Enviado no válido!", false, EntryFocus::Rse},
+      {[](EntryValues& v) { v.satelliteMode = true; v.call = "LU9ZZ"; }, "Elija un satélite!", false,
+       EntryFocus::Satellite},
+      {[](EntryValues& v) { v.call = "LU9ZZ"; }, "QSO con la propia estación???", true, EntryFocus::Call},
+      {[](EntryValues& v) { v.call = "LU8YY"; }, "QSO con el Operador???", true, EntryFocus::Call},
+  };
+  for (const auto& c : cases) {
+    EntryValues v = typical();
+    c.change(v);
+    const auto p = CheckEntry(v);
+    ASSERT_TRUE(p) << c.message;
+    EXPECT_EQ(p->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(p->critical, c.critical);
+    EXPECT_EQ(p->focus, c.focus);
+  }
+  EntryValues v = typical();
+  v.call = "lu9zz";  // another case is another call
+  EXPECT_FALSE(CheckEntry(v));
+}
+
+TEST(QsoEntryChecks, DateAndTimeMustBeReal) {
+  EntryValues v = typical();
+  v.time = "??:??";
+  auto r = BuildQsoToStore(v);
+  ASSERT_TRUE(std::holds_alternative<EntryProblem>(r));
+  EXPECT_EQ(std::get<EntryProblem>(r).message, "la Hora ??:?? no es válida!\r\n\r\nFormato: hh:mm");
+  EXPECT_EQ(std::get<EntryProblem>(r).focus, EntryFocus::Time);
+  v = typical();
+  v.date = "31/02/2023";
+  r = BuildQsoToStore(v);
+  ASSERT_TRUE(std::holds_alternative<EntryProblem>(r));
+  EXPECT_EQ(std::get<EntryProblem>(r).focus, EntryFocus::Date);
+}
+
+TEST(QsoEntryRecord, ValuesGoToTheirColumns) {
+  EntryValues v = typical();
+  v.sota = "LU/CB-001";
+  v.potaIn = "AR-0001";
+  v.myPota = "AR-0002";
+  v.mySota = "LU/BA-002";
+  auto r = BuildQsoToStore(v);
+  ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(r));
+  const auto& q = std::get<store::QsoRecord>(r);
+  EXPECT_EQ(q.station, "LU1AA");
+  EXPECT_EQ(q.band, "40m");
+  EXPECT_EQ(q.mode, "SSB");
+  EXPECT_EQ(q.reportSent, "59");
+  EXPECT_EQ(q.reportReceived, "57");
+  EXPECT_EQ(q.date, "31/12/2023");
+  EXPECT_EQ(q.time, "22:30:00");
+  EXPECT_EQ(q.myCall, "LU9ZZ");
+  EXPECT_EQ(q.op, "LU8YY");
+  EXPECT_EQ(q.remarks, "hola");
+  EXPECT_EQ(q.frequency, "7.050");
+  EXPECT_EQ(q.myGrid, "FF78");
+  EXPECT_EQ(q.stationGrid, "GF05");
+  EXPECT_EQ(q.satellite, "");
+  EXPECT_EQ(q.sotaRef, "LU/CB-001");
+  EXPECT_EQ(q.myPotaRef, "AR-0002");  // the own POTA reference whatever "Activación" says
+  EXPECT_EQ(q.potaRef, "AR-0001");
+  EXPECT_EQ(q.mySotaRef, "");  // only with "Activación" ticked
+  v.activation = true;
+  EXPECT_EQ(std::get<store::QsoRecord>(BuildQsoToStore(v)).mySotaRef, "LU/BA-002");
+}
+
+TEST(QsoEntryRecord, LocalTimeIsConvertedToUtc) {
+  EntryValues v = typical();
+  v.localTime = true;
+  auto q = std::get<store::QsoRecord>(BuildQsoToStore(v));
+  EXPECT_EQ(q.date, "01/01/2024");
+  EXPECT_EQ(q.time, "01:30:00");
+  v.offsetText = "";
+  q = std::get<store::QsoRecord>(BuildQsoToStore(v));
+  EXPECT_EQ(q.date, "31/12/2023");
+  EXPECT_EQ(q.time, "22:30:00");
+}
+
+TEST(QsoEntryRecord, SatelliteModeTakesNameAndModeFromTheFrame) {
+  EntryValues v = typical();
+  v.satelliteMode = true;
+  v.satellite = "AO-91";
+  v.modoLabel = "Modo: FM";
+  v.mode = "SSB";
+  v.mhz = "435";
+  v.khz = "550";
+  auto q = std::get<store::QsoRecord>(BuildQsoToStore(v));
+  EXPECT_EQ(q.mode, "FM");
+  EXPECT_EQ(q.satellite, "AO-91");
+  EXPECT_EQ(q.frequency, "435.550");
+  v.modoLabel = "Modo:FM";
+  EXPECT_EQ(std::get<store::QsoRecord>(BuildQsoToStore(v)).mode, "FM");
+  v.satelliteMode = false;
+  EXPECT_EQ(std::get<store::QsoRecord>(BuildQsoToStore(v)).satellite, "");
+}
+
+}  // namespace
