@@ -1,0 +1,452 @@
+#include "search_export/form6.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "platform/dialogs.h"
+#include "platform/form_registry.h"
+#include "search_export/cell_text.h"
+#include "search_export/main_link.h"
+#include "search_export/pictures.h"
+#include "store/database.h"
+
+namespace search_export {
+namespace {
+
+// Positions in the design are in twips; 15 twips make one pixel.
+QRect tw(int left, int top, int width, int height) { return QRect(left / 15, top / 15, width / 15, height / 15); }
+
+const QColor kDarkBlue(0, 0, 192);
+
+template <class W>
+W* make(QWidget* parent, const char* name, const QRect& where, const QString& text = {}) {
+  W* w = new W(parent);
+  w->setObjectName(QLatin1String(name));
+  w->setGeometry(where);
+  if constexpr (std::is_base_of_v<QLabel, W> || std::is_base_of_v<QAbstractButton, W>) w->setText(text);
+  if constexpr (std::is_base_of_v<QGroupBox, W>) w->setTitle(text);
+  return w;
+}
+
+void setTextColour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::ButtonText, c);
+  p.setColor(QPalette::Text, c);
+  w->setPalette(p);
+}
+
+void setBold(QWidget* w, double points = 0) {
+  QFont f = w->font();
+  f.setBold(true);
+  if (points > 0) f.setPointSizeF(points);
+  w->setFont(f);
+}
+
+// Keystroke filters of the search boxes: dates take digits and "/", callsign patterns take
+// letters, digits, "/" and "*"; "?" and Backspace pass everywhere; letters arrive in upper case.
+class KeystrokeFilter : public QObject {
+ public:
+  KeystrokeFilter(QObject* parent, bool letters, QString extras)
+      : QObject(parent), letters_(letters), extras_(std::move(extras)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box) return false;
+    // Clipboard shortcuts do nothing in these boxes.
+    if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))
+      return true;
+    const QString text = key->text();
+    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() == 0x7F) return false;  // editing keys
+    const QChar upper = text[0].toUpper();
+    const bool ok = (letters_ && upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') ||
+                    upper == u'?' || extras_.contains(upper);
+    if (ok && upper != text[0]) box->insert(QString(upper));
+    else if (ok) return false;
+    return true;
+  }
+
+ private:
+  bool letters_;
+  QString extras_;
+};
+
+}  // namespace
+
+Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("Form6"));
+  setWindowTitle(QStringLiteral("Exportar ..."));
+  setWindowModality(Qt::ApplicationModal);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  setFixedSize(16440 / 15, 8520 / 15);
+  model_ = new ResultListModel(this);
+  buildControls();
+  connectHandlers();
+}
+
+void Form6::buildControls() {
+  QFont base = font();
+  base.setPointSizeF(9);
+  setFont(base);
+
+  Frame2 = make<QGroupBox>(this, "Frame2", tw(120, 120, 1695, 1575), QStringLiteral("Mi estación"));
+  Frame3 = make<QGroupBox>(this, "Frame3", tw(1920, 120, 8175, 3135), QStringLiteral("QSOs"));
+  setBold(Frame2);
+  setBold(Frame3);
+
+  auto label = [](QWidget* parent, const char* name, const QRect& r, const QString& text, Qt::Alignment a) {
+    QLabel* l = make<QLabel>(parent, name, r, text);
+    l->setAlignment(a | Qt::AlignVCenter);
+    setTextColour(l, kDarkBlue);
+    QFont f = l->font();
+    f.setBold(false);
+    l->setFont(f);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, const QRect& r, double points) {
+    QLineEdit* t = make<QLineEdit>(parent, name, r);
+    setTextColour(t, DarkGreen());
+    setBold(t, points);
+    return t;
+  };
+  Label1 = label(Frame2, "Label1", tw(120, 240, 1455, 255), QStringLiteral("Señal Distintiva"), Qt::AlignHCenter);
+  Text3 = box(Frame2, "Text3", tw(120, 480, 1455, 405), 10.5);
+  Label2 = label(Frame2, "Label2", tw(120, 840, 1455, 255), QStringLiteral("Operador"), Qt::AlignHCenter);
+  Text4 = box(Frame2, "Text4", tw(120, 1080, 1455, 405), 10.5);
+
+  Label8 = label(Frame3, "Label8", tw(240, 240, 1815, 255), QStringLiteral("Corresponsal"), Qt::AlignHCenter);
+  Text5 = box(Frame3, "Text5", tw(240, 480, 1815, 405), 11);
+  Label9 = label(Frame3, "Label9", tw(240, 960, 975, 255), QStringLiteral("Modo"), Qt::AlignHCenter);
+  Text6 = box(Frame3, "Text6", tw(240, 1200, 975, 405), 10.5);
+  Label10 = label(Frame3, "Label10", tw(1320, 960, 735, 255), QStringLiteral("Banda"), Qt::AlignHCenter);
+  Text7 = box(Frame3, "Text7", tw(1320, 1200, 735, 405), 10.5);
+  Label11 = label(Frame3, "Label11", tw(240, 1680, 3255, 255), QStringLiteral("Observaciones"), Qt::AlignHCenter);
+  Text8 = box(Frame3, "Text8", tw(240, 1920, 4215, 405), 10.5);
+  Label3 = label(Frame3, "Label3", tw(4560, 360, 735, 255), QStringLiteral("Desde"), Qt::AlignRight);
+  Text1 = box(Frame3, "Text1", tw(5520, 360, 1455, 405), 9);
+  // Wider than the design so the caption is not cut; the right edge is the design's.
+  Label4 = label(Frame3, "Label4", tw(4560, 900, 735, 255), QStringLiteral("Hasta"), Qt::AlignRight);
+  Text2 = box(Frame3, "Text2", tw(5520, 840, 1455, 405), 9);
+  for (QLineEdit* t : {Text1, Text2}) {
+    t->setMaxLength(10);
+    t->setAlignment(Qt::AlignHCenter);
+  }
+  // Labels sit level with their boxes.
+  Label3->move(Label3->x(), Text1->y() + (Text1->height() - Label3->height()) / 2);
+  Label4->move(Label4->x(), Text2->y() + (Text2->height() - Label4->height()) / 2);
+
+  Image2 = make<QLabel>(Frame3, "Image2", tw(3240, 600, 360, 360));
+  Image2->setPixmap(SatelliteIcon());
+  Image2->hide();
+
+  auto check = [](QWidget* parent, const char* name, const QRect& r, const QString& text, const QColor& colour) {
+    QCheckBox* c = make<QCheckBox>(parent, name, r, text);
+    setTextColour(c, colour);
+    setBold(c);
+    return c;
+  };
+  const QColor green(0, 128, 0);
+  Check1 = check(Frame3, "Check1", tw(3240, 1200, 1095, 255), QStringLiteral("Satélite"), kDarkBlue);
+  Frame4 = make<QGroupBox>(Frame3, "Frame4", tw(4800, 1320, 2175, 1335), QStringLiteral("Lda"));
+  setBold(Frame4);
+  setTextColour(Frame4, kDarkBlue);
+  Check2 = check(Frame4, "Check2", tw(120, 240, 1935, 255), QStringLiteral("Solo Argentinos"), kDarkBlue);
+  Option3 = make<QRadioButton>(Frame4, "Option3", tw(240, 615, 1575, 255), QStringLiteral("Confirmados"));
+  Option4 = make<QRadioButton>(Frame4, "Option4", tw(240, 960, 1575, 255), QStringLiteral("Todos"));
+  for (QRadioButton* o : {Option3, Option4}) {
+    setTextColour(o, kDarkBlue);
+    setBold(o);
+    o->setEnabled(false);
+  }
+  Option4->setChecked(true);
+  Image1 = make<QLabel>(Frame3, "Image1", tw(7080, 1680, 1005, 720));
+  Image1->setPixmap(ArgentineFlag());
+  Image1->hide();
+  SOTA = check(Frame3, "SOTA", tw(360, 2400, 855, 255), QStringLiteral("SOTA"), green);
+  MYSOTA = check(Frame3, "MYSOTA", tw(1680, 2400, 1455, 255), QStringLiteral("MY SOTA"), green);
+  S2S = check(Frame3, "S2S", tw(3240, 2400, 855, 255), QStringLiteral("S2S"), green);
+  POTA = check(Frame3, "POTA", tw(360, 2760, 855, 255), QStringLiteral("POTA"), kDarkBlue);
+  IOTA = check(Frame3, "IOTA", tw(1680, 2760, 1215, 255), QStringLiteral("MY POTA"), kDarkBlue);
+  P2P = check(Frame3, "P2P", tw(3240, 2760, 855, 255), QStringLiteral("P2P"), QColor(0, 0, 255));
+  Check3 = check(Frame3, "Check3", tw(4800, 2760, 2295, 255), QStringLiteral("Distintas Provincias"), kDarkBlue);
+  Check3->hide();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(250);
+
+  auto button = [this](const char* name, const QRect& r, const QString& text, QStyle::StandardPixmap icon) {
+    QToolButton* b = make<QToolButton>(this, name, r, text);
+    setBold(b);
+    b->setIcon(style()->standardIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(r.width() > 2 * r.height() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+    return b;
+  };
+  Command3 = button("Command3", tw(120, 1800, 1695, 855), QStringLiteral("Buscar"), QStyle::SP_FileDialogContentsView);
+  Command4 = make<QPushButton>(this, "Command4", tw(120, 2880, 1695, 375), QStringLiteral("Borrar Filtros"));
+  setBold(Command4);
+  Command4->setAutoDefault(false);
+  Command1 = button("Command1", tw(10200, 240, 3495, 975), QStringLiteral("Exportar ADIF"), QStyle::SP_DialogSaveButton);
+  Command6 = button("Command6", tw(10200, 1320, 1695, 1695), QStringLiteral("Subir a LdA"), QStyle::SP_ArrowUp);
+  Command8 = button("Command8", tw(12000, 1320, 1695, 1695), QStringLiteral("Subir a eQSL"), QStyle::SP_ArrowUp);
+  Command4->setEnabled(false);
+  Command1 = button("Command1", tw(10200, 240, 3495, 975), QStringLiteral("Exportar ADIF"), QStyle::SP_DialogSaveButton);
+  Command6 = button("Command6", tw(10200, 1320, 1695, 1695), QStringLiteral("Subir a LdA"), QStyle::SP_ArrowUp);
+  Command8 = button("Command8", tw(12000, 1320, 1695, 1695), QStringLiteral("Subir a eQSL"), QStyle::SP_ArrowUp);
+
+  Label13 = make<QLabel>(this, "Label13", tw(120, 3360, 2895, 255), QStringLiteral("Buscando ..."));
+  setTextColour(Label13, DarkGreen());
+  setBold(Label13);
+  Label13->hide();
+  Label12 = label(this, "Label12", tw(3960, 3360, 735, 255), QStringLiteral("QSOs:"), Qt::AlignRight);
+  Label6 = make<QLabel>(this, "Label6", tw(4800, 3360, 1815, 255));
+  setTextColour(Label6, DarkGreen());
+  setBold(Label6);
+  // Holds the statement that filled the list; not shown.
+  Label7 = make<QLabel>(this, "Label7", tw(240, 9000, 10215, 255));
+  Label7->hide();
+
+  Frame1 = make<QGroupBox>(this, "Frame1", tw(120, 3720, 16095, 4695));
+  ListView2 = make<QTreeView>(Frame1, "ListView2", tw(120, 240, 15735, 4335));
+  ListView2->setModel(model_);
+  ListView2->setRootIsDecorated(false);
+  ListView2->setUniformRowHeights(true);
+  ListView2->setAllColumnsShowFocus(true);
+  ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView2->header()->setStretchLastSection(false);
+  ListView2->header()->setSectionsClickable(true);
+  ListView2->header()->setSectionsMovable(false);
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    const int w = ResultColumnWidthTwips(c) / 15;
+    if (w == 0) ListView2->setColumnHidden(c, true);
+    else ListView2->setColumnWidth(c, w);
+  }
+
+  setTabOrder(Text3, Text4);
+  setTabOrder(Text4, Text5);
+  setTabOrder(Text5, Text6);
+  setTabOrder(Text6, Text7);
+  setTabOrder(Text7, Text8);
+  setTabOrder(Text8, Check1);
+  setTabOrder(Check1, Text1);
+  setTabOrder(Text1, Text2);
+  setTabOrder(Text2, Check2);
+  setTabOrder(Check2, Option3);
+  setTabOrder(Option3, Option4);
+  setTabOrder(Option4, Command1);
+  setTabOrder(Command1, Command6);
+  setTabOrder(Command6, Command8);
+  setTabOrder(Command8, Command3);
+  setTabOrder(Command3, Command4);
+  setTabOrder(Command4, SOTA);
+  setTabOrder(SOTA, MYSOTA);
+  setTabOrder(MYSOTA, IOTA);
+  setTabOrder(IOTA, POTA);
+  setTabOrder(POTA, S2S);
+  setTabOrder(S2S, P2P);
+  setTabOrder(P2P, ListView2);
+
+  Text1->installEventFilter(new KeystrokeFilter(this, false, QStringLiteral("/")));
+  Text2->installEventFilter(new KeystrokeFilter(this, false, QStringLiteral("/")));
+  for (QLineEdit* t : {Text3, Text4, Text5}) t->installEventFilter(new KeystrokeFilter(this, true, QStringLiteral("/*")));
+  for (QLineEdit* t : {Text1, Text2, Text7}) t->installEventFilter(this);
+}
+
+void Form6::connectHandlers() {
+  connect(Command3, &QToolButton::clicked, this, &Form6::Command3_Click);
+  connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
+  connect(Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
+  connect(ListView2, &QTreeView::doubleClicked, this, &Form6::ListView2_DblClick);
+  connect(ListView2->header(), &QHeaderView::sectionClicked, this,
+          [this](int logical) { ListView2_ColumnClick(logical + 1); });
+  connect(Check1, &QCheckBox::toggled, this, &Form6::Check1_Click);
+  connect(Check2, &QCheckBox::toggled, this, &Form6::Check2_Click);
+  connect(SOTA, &QCheckBox::toggled, this, &Form6::SOTA_Click);
+  connect(MYSOTA, &QCheckBox::toggled, this, &Form6::MYSOTA_Click);
+  connect(POTA, &QCheckBox::toggled, this, &Form6::POTA_Click);
+  connect(IOTA, &QCheckBox::toggled, this, &Form6::IOTA_Click);
+  connect(S2S, &QCheckBox::toggled, this, &Form6::S2S_Click);
+  connect(P2P, &QCheckBox::toggled, this, &Form6::P2P_Click);
+  // Dates and remarks run the satellite rule; the other boxes only the button rule.
+  for (QLineEdit* t : {Text1, Text2, Text8}) connect(t, &QLineEdit::textChanged, this, &Form6::Check1_Click);
+  for (QLineEdit* t : {Text3, Text4, Text5, Text6, Text7})
+    connect(t, &QLineEdit::textChanged, this, &Form6::UpdateClearFiltersButton);
+  connect(Timer1, &QTimer::timeout, this, &Form6::Timer1_Timer);
+}
+
+// ---- filter panel rules ----
+
+void Form6::Check1_Click() {
+  if (Check1->isChecked()) {
+    Timer1->start();
+  } else {
+    Timer1->stop();
+    Image2->show();
+  }
+  UpdateClearFiltersButton();
+}
+
+void Form6::Check2_Click() {
+  const bool on = Check2->isChecked();
+  Option3->setEnabled(on);
+  Option4->setEnabled(on);
+  Image1->setVisible(on);
+  Check1_Click();
+}
+
+void Form6::SOTA_Click() { Command4->setEnabled(true); }
+void Form6::MYSOTA_Click() { Command4->setEnabled(true); }
+void Form6::POTA_Click() { Command4->setEnabled(true); }
+void Form6::IOTA_Click() { Command4->setEnabled(true); }
+void Form6::S2S_Click() { Command4->setEnabled(true); }
+void Form6::P2P_Click() { Command4->setEnabled(true); }
+
+void Form6::Timer1_Timer() { Image2->setVisible(!Image2->isVisible()); }
+
+void Form6::UpdateClearFiltersButton() {
+  bool any = false;
+  for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8}) any = any || !t->text().isEmpty();
+  for (QCheckBox* c : {Check1, Check2, SOTA, IOTA, POTA, MYSOTA, S2S, P2P}) any = any || c->isChecked();
+  Command4->setEnabled(any);
+}
+
+void Form6::checkDateBox(QLineEdit* box) {
+  if (checkingDate_) return;
+  const QString text = box->text().trimmed();
+  if (text.isEmpty() || ParseDayFirstDate(text)) return;
+  checkingDate_ = true;
+  platform::MsgBox(QStringLiteral("Error en el formato de fecha!"), platform::vbCritical);
+  box->setFocus();
+  checkingDate_ = false;
+}
+
+void Form6::Text1_LostFocus() { checkDateBox(Text1); }
+void Form6::Text2_LostFocus() { checkDateBox(Text2); }
+
+void Form6::Text7_LostFocus() {
+  QString band = Text7->text().toUpper().trimmed();
+  if (!band.isEmpty() && !band.contains(u'M')) band += u'M';
+  if (band != Text7->text()) Text7->setText(band);
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    // Only a move to another control of the program counts as leaving the box.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) {
+      if (watched == Text1) Text1_LostFocus();
+      else if (watched == Text2) Text2_LostFocus();
+      else if (watched == Text7) Text7_LostFocus();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Form6::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Form_KeyDown(13);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Form6::Form_KeyDown(int key) {
+  if (key == 13) Command3_Click();
+}
+
+// ---- count ----
+
+void Form6::setCountCaption(const QString& caption) {
+  Label6->setText(caption);
+  Label6_Change();
+}
+
+void Form6::Label6_Change() {
+  const bool any = LeadingNumber(Label6->text()) != 0;
+  Command1->setEnabled(any);
+  Command6->setEnabled(any);
+  Command8->setEnabled(any);
+}
+
+// ---- opening and closing ----
+
+void Form6::FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement) {
+  Text1->clear();
+  Text2->clear();
+  // The opening draws ID to Satélite and SOTA in dark green.
+  unsigned green = 0;
+  for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
+  green |= 1u << kColSota;
+  const int n = int(rows.size());
+  model_->setRows(std::move(rows), green);
+  Label13->hide();
+  ListView2->show();
+  setCountCaption(QString::number(n));
+  Label7->setText(statement);
+}
+
+void Form6::ShowModal() {
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  show();
+  raise();
+  activateWindow();
+  Text3->setFocus();
+}
+
+void Form6::closeEvent(QCloseEvent* event) {
+  MainWindowLink& link = MainLink();
+  if (link.reloadLogList) link.reloadLogList();
+  if (link.setLogListVisible) link.setLogListVisible(true);
+  event->accept();
+  // Closing discards the window: the next opening starts from the design state.
+  deleteLater();
+}
+
+void OpenSearchWindow() {
+  MainWindowLink& link = MainLink();
+  const QString logName = link.currentLogName ? link.currentLogName() : QString();
+  const auto progress = [&link](const QString& text) {
+    if (link.setProgressText) link.setProgressText(text);
+  };
+  progress(QStringLiteral("Cargando ..."));
+  std::vector<SearchResultRow> rows;
+  try {
+    rows = LoadOpeningRows(store::Db(), logName);
+  } catch (const std::exception& e) {
+    progress({});
+    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+                     platform::vbCritical);
+    return;
+  }
+  if (rows.empty()) {
+    platform::MsgBox(QStringLiteral("No hay QSOs para exportar!"), platform::vbExclamation);
+    progress({});
+    return;
+  }
+  if (link.setLogListVisible) link.setLogListVisible(false);
+  Form6& form = platform::SingleForm<Form6>();
+  form.FillFromOpening(std::move(rows), BuildOpeningQuery(logName).sql);
+  progress({});
+  form.ShowModal();
+}
+
+}  // namespace search_export

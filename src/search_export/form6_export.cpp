@@ -1,0 +1,46 @@
+// "Exportar ADIF": the result rows, in the order the list shows them, into an ADIF file.
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/text_file.h"
+#include "search_export/adif_export.h"
+#include "search_export/file_questions.h"
+#include "search_export/form6.h"
+#include "search_export/main_link.h"
+
+namespace search_export {
+
+void Form6::Command1_Click() {
+  const bool useComment =
+      platform::MsgBox(QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"), platform::vbQuestion | platform::vbYesNo) ==
+      platform::vbYes;
+  if (ResultRows().empty()) {
+    platform::MsgBox(QStringLiteral("No hay QSOs para exportar!"), platform::vbExclamation);
+    return;
+  }
+  const QString path = AskAdifTarget();
+  if (path.isEmpty()) return;
+
+  const MainWindowLink& link = MainLink();
+  const AdifExport file = BuildResultsAdif(ResultRows(), useComment, link.programVersion, platform::NowUtc());
+  if (file.badRow > 0) {
+    platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: la fila ") + QString::number(file.badRow) +
+                         QStringLiteral(" tiene una fecha no válida (") + file.badDate + QStringLiteral(")."),
+                     platform::vbCritical);
+    return;
+  }
+  QString error;
+  if (!platform::WriteFileAtomically(path, file.bytes, &error)) {
+    ReportWriteError(path, error);
+    return;
+  }
+  hide();
+  OfferToView(path);
+  if (link.setLogListVisible) link.setLogListVisible(true);
+}
+
+}  // namespace search_export

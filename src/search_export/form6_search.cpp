@@ -1,0 +1,151 @@
+// The search window's search, row refresh, sorting and editor opening.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "platform/dialogs.h"
+#include "platform/form_registry.h"
+#include "search_export/cell_text.h"
+#include "search_export/form6.h"
+#include "search_export/main_link.h"
+#include "store/database.h"
+
+namespace search_export {
+namespace {
+
+// RunSearch takes a plain function; the link holds a std::function.
+QString provinceThroughLink(const QString& call) {
+  const auto& f = MainLink().provinceOf;
+  return f ? f(call) : QString();
+}
+
+class Guard {
+ public:
+  explicit Guard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Guard() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+SearchFilter Form6::CurrentFilter() const {
+  SearchFilter f;
+  const MainWindowLink& link = MainLink();
+  f.logName = link.currentLogName ? link.currentLogName() : QString();
+  f.myCall = Text3->text();
+  f.operatorCall = Text4->text();
+  f.station = Text5->text();
+  f.mode = Text6->text();
+  f.band = Text7->text();
+  f.remarks = Text8->text();
+  f.pota = POTA->isChecked();
+  f.myPota = IOTA->isChecked();
+  f.sota = SOTA->isChecked();
+  f.mySota = MYSOTA->isChecked();
+  f.s2s = S2S->isChecked();
+  f.p2p = P2P->isChecked();
+  f.satellite = Check1->isChecked();
+  f.from = Text1->text();
+  f.to = Text2->text();
+  f.onlyArgentine = Check2->isChecked();
+  f.onlyConfirmed = Option3->isChecked();
+  return f;
+}
+
+void Form6::Command3_Click() {
+  // A second "Buscar" (or Enter) while a search runs is ignored.
+  if (searching_) return;
+  Guard guard(searching_);
+  setCountCaption(QStringLiteral("?"));
+  Label13->setText(QStringLiteral("Buscando ..."));
+  Label13->show();
+  ListView2->hide();
+  const SearchFilter filter = CurrentFilter();
+  SearchOutcome outcome;
+  try {
+    outcome = RunSearch(store::Db(), filter, &provinceThroughLink);
+  } catch (const std::exception& e) {
+    Label13->hide();
+    ListView2->show();
+    setCountCaption(QString::number(ResultCount()));
+    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+                     platform::vbCritical);
+    return;
+  }
+  if (outcome.status != SearchOutcome::Ok) {
+    // The list stays hidden and empty and the count stays "?" until the next search.
+    model_->setRows({}, 0);
+    QLineEdit* box = outcome.status == SearchOutcome::BadFrom ? Text1 : Text2;
+    platform::MsgBox(box->text() + QStringLiteral("\r\nformato de fecha no válido!"), platform::vbExclamation);
+    box->setFocus();
+    return;
+  }
+  unsigned green = 0;
+  for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
+  const int n = int(outcome.rows.size());
+  model_->setRows(std::move(outcome.rows), green);
+  Label13->hide();
+  setCountCaption(QString::number(n));
+  Label7->setText(BuildSearchQuery(filter).sql);
+  ListView2->show();
+}
+
+void Form6::Command4_Click() {
+  for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8}) t->clear();
+  for (QCheckBox* c : {Check1, Check2, Check3, SOTA, IOTA, POTA, MYSOTA, S2S, P2P}) c->setChecked(false);
+  Command3_Click();
+}
+
+void Form6::ListView2_ColumnClick(int position) {
+  int key = position - 1;
+  if (key == kColId) key = kColBanda;
+  sortOrder_ = 1 - sortOrder_;
+  model_->sortByColumn(key, sortOrder_ == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void Form6::ListView2_DblClick() {
+  const QModelIndex current = ListView2->currentIndex();
+  if (!current.isValid() || current.row() >= ResultCount()) return;  // nothing selected: nothing to open
+  const MainWindowLink& link = MainLink();
+  if (link.openInEditor) link.openInEditor(model_->row(current.row()));
+}
+
+void Form6::RefreshSearchRow(int64_t id) {
+  Label13->setText(QStringLiteral("Actualizando ..."));
+  Label13->show();
+  ListView2->hide();
+  Text1->clear();
+  Text2->clear();
+  const MainWindowLink& link = MainLink();
+  const QString logName = link.currentLogName ? link.currentLogName() : QString();
+  try {
+    const std::optional<SearchResultRow> stored = ReadResultRow(store::Db(), logName, id);
+    const int at = model_->findId(id);
+    if (at >= 0) {
+      // Only a QSO that is gone leaves the list; one stored with empty texts shows them.
+      if (!stored) model_->removeRowAt(at);
+      else model_->replaceRow(at, *stored);
+    }
+  } catch (const std::exception& e) {
+    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+                     platform::vbCritical);
+  }
+  Label13->hide();
+  ListView2->show();
+  setCountCaption(QString::number(ResultCount()));
+}
+
+void RefreshSearchRow(int64_t id) {
+  // Only an open search window has rows to refresh.
+  Form6& form = platform::SingleForm<Form6>();
+  form.RefreshSearchRow(id);
+}
+
+}  // namespace search_export

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "platform/form_registry.h"
+#include "search_export/form6.h"
+#include "search_export/window_fixture.h"
+#include "store/database.h"
+
+using namespace search_export;
+using setest::MakeQso;
+
+namespace {
+
+class Form6Test : public ::testing::Test, public setest::WindowFixture {
+ protected:
+  void AddSample() {
+    add({{"Nombre Log", "Log inicial"}});
+    ids << add(MakeQso("LU1AA", "31/12/2024", "23:59:00", {{"Obs", QString::fromUtf8("Feliz año")}}));
+    ids << add(MakeQso("EA1DD", "02/01/2025", "00:10", {{"Modo", "CW"}, {"Banda", "20m"}, {"SOTA", "EA/CT-001"}}));
+    ids << add(MakeQso("LU2BB", "15/06/2024", "12:00", {{"Nombre_Sat", "SO-50"}, {"Banda", "2m"}, {"LdA", "2"}}));
+  }
+  Form6& Open() {
+    OpenSearchWindow();
+    return platform::SingleForm<Form6>();
+  }
+  static QStringList Column(const Form6& f, int col) {
+    QStringList out;
+    for (const auto& r : f.ResultRows()) out << r.cell(col);
+    return out;
+  }
+  QList<int64_t> ids;
+};
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(Form6Test, EmptyLogBookDoesNotOpen) {
+  add({{"Nombre Log", "Log inicial"}});
+  add(MakeQso("LU1AA", "01/01/2025", "10:00", {{"Modo", ""}}));
+  OpenSearchWindow();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"No hay QSOs para exportar!"});
+  EXPECT_EQ(dialogs.messages[0].style, platform::vbExclamation);
+  EXPECT_TRUE(logListVisible);
+  EXPECT_EQ(progress.value(progress.size() - 1), QString());  // the progress text does not stay
+  EXPECT_FALSE(platform::SingleForm<Form6>().isVisible());
+}
+
+TEST_F(Form6Test, OpeningListsTheLogBookNewestFirst) {
+  AddSample();
+  logName = "Log, con 3 amigos";  // a name with ", con" opens like any other
+  store::Db().exec("UPDATE Tabla1 SET [Nombre Log]='Log, con 3 amigos'");
+  Form6& f = Open();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.windowTitle(), QString("Exportar ..."));
+  EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
+  EXPECT_FALSE(logListVisible);
+  EXPECT_EQ(Column(f, kColEstacion), (QStringList{"EA1DD", "LU1AA", "LU2BB"}));
+  EXPECT_EQ(Column(f, kColIndice), (QStringList{"nombre1", "nombre1", "nombre1"}));
+  EXPECT_EQ(Column(f, kColSota), (QStringList{"EA/CT-001", "", ""}));
+  EXPECT_EQ(f.Label6->text(), QString("3"));
+  EXPECT_TRUE(f.Command1->isEnabled() && f.Command6->isEnabled() && f.Command8->isEnabled());
+  EXPECT_FALSE(f.Command4->isEnabled());
+  EXPECT_TRUE(f.ListView2->isColumnHidden(kColIndice) && f.ListView2->isColumnHidden(kColId));
+  EXPECT_EQ(f.ListView2->model()->headerData(kColHora, Qt::Horizontal).toString(), QString("Hora UTC"));
+
+  // Closing reloads the main list from its first page and discards the window.
+  f.close();
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(logListVisible);
+}
+
+TEST_F(Form6Test, OpeningHoldsMoreRowsThanA16BitCounter) {
+  {
+    store::Transaction t(db());
+    for (int i = 0; i < 33000; ++i)
+      add(MakeQso(QStringLiteral("LU%1AA").arg(i), QStringLiteral("%1/01/2024").arg(1 + i % 28, 2, 10, QChar('0')), "10:00"));
+    t.commit();
+  }
+  Form6& f = Open();
+  EXPECT_EQ(f.ResultCount(), 33000);
+  EXPECT_EQ(f.Label6->text(), QString("33000"));
+  EXPECT_EQ(f.ListView2->model()->rowCount(), 33000);
+}
+
+TEST_F(Form6Test, FilterFieldRules) {
+  AddSample();
+  Form6& f = Open();
+  // Band completion when the box is left.
+  struct Band { const char* typed; const char* left; };
+  for (const Band& b : {Band{"40", "40M"}, Band{" 2m ", "2M"}, Band{"70cm", "70CM"}, Band{"", ""}}) {
+    f.Text7->setText(b.typed);
+    f.Text7_LostFocus();
+    EXPECT_EQ(f.Text7->text(), QString(b.left)) << b.typed;
+  }
+  // Date boxes: a text that is no date is refused with the text kept; blank is not tested.
+  f.Text1->setText("32/13/2024");
+  f.Text1_LostFocus();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Error en el formato de fecha!"});
+  EXPECT_EQ(dialogs.messages[0].style, platform::vbCritical);
+  EXPECT_EQ(f.Text1->text(), QString("32/13/2024"));
+  f.Text2->setText("  ");
+  f.Text2_LostFocus();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  f.Text1->clear();
+  f.Text2->clear();
+
+  // "Solo Argentinos" wakes the options and the flag; the selection stays.
+  f.Check2->setChecked(true);
+  EXPECT_TRUE(f.Option3->isEnabled() && f.Option4->isEnabled() && f.Image1->isVisibleTo(&f));
+  f.Option3->setChecked(true);
+  f.Check2->setChecked(false);
+  EXPECT_FALSE(f.Option3->isEnabled() || f.Image1->isVisibleTo(&f));
+  EXPECT_TRUE(f.Option3->isChecked());
+  EXPECT_FALSE(f.Command4->isEnabled());
+
+  // Satellite: the icon blinks while ticked, shows steadily after.
+  f.Check1->setChecked(true);
+  EXPECT_TRUE(f.Timer1->isActive());
+  f.Check1->setChecked(false);
+  EXPECT_FALSE(f.Timer1->isActive());
+  EXPECT_TRUE(f.Image2->isVisibleTo(&f));
+
+  // A reference tick enables "Borrar Filtros" and unticking it does not disable it again.
+  f.S2S->setChecked(true);
+  EXPECT_TRUE(f.Command4->isEnabled());
+  QTest::keyClicks(f.Text5, "x");
+  f.Text5->clear();
+  EXPECT_TRUE(f.Command4->isEnabled());
+  f.S2S->setChecked(false);
+  EXPECT_TRUE(f.Command4->isEnabled());
+  f.Text6->setText("a");
+  f.Text6->clear();
+  EXPECT_FALSE(f.Command4->isEnabled());
+
+  // Keystroke filters: callsign patterns in capitals with "*", dates with digits and "/".
+  f.Text5->setFocus();
+  QTest::keyClicks(f.Text5, "lu-");
+  QKeyEvent enye(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ñ"));
+  QApplication::sendEvent(f.Text5, &enye);
+  QTest::keyClicks(f.Text5, " *?/1");
+  EXPECT_EQ(f.Text5->text(), QString("LU*?/1"));
+  QTest::keyClicks(f.Text1, "3a1.12/2024");
+  EXPECT_EQ(f.Text1->text(), QString("3112/2024"));
+}
+
+TEST_F(Form6Test, SearchByEnterAndClearFilters) {
+  AddSample();
+  Form6& f = Open();
+  f.Text5->setFocus();
+  QTest::keyClicks(f.Text5, "lu*");
+  QTest::keyClick(f.Text5, Qt::Key_Return);
+  EXPECT_EQ(Column(f, kColEstacion), (QStringList{"LU2BB", "LU1AA"}));  // oldest first
+  EXPECT_EQ(f.Label6->text(), QString("2"));
+  EXPECT_TRUE(f.ListView2->isVisibleTo(&f));
+  EXPECT_FALSE(f.Label13->isVisibleTo(&f));
+
+  // Remarks match anywhere, accented letters ignoring case.
+  f.Text5->clear();
+  f.Text8->setText(QString::fromUtf8("AÑO"));
+  f.Command3_Click();
+  EXPECT_EQ(Column(f, kColEstacion), QStringList{"LU1AA"});
+
+  // A search with no result disables the export and the uploads.
+  f.Text8->setText("nada de esto");
+  f.Command3_Click();
+  EXPECT_EQ(f.Label6->text(), QString("0"));
+  EXPECT_FALSE(f.Command1->isEnabled() || f.Command6->isEnabled() || f.Command8->isEnabled());
+
+  f.Command4_Click();
+  EXPECT_EQ(f.Text8->text(), QString());
+  EXPECT_EQ(Column(f, kColEstacion), (QStringList{"LU2BB", "LU1AA", "EA1DD"}));
+  EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+TEST_F(Form6Test, BadDateEndsTheSearchAndASecondSearchIsIgnored) {
+  AddSample();
+  Form6& f = Open();
+  f.Text1->setText("1?/01/2025");
+  int nested = 0;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    ++nested;
+    f.Command3_Click();  // Enter pressed again while the warning is up
+    return int(platform::vbOK);
+  });
+  f.Command3_Click();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"1?/01/2025\r\nformato de fecha no válido!"});
+  EXPECT_EQ(f.Label6->text(), QString("?"));
+  EXPECT_FALSE(f.ListView2->isVisibleTo(&f));
+  EXPECT_FALSE(f.Command1->isEnabled());
+  EXPECT_EQ(f.ResultCount(), 0);
+}
+
+TEST_F(Form6Test, HeaderClicksAlternateTheOrder) {
+  AddSample();
+  Form6& f = Open();
+  f.ListView2_ColumnClick(kColEstacion + 1);
+  EXPECT_EQ(Column(f, kColEstacion), (QStringList{"LU2BB", "LU1AA", "EA1DD"}));  // first click: descending
+  f.ListView2_ColumnClick(kColEstacion + 1);
+  EXPECT_EQ(Column(f, kColEstacion), (QStringList{"EA1DD", "LU1AA", "LU2BB"}));
+  f.ListView2_ColumnClick(kColId + 1);  // the ID header sorts by Banda, and keeps alternating
+  EXPECT_EQ(Column(f, kColBanda), (QStringList{"40m", "2m", "20m"}));
+  // The header of the list view drives the same handler.
+  emit f.ListView2->header()->sectionClicked(kColBanda);
+  EXPECT_EQ(Column(f, kColBanda), (QStringList{"20m", "2m", "40m"}));
+}
+
+TEST_F(Form6Test, ExportWritesTheListAsShown) {
+  AddSample();
+  Form6& f = Open();
+  f.Text7->setText("2M");
+  f.Command4->setEnabled(true);
+  f.Command4_Click();
+  f.ListView2_ColumnClick(kColEstacion + 1);  // descending: LU2BB, LU1AA, EA1DD
+  const QString path = folder.file("salida");  // used as typed, no extension added
+  dialogs.queueMsgAnswer(platform::vbYes);     // COMMENT as QSLMSG
+  dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbYes);     // view it
+  f.Command1_Click();
+
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, QString("Desea usar el campo COMMENT como QSLMSG?"));
+  EXPECT_EQ(dialogs.messages[0].style, platform::vbQuestion | platform::vbYesNo);
+  EXPECT_EQ(dialogs.messages[1].text, path + "\r\nGuardado!\r\n\r\nDesea verlo?");
+  EXPECT_EQ(dialogs.messages[1].style, platform::vbExclamation | platform::vbYesNo | platform::vbDefaultButton2);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, QString("Exportar a ADIF ..."));
+  EXPECT_EQ(dialogs.fileDialogs[0].filter, QString("ADIF (*.adi)"));
+  ASSERT_EQ(dialogs.shellCalls.size(), 1u);
+  EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{path});
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(logListVisible);
+  EXPECT_EQ(reloads, 0);  // hidden, not closed
+
+  const QByteArray expected =
+      "<PROGRAMID:17>Rev Ureve Dorudiz\r\n<PROGRAMVERSION:6>2.1.28\r\n<ADIF_VER:4>3.04\r\n"
+      "<CREATED_TIMESTAMP:15>20250102 030405\r\n<EOH>\r\n"
+      "<STATION_CALLSIGN:5>Q1AAA<CALL:5>LU2BB<MODE:3>SSB<BAND:2>2m<FREQ:5>7.100<QSO_DATE:8>20240615"
+      "<TIME_ON:4>1200<RST_SENT:2>59<RST_RCVD:2>57<PROP_MODE:3>SAT<SAT_NAME:5>SO-50<BAND_RX:4>70cm<EOR>\r\n"
+      "<STATION_CALLSIGN:5>Q1AAA<CALL:5>LU1AA<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20241231"
+      "<TIME_ON:4>2359<RST_SENT:2>59<RST_RCVD:2>57<COMMENT:9>Feliz a\xF1o<QSLMSG:9>Feliz a\xF1o<EOR>\r\n"
+      "<STATION_CALLSIGN:5>Q1AAA<CALL:5>EA1DD<MODE:2>CW<BAND:3>20m<FREQ:5>7.100<QSO_DATE:8>20250102"
+      "<TIME_ON:4>0010<RST_SENT:2>59<RST_RCVD:2>57<SOTA_REF:9>EA/CT-001<EOR>\r\n"
+      "<EOF>\r\n";
+  EXPECT_EQ(ReadFile(path), expected);
+
+  // The next opening reuses the hidden window with its filters, and the date boxes start empty.
+  f.Text5->setText("EA*");
+  f.Text1->setText("01/01/2024");
+  Form6& again = Open();
+  EXPECT_EQ(&again, &f);
+  EXPECT_EQ(again.Text5->text(), QString("EA*"));
+  EXPECT_EQ(again.Text1->text(), QString());
+  EXPECT_EQ(again.ResultCount(), 3);
+}
+
+TEST_F(Form6Test, ExportQuestionsAndFailures) {
+  AddSample();
+  Form6& f = Open();
+  const QString path = folder.file("log.adi");
+
+  // Existing file: No keeps it and the window stays open; Yes replaces it.
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("viejo");
+  }
+  dialogs.queueMsgAnswer(platform::vbNo);
+  dialogs.queueFile(path);
+  f.Command1_Click();
+  EXPECT_EQ(dialogs.messages.back().text, "El archivo \r\n" + path + "\r\nya existe!\r\n\r\nsobregraba?");
+  EXPECT_EQ(dialogs.messages.back().style, platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2);
+  EXPECT_EQ(ReadFile(path), QByteArray("viejo"));
+  EXPECT_TRUE(f.isVisible());
+
+  dialogs.messages.clear();
+  dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  dialogs.queueMsgAnswer(platform::vbYes);
+  f.Command1_Click();
+  EXPECT_TRUE(ReadFile(path).startsWith("<PROGRAMID:17>"));
+  EXPECT_FALSE(ReadFile(path).contains("QSLMSG"));
+  EXPECT_EQ(dialogs.messages.size(), 3u);  // QSLMSG, overwrite, Guardado!
+  EXPECT_TRUE(dialogs.shellCalls.empty());  // Guardado! answered with its default, No
+
+  // A row whose date is no date: reported with its row, and no file is left.
+  f.ShowModal();
+  store::Db().exec("UPDATE Tabla1 SET Fecha='sin fecha' WHERE Estacion='LU1AA'");
+  f.Command4_Click();
+  int badRow = -1;
+  for (int i = 0; i < f.ResultCount(); ++i)
+    if (f.ResultRows()[size_t(i)].cell(kColEstacion) == "LU1AA") badRow = i + 1;
+  dialogs.messages.clear();
+  const QString badPath = folder.file("mala.adi");
+  dialogs.queueFile(badPath);
+  f.Command1_Click();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, badPath + QString::fromUtf8("\r\nNo se guardó el archivo: la fila ") +
+                                          QString::number(badRow) + QString::fromUtf8(" tiene una fecha no válida (sin/fecha)."));
+  EXPECT_EQ(dialogs.messages[1].style, platform::vbCritical);
+  EXPECT_FALSE(QFile::exists(badPath));
+  EXPECT_TRUE(f.isVisible());
+
+  // A file that cannot be created is reported, never "Guardado!".
+  store::Db().exec("UPDATE Tabla1 SET Fecha='01/01/2024'");
+  f.Command4_Click();
+  dialogs.messages.clear();
+  dialogs.queueFile(folder.file("no/existe/x.adi"));
+  f.Command1_Click();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(folder.file("no/existe/x.adi") + "\r\nNo se pudo guardar el archivo: "));
+  EXPECT_TRUE(f.isVisible());
+
+  // An empty list: the question first, then the warning, and no dialog.
+  f.Text5->setText("ZZ9ZZ");
+  f.Command3_Click();
+  dialogs.messages.clear();
+  dialogs.fileDialogs.clear();
+  f.Command1_Click();
+  EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Desea usar el campo COMMENT como QSLMSG?", "No hay QSOs para exportar!"}));
+  EXPECT_TRUE(dialogs.fileDialogs.empty());
+}
+
+TEST_F(Form6Test, RowRefreshAfterEditOrDelete) {
+  {
+    store::Transaction t(db());
+    for (int i = 0; i < 12000; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
+    t.commit();
+  }
+  Form6& f = Open();
+  // The opening lists newest first with equal dates in the database's order; take rows far down.
+  const SearchResultRow deep = f.ResultRows()[11500];
+  const SearchResultRow other = f.ResultRows()[11000];
+  f.Text1->setText("01/01/2024");
+
+  store::Db().exec(QStringLiteral("UPDATE Tabla1 SET Obs='nuevo', LdA='', Estacion='' WHERE id=%1").arg(deep.id));
+  f.RefreshSearchRow(deep.id);
+  EXPECT_EQ(f.ResultCount(), 12000);  // a QSO stored with an empty callsign stays
+  EXPECT_EQ(f.ResultRows()[11500].cell(kColObs), QString("nuevo"));
+  EXPECT_EQ(f.ResultRows()[11500].cell(kColEstacion), QString());
+  EXPECT_EQ(f.ResultRows()[11500].cell(kColIndice), QString("nombre1"));
+  EXPECT_EQ(f.Text1->text(), QString());  // the date filters are emptied
+  EXPECT_EQ(f.Label6->text(), QString("12000"));
+
+  store::Db().exec(QStringLiteral("DELETE FROM Tabla1 WHERE id=%1").arg(other.id));
+  RefreshSearchRow(other.id);
+  EXPECT_EQ(f.ResultCount(), 11999);
+  EXPECT_EQ(f.Label6->text(), QString("11999"));
+  EXPECT_EQ(f.Model()->findId(other.id), -1);
+  EXPECT_TRUE(f.ListView2->isVisibleTo(&f));
+  EXPECT_FALSE(f.Label13->isVisibleTo(&f));
+}
+
+TEST_F(Form6Test, DoubleClickOpensTheSelectedRow) {
+  AddSample();
+  Form6& f = Open();
+  std::vector<int64_t> opened;
+  MainLink().openInEditor = [&](const SearchResultRow& r) { opened.push_back(r.id); };
+  f.ListView2_DblClick();  // nothing selected: nothing opens
+  EXPECT_TRUE(opened.empty());
+  f.ListView2->setCurrentIndex(f.Model()->index(1, kColEstacion));
+  f.ListView2_DblClick();
+  EXPECT_EQ(opened, std::vector<int64_t>{f.ResultRows()[1].id});
+}
