@@ -107,6 +107,13 @@ void BM_AddQsoToMainLog(benchmark::State& state) {
 }
 BENCHMARK(BM_AddQsoToMainLog)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Counting a book's QSOs (the count is kept in memory between loads; this is its first load).
+void BM_CountLogQsos(benchmark::State& state) {
+  const auto log = useLog(state.range(0), false);
+  for (auto _ : state) benchmark::DoNotOptimize(store::CountLogQsos(log.bookInUse));
+}
+BENCHMARK(BM_CountLogQsos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The start-up check, from opening the file on.
 void BM_EnsureSchemaUpToDate(benchmark::State& state) {
   useLog(state.range(0), false);

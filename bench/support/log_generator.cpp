@@ -267,7 +267,8 @@ GeneratedLog GenerateLog(const QString& path, int64_t count, uint64_t seed, cons
     }
     t.commit();
     for (const QString& sql : indexSql) db.exec(sql);
-    db.exec(QStringLiteral("ANALYZE; PRAGMA journal_mode=DELETE;"));
+    // No ANALYZE: a real file has no planner statistics either.
+    db.exec(QStringLiteral("PRAGMA journal_mode=DELETE;"));
   }
   QFile::remove(path);
   if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
@@ -279,7 +280,7 @@ GeneratedLog CachedLog(int64_t count, uint64_t seed, const LogOptions& options) 
   const QString dir = QStringLiteral("/tmp/tolvaran-bench");
   QDir().mkpath(dir);
   // The version in the name retires files of an older generator.
-  const QString path = QStringLiteral("%1/v1_%2_%3_%4_%5.mdb")
+  const QString path = QStringLiteral("%1/v2_%2_%3_%4_%5.mdb")
                            .arg(dir)
                            .arg(count)
                            .arg(seed)

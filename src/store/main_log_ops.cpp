@@ -94,8 +94,7 @@ int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& q) {
 
 QString FindStationGrid(const QString& logName, const QString& call) {
   Statement st = Db().prepare(QStringLiteral(
-      "SELECT [SuGrid] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [SuGrid]<>'' "
-      "ORDER BY [id] DESC LIMIT 1"));
+      "SELECT [SuGrid] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [SuGrid]<>'' LIMIT 1"));
   st.bind(1, nn(logName)).bind(2, nn(call));
   return st.step() ? st.text(0) : QString();
 }

@@ -40,7 +40,7 @@ struct QsoRecord {
 // Returns the new row's id (the caller shows it in Form1.Label4 and empties its SOTA/POTA boxes).
 int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& qso);
 
-// The grid locator already stored for `call` in the log book (newest first), or an empty text.
+// The first grid locator found for `call` in the log book, or an empty text.
 QString FindStationGrid(const QString& logName, const QString& call);
 
 // Writes `grid` into every QSO of `call` in the log book whose grid is empty.
