@@ -1,0 +1,115 @@
+#include "search_export/backup.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+#include <sqlite3.h>
+
+#include "search_export/adif_writer.h"
+#include "store/database.h"
+
+namespace search_export {
+namespace {
+
+QString columnText(sqlite3_stmt* st, int col) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  if (!t) return {};
+  const int n = sqlite3_column_bytes(st, col);
+  return n == 0 ? QString() : QString::fromUtf8(t, n);
+}
+
+// A read transaction, unless the connection is already inside one.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(store::Database& db) : db_(db) {
+    if (sqlite3_get_autocommit(db.handle())) {
+      db_.exec(QStringLiteral("BEGIN DEFERRED"));
+      own_ = true;
+    }
+  }
+  ~ReadTransaction() {
+    if (!own_) return;
+    try {
+      db_.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+    }
+  }
+
+ private:
+  store::Database& db_;
+  bool own_ = false;
+};
+
+bool writeAll(QIODevice& out, const QByteArray& bytes, QString& error) {
+  if (out.write(bytes) == bytes.size()) return true;
+  error = out.errorString();
+  if (error.isEmpty()) error = QStringLiteral("error de escritura");
+  return false;
+}
+
+}  // namespace
+
+std::vector<LogBookCount> CountLogBooks(store::Database& db) {
+  store::Statement st = db.prepare(QStringLiteral(
+      "SELECT [Nombre Log], COUNT(CASE WHEN [Modo]<>'' THEN 1 END) FROM Tabla1 GROUP BY [Nombre Log] "
+      "ORDER BY [Nombre Log] ASC"));
+  std::vector<LogBookCount> out;
+  while (st.step()) out.push_back({st.text(0), st.integer(1)});
+  return out;
+}
+
+BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& programVersion,
+                          const QDateTime& createdUtc, const std::function<void(int64_t)>& progress) {
+  BackupOutcome result;
+  if (!writeAll(out, AdifHeader(programVersion, createdUtc), result.error)) return result;
+  try {
+    ReadTransaction snapshot(db);
+    store::Statement st = db.prepare(QStringLiteral(
+        "SELECT [MyCall], [Estacion], [Modo], [Banda], [Frecuencia], [Fecha], [Hora], [RSE], [RSR], [Nombre_Sat], "
+        "[Operador], [Obs], [MiGrid], [SuGrid], [SOTA], [POTA], [MYSOTA], [IOTA], [LdA], [Nombre Log] "
+        "FROM Tabla1 WHERE [Modo]<>''"));
+    sqlite3_stmt* h = st.handle();
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(kChunk + 4096);
+    AdifQso q;
+    while (st.step()) {
+      QString* fields[] = {&q.myCall, &q.call,   &q.mode,         &q.band,    &q.freq,   &q.date,  &q.time,
+                           &q.rstSent, &q.rstRcvd, &q.satName,   &q.operatorCall, &q.comment, &q.myGrid, &q.grid,
+                           &q.sota,   &q.pota,   &q.mySota,       &q.myPota,  &q.lda,    &q.logName};
+      for (int c = 0; c < 20; ++c) *fields[c] = columnText(h, c);
+      AppendAdifBackupRecord(buffer, q);
+      ++result.written;
+      if (buffer.size() >= kChunk) {
+        if (!writeAll(out, buffer, result.error)) return result;
+        buffer.clear();
+        if (progress) progress(result.written);
+      }
+    }
+    buffer.append(kAdifEof);
+    if (!writeAll(out, buffer, result.error)) return result;
+  } catch (const std::exception& e) {
+    result.error = QString::fromUtf8(e.what());
+    return result;
+  }
+  if (progress) progress(result.written);
+  result.ok = true;
+  return result;
+}
+
+BackupOutcome WriteBackupFile(store::Database& db, const QString& path, const QString& programVersion,
+                              const QDateTime& createdUtc, const std::function<void(int64_t)>& progress) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {false, 0, file.errorString()};
+  BackupOutcome result = WriteBackup(db, file, programVersion, createdUtc, progress);
+  if (!result.ok) {
+    file.cancelWriting();
+    return result;
+  }
+  if (!file.commit()) {
+    result.ok = false;
+    result.error = file.errorString();
+  }
+  return result;
+}
+
+}  // namespace search_export

@@ -1,0 +1,42 @@
+#pragma once
+// The whole-database ADIF backup without any window: the log books with their counts, and every
+// QSO of every log book written into one file.
+#include <QString>
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QIODevice;
+
+namespace store {
+class Database;
+}
+
+namespace search_export {
+
+struct LogBookCount {
+  QString name;       // as stored (empty for rows without a name)
+  int64_t count = 0;  // QSOs with a mode
+};
+
+// Every log book of Tabla1 in name order with its number of QSOs, in one grouped query.
+std::vector<LogBookCount> CountLogBooks(store::Database& db);
+
+struct BackupOutcome {
+  bool ok = false;
+  int64_t written = 0;
+  QString error;  // what failed when not ok
+};
+
+// Writes header, one line per QSO of every log book (every row with a mode, also those without
+// an own callsign) and <EOF> to `out`. The rows are read in one read transaction. `progress`
+// is called now and then with the number of lines written.
+BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& programVersion,
+                          const QDateTime& createdUtc, const std::function<void(int64_t)>& progress = {});
+
+// The same into a file, all or nothing: on failure no file is left (an existing one is kept).
+BackupOutcome WriteBackupFile(store::Database& db, const QString& path, const QString& programVersion,
+                              const QDateTime& createdUtc, const std::function<void(int64_t)>& progress = {});
+
+}  // namespace search_export

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "platform/form_registry.h"
+#include "search_export/backup.h"
+#include "search_export/form15.h"
+#include "search_export/window_fixture.h"
+
+using namespace search_export;
+using setest::MakeQso;
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
+
+// A device that takes `room` bytes and then refuses to write, like a full disk.
+class FullDevice : public QBuffer {
+ public:
+  explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+
+ protected:
+  qint64 writeData(const char* data, qint64 len) override {
+    if (size() + len > room_) {
+      setErrorString("No queda espacio en el dispositivo");
+      return -1;
+    }
+    return QBuffer::writeData(data, len);
+  }
+
+ private:
+  qint64 room_;
+};
+
+class BackupTest : public ::testing::Test, public setest::WindowFixture {
+ protected:
+  void AddBooks() {
+    add({{"Nombre Log", "Log inicial"}});
+    add({{"Nombre Log", "Vacío"}});
+    add(MakeQso("Q2BBB", "15/03/2024", "21:30:15", {{"LdA", "2"}}));
+    add(MakeQso("Q3CCC", "16/03/2024", "10:00", {{"Nombre Log", "Log de O'Neil"}, {"MyCall", ""}}));
+    add(MakeQso("Q4DDD", "17/03/2024", "11:00", {{"Nombre Log", "Log de O'Neil"}, {"Modo", ""}}));
+  }
+  QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+const QByteArray kHeader =
+    "<PROGRAMID:17>Rev Ureve Dorudiz\r\n<PROGRAMVERSION:6>2.1.28\r\n<ADIF_VER:4>3.04\r\n"
+    "<CREATED_TIMESTAMP:15>20250102 030405\r\n<EOH>\r\n";
+const QByteArray kLines =
+    "<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q2BBB<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240315"
+    "<TIME_ON:4>2130<RST_SENT:2>59<RST_RCVD:2>57<QSL_RCVD:1>Y<LOG_NAME:11>Log inicial<EOR>\r\n"
+    "<STATION_CALLSIGN:0><CALL:5>Q3CCC<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240316"
+    "<TIME_ON:4>1000<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:13>Log de O'Neil<EOR>\r\n";
+
+}  // namespace
+
+TEST_F(BackupTest, CountsEveryLogBookInOneQuery) {
+  AddBooks();
+  const auto books = CountLogBooks(db());
+  ASSERT_EQ(books.size(), 3u);
+  EXPECT_EQ(books[0].name, QString("Log de O'Neil"));
+  EXPECT_EQ(books[0].count, 1);  // the row without a mode does not count; the one without own call does
+  EXPECT_EQ(books[1].name, QString("Log inicial"));
+  EXPECT_EQ(books[1].count, 1);
+  EXPECT_EQ(books[2].name, QString::fromUtf8("Vacío"));
+  EXPECT_EQ(books[2].count, 0);
+}
+
+TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
+  AddBooks();
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  std::vector<int64_t> progress;
+  const BackupOutcome r = WriteBackup(db(), buffer, "2.1.28", kNow, [&](int64_t n) { progress.push_back(n); });
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(buffer.data(), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(progress.back(), 2);
+
+  // Inside a transaction of the caller it reads all the same.
+  store::Transaction t(db());
+  QBuffer again;
+  again.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(WriteBackup(db(), again, "2.1.28", kNow).ok);
+  EXPECT_EQ(again.data(), buffer.data());
+}
+
+TEST_F(BackupTest, WriteFailuresAreReportedAndLeaveNoFile) {
+  AddBooks();
+  FullDevice full(kHeader.size() + 10);
+  BackupOutcome r = WriteBackup(db(), full, "2.1.28", kNow);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, QString("No queda espacio en el dispositivo"));
+
+  r = WriteBackupFile(db(), folder.file("no/hay/carpeta.adi"), "2.1.28", kNow);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+
+  // A failing read keeps an existing file as it was.
+  const QString path = folder.file("viejo.adi");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("viejo");
+  }
+  db().exec("ALTER TABLE Tabla1 RENAME TO TablaX");
+  r = WriteBackupFile(db(), path, "2.1.28", kNow);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(ReadFile(path), QByteArray("viejo"));
+  db().exec("ALTER TABLE TablaX RENAME TO Tabla1");
+}
+
+TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
+  AddBooks();
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  EXPECT_EQ(f.windowTitle(), QString("Back Up ..."));
+  ASSERT_EQ(f.ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(f.ListView1->topLevelItem(0)->text(0), QString("Log de O'Neil"));
+  EXPECT_EQ(f.ListView1->topLevelItem(0)->text(1), QString("1"));
+  EXPECT_EQ(f.ListView1->headerItem()->text(1), QString("QSOs"));
+  EXPECT_EQ(f.Total(), 2);
+  EXPECT_TRUE(f.Command1->isEnabled());
+
+  // Cancel: nothing happens.
+  f.Command1_Click();
+  EXPECT_TRUE(f.Command1->isEnabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // A file that cannot be created is reported and the button stays usable.
+  dialogs.queueFile(folder.file("no/hay/carpeta.adi"));
+  f.Command1_Click();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(folder.file("no/hay/carpeta.adi") + "\r\nNo se pudo guardar el archivo: "));
+  EXPECT_TRUE(f.Command1->isEnabled());
+
+  dialogs.messages.clear();
+  const QString path = folder.file("backup.adi");
+  dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbYes);
+  logListVisible = false;
+  f.Command1_Click();
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+  ASSERT_EQ(dialogs.shellCalls.size(), 1u);
+  EXPECT_FALSE(f.Command1->isEnabled());  // until the next filling
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(logListVisible);
+  EXPECT_EQ(f.ProgressBar1->value(), 2);
+
+  OpenBackupWindow();
+  EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+TEST_F(BackupTest, SizeWarningAboveTenThousand) {
+  {
+    store::Transaction t(db());
+    for (int i = 0; i < 10000; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
+    t.commit();
+  }
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  dialogs.messages.clear();
+  f.Form_Activate();
+  EXPECT_TRUE(dialogs.messages.empty());
+  add(MakeQso("LU1ZZ", "01/02/2024", "10:00", {{"Nombre Log", "Otro"}}));
+  OpenBackupWindow();
+  dialogs.messages.clear();
+  f.Form_Activate();
+  EXPECT_EQ(dialogs.messageTexts(),
+            QStringList{QString::fromUtf8("El ADIF tiene mas de 10.000 QSOs!\r\nNo podrá ser importado a Tolvaran "
+                                          "Dorudiz, si para\r\nalgún otro logger. Haga BackUp de la base.")});
+  EXPECT_EQ(dialogs.messages[0].style, platform::vbExclamation);
+}
