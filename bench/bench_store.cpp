@@ -1,5 +1,6 @@
 // Row operations and the start-up schema check against synthetic logs of 10,000 to 1,000,000 QSOs.
-// Each benchmark's argument is the number of QSOs in the file (half of them in the book in use).
+// A benchmark's first argument is the number of QSOs in the file (half of them in the book in use);
+// a second argument of 1 puts that many QSOs in the book in use instead.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -20,16 +21,20 @@ struct Candidate {
 
 // A program folder whose base0.mdb is the generated log of `count` QSOs (0: a new, empty file).
 // `writable` gives a private copy that a benchmark may change.
-bench::GeneratedLog useLog(int64_t count, bool writable) {
+// `inUse`: the count is the QSOs of the book in use rather than of the whole file.
+bench::GeneratedLog useLog(int64_t count, bool writable, bool inUse = false) {
   store::CloseDb();
-  const QString dir = QStringLiteral("/tmp/tolvaran-bench/folder_%1_%2").arg(count).arg(writable ? "rw" : "ro");
+  const QString dir =
+      QStringLiteral("/tmp/tolvaran-bench/folder_%1_%2_%3").arg(count).arg(writable ? "rw" : "ro").arg(int(inUse));
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
   platform::SetProgramFolder(dir);
   bench::GeneratedLog log;
   log.bookInUse = QStringLiteral("Log inicial");
   if (count == 0) return log;
-  log = bench::CachedLog(count);
+  bench::LogOptions options;
+  options.countIsBookInUse = inUse;
+  log = bench::CachedLog(count, 1, options);
   const QString db = dir + QStringLiteral("/base0.mdb");
   if (writable) QFile::copy(log.path, db);
   else QFile::link(log.path, db);
@@ -50,7 +55,7 @@ std::vector<Candidate> sample(const QString& book, int n) {
 // A new QSO with a stored station 30 minutes after a stored QSO: no duplicate, so every row of
 // that station, band, mode and own call is looked at (the import's usual case).
 void BM_FindDuplicateQso(benchmark::State& state) {
-  const auto log = useLog(state.range(0), false);
+  const auto log = useLog(state.range(0), false, state.range(1) != 0);
   auto cands = sample(log.bookInUse, 1000);
   for (auto& c : cands) {
     const int minute = c.time.mid(0, 2).toInt() * 60 + c.time.mid(3, 2).toInt();
@@ -66,10 +71,10 @@ void BM_FindDuplicateQso(benchmark::State& state) {
   }
   state.counters["dup_share"] = double(found) / double(state.iterations());
 }
-BENCHMARK(BM_FindDuplicateQso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindDuplicateQso)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_FindStationGrid(benchmark::State& state) {
-  const auto log = useLog(state.range(0), false);
+  const auto log = useLog(state.range(0), false, state.range(1) != 0);
   const auto cands = sample(log.bookInUse, 1000);
   size_t i = 0;
   for (auto _ : state) {
@@ -77,7 +82,7 @@ void BM_FindStationGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(g);
   }
 }
-BENCHMARK(BM_FindStationGrid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindStationGrid)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 
 // One QSO typed in: the append, its province and the grid passed to earlier QSOs.
 void BM_AddQsoToMainLog(benchmark::State& state) {
