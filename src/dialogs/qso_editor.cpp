@@ -1,0 +1,96 @@
+#include "dialogs/qso_editor.h"
+
+#include <QMap>
+
+#include "dialogs/form5.h"
+#include "dialogs/main_window_link.h"
+#include "platform/dialogs.h"
+#include "platform/form_registry.h"
+#include "store/database.h"
+
+namespace dialogs {
+namespace {
+struct Hooks {
+  QMap<QString, EditorRefreshHook> refresh;
+  EditorLookupHook qrz;
+  EditorLookupHook lda;
+};
+Hooks& hooks() {
+  static Hooks h;
+  return h;
+}
+}  // namespace
+
+EditorContractState& EditorContract() {
+  static EditorContractState s;
+  return s;
+}
+
+void SetEditorRefreshHook(const QString& callerName, EditorRefreshHook hook) {
+  hooks().refresh[callerName] = std::move(hook);
+}
+
+EditorRefreshHook EditorRefreshHookFor(const QString& callerName) {
+  if (auto it = hooks().refresh.find(callerName); it != hooks().refresh.end() && *it) return *it;
+  if (callerName == QLatin1String("Form1"))
+    return [](int64_t) { MainLink().loadLogPage(MainLink().logPageFirstRow()); };
+  return {};
+}
+
+void SetEditorLookupHooks(EditorLookupHook qrzLookup, EditorLookupHook ldaLookup) {
+  hooks().qrz = std::move(qrzLookup);
+  hooks().lda = std::move(ldaLookup);
+}
+EditorLookupHook EditorQrzLookup() { return hooks().qrz; }
+EditorLookupHook EditorLdaLookup() { return hooks().lda; }
+
+void ResetEditorState() {
+  EditorContract() = EditorContractState{};
+  hooks() = Hooks{};
+}
+
+bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener) {
+  EditorContract().EditCallerForm = callerName;
+  std::optional<QsoRow> row;
+  try {
+    row = ReadQsoRow(id);
+  } catch (const store::DbError& e) {
+    platform::MsgBox(QStringLiteral("No se pudo leer el QSO #") + QString::number(id) +
+                         QStringLiteral("\r\n\r\n") + e.message(),
+                     platform::vbCritical);
+    return false;
+  }
+  // A log header row is no QSO.
+  if (!row || row->modo.isEmpty()) return false;
+  platform::SingleForm<Form5>().FillFromRow(*row, opener);
+  return true;
+}
+
+bool OpenQsoInEditor(int64_t id, const QString& callerName, EditorOpener opener) {
+  if (!PrepareQsoEditor(id, callerName, opener)) return false;
+  platform::SingleForm<Form5>().exec();
+  return true;
+}
+
+bool OpenQsoInEditor(int64_t id, const QString& callerName) {
+  return OpenQsoInEditor(id, callerName,
+                         callerName == QLatin1String("Form6") ? EditorOpener::SearchList
+                                                              : EditorOpener::MainList);
+}
+
+void EditLastQso() {
+  std::optional<int64_t> id;
+  try {
+    id = SelectQsoForLastQsoKey(MainLink().lastStoredId(), MainLink().currentLogName());
+  } catch (const store::DbError& e) {
+    platform::MsgBox(e.message(), platform::vbCritical);
+    return;
+  }
+  if (!id) {
+    platform::MsgBox(QStringLiteral("No hay QSOs para Editar!"), platform::vbExclamation);
+    return;
+  }
+  OpenQsoInEditor(*id, QStringLiteral("Form1"), EditorOpener::LastQsoKey);
+}
+
+}  // namespace dialogs
