@@ -21,6 +21,7 @@ MainWindowLink Defaults() {
   l.clearMainList = [] {};
   l.qsoCountChanged = [](const QString&, int64_t) {};
   l.saveConfig = [] {};
+  l.loadSatellites = [] {};
   l.programVersion = [] { return QStringLiteral("2.1.28"); };
   return l;
 }

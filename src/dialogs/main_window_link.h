@@ -20,9 +20,11 @@ struct MainWindowLink {
   std::function<void(int firstRow)> loadLogPage;
   // Hides and empties the main log list (a deletion from the search window).
   std::function<void()> clearMainList;
-  // The log book's QSO count changed by `delta` (a QSO deleted), or was set anew (a book created).
+  // The log book's QSO count changed by `delta` (QSOs deleted).
   std::function<void(const QString& logName, int64_t delta)> qsoCountChanged;
   std::function<void()> saveConfig;
+  // Refills the main window's satellite list and labels from satelites.txt.
+  std::function<void()> loadSatellites;
   std::function<QString()> programVersion;
 };
 
