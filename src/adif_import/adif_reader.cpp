@@ -33,19 +33,26 @@ Tag tagOf(const QString& upperName) {
   return Tag::Other;
 }
 
-// Upper-case names and their tags, shared by every field of the same spelling.
+// Name ids by spelling as written, so each spelling is upper-cased once.
 class NameCache {
  public:
-  const std::pair<QString, Tag>& get(QStringView raw) {
+  explicit NameCache(AdifDocument& doc) : doc_(doc) {}
+  std::pair<int, Tag> get(QStringView raw) {
     auto it = cache_.constFind(raw);
     if (it != cache_.constEnd()) return *it;
     QString upper = raw.toString().toUpper();
     const Tag tag = tagOf(upper);
-    return *cache_.insert(raw, {std::move(upper), tag});
+    qsizetype id = doc_.names.indexOf(upper);
+    if (id < 0) {
+      id = doc_.names.size();
+      doc_.names.append(upper);
+    }
+    return *cache_.insert(raw, {int(id), tag});
   }
 
  private:
-  QHash<QStringView, std::pair<QString, Tag>> cache_;
+  AdifDocument& doc_;
+  QHash<QStringView, std::pair<int, Tag>> cache_;
 };
 
 inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -117,43 +124,53 @@ constexpr qsizetype kMaxSpecifier = 80;
 
 }  // namespace
 
-const QString* AdifRecord::find(Tag tag) const {
-  for (const auto& f : fields)
-    if (f.tag == tag) return &f.value;
+const AdifField* AdifDocument::find(const AdifRecord& r, Tag tag) const {
+  for (const AdifField* f = begin(r); f != end(r); ++f)
+    if (f->tag == tag) return f;
   return nullptr;
 }
 
 QString AdifDocument::programName() const {
   if (!hasHeader) return {};
-  if (headerText.contains(kEqslDomain)) return QStringLiteral("Export from ") + kEqslDomain;
+  if (headerText().contains(kEqslDomain)) return QStringLiteral("Export from ") + kEqslDomain;
   for (const auto& f : headerFields)
-    if (f.tag == Tag::ProgramId) return f.value;
+    if (f.tag == Tag::ProgramId) return value(f).toString();
   return {};
 }
 
 qsizetype AdifDocument::qsoCount() const {
   qsizetype count = 0;
   for (const auto& r : records)
-    if (r.find(Tag::Call)) ++count;
+    if (find(r, Tag::Call)) ++count;
   return count;
 }
 
 QStringList AdifDocument::stationCallsigns() const {
   QStringList calls;
   for (const auto& r : records)
-    if (const QString* v = r.find(Tag::StationCallsign); v && !calls.contains(*v)) calls << *v;
+    if (const AdifField* f = find(r, Tag::StationCallsign)) {
+      const QStringView v = value(*f);
+      if (!calls.contains(v)) calls << v.toString();
+    }
   return calls;
 }
 
-AdifDocument ReadAdifText(const QString& text, bool utf8) {
+AdifDocument ReadAdifText(const QString& source, bool utf8) {
   AdifDocument doc;
+  doc.text = source;
   doc.decodedAsUtf8 = utf8;
+  const QString& text = doc.text;
   const auto* d = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
   doc.lineCount = countLines(d, n);
   const QStringView view(text);
-  NameCache names;
+  NameCache names(doc);
+  doc.fields.reserve(size_t(n / 16));
   AdifRecord current;
+  auto startRecord = [&] {
+    current = AdifRecord();
+    current.first = qsizetype(doc.fields.size());
+  };
 
   qsizetype pos = 0;
   while (pos < n) {
@@ -171,13 +188,14 @@ AdifDocument ReadAdifText(const QString& text, bool utf8) {
     if (d[i] == u'>') {
       pos = i + 1;
       if (rawName.compare(u"EOR", Qt::CaseInsensitive) == 0) {
-        if (!current.fields.empty() || current.badLength) doc.records.push_back(std::move(current));
-        current = AdifRecord();
+        if (current.count > 0 || current.badLength) doc.records.push_back(current);
+        startRecord();
       } else if (rawName.compare(u"EOH", Qt::CaseInsensitive) == 0 && doc.records.empty() && !doc.hasHeader) {
         doc.hasHeader = true;
-        doc.headerText = text.first(lt);
-        doc.headerFields = std::move(current.fields);
-        current = AdifRecord();
+        doc.headerEnd = lt;
+        doc.headerFields.assign(doc.fields.begin() + current.first, doc.fields.end());
+        doc.fields.resize(size_t(current.first));
+        startRecord();
       }
       continue;
     }
@@ -215,14 +233,17 @@ AdifDocument ReadAdifText(const QString& text, bool utf8) {
       pos = start;
       continue;
     }
-    const auto& [upper, tag] = names.get(rawName);
-    current.fields.push_back({upper, text.sliced(start, end - start), tag});
+    const auto [nameId, tag] = names.get(rawName);
+    doc.fields.push_back({start, end - start, nameId, tag});
+    ++current.count;
     pos = end;
   }
   // A QSO cut off by the end of the file is kept so it counts as an error; other tails are dropped.
-  if (current.find(Tag::Call)) {
+  if (doc.find(current, Tag::Call)) {
     current.unterminated = true;
-    doc.records.push_back(std::move(current));
+    doc.records.push_back(current);
+  } else {
+    doc.fields.resize(size_t(current.first));
   }
   return doc;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -18,28 +19,42 @@ enum class Tag : unsigned char {
   Count
 };
 
+// A field is a slice of the document's text, so reading allocates nothing per field.
 struct AdifField {
-  QString name;  // upper case
-  QString value;
+  qsizetype start = 0;   // of the value in AdifDocument::text
+  qsizetype length = 0;  // of the value, in UTF-16 units
+  int nameId = 0;        // index into AdifDocument::names
   Tag tag = Tag::Other;
 };
 
+// The fields first .. first+count-1 of AdifDocument::fields.
 struct AdifRecord {
-  std::vector<AdifField> fields;
+  qsizetype first = 0;
+  qsizetype count = 0;
   bool badLength = false;     // a specifier whose length is not a usable character count
-  bool unterminated = false;  // fields after the last <EOR>, cut off by the end of the file
-  // First field with that tag, or nullptr.
-  const QString* find(Tag tag) const;
+  bool unterminated = false;  // a QSO cut off by the end of the file (no <EOR>)
 };
 
 struct AdifDocument {
-  bool hasHeader = false;
-  QString headerText;  // everything before <EOH>, as written
-  std::vector<AdifField> headerFields;
+  QString text;          // the decoded file
+  QStringList names;     // field names in upper case
+  std::vector<AdifField> fields;
   std::vector<AdifRecord> records;
+  bool hasHeader = false;
+  qsizetype headerEnd = 0;  // where <EOH> starts
+  std::vector<AdifField> headerFields;
   qsizetype lineCount = 0;
   bool decodedAsUtf8 = false;
 
+  QStringView value(const AdifField& f) const { return QStringView(text).sliced(f.start, f.length); }
+  const QString& name(const AdifField& f) const { return names[f.nameId]; }
+  const AdifField* begin(const AdifRecord& r) const { return fields.data() + r.first; }
+  const AdifField* end(const AdifRecord& r) const { return fields.data() + r.first + r.count; }
+  // First field of the record with that tag, or nullptr.
+  const AdifField* find(const AdifRecord& r, Tag tag) const;
+
+  // Everything before <EOH>, as written (empty without a header).
+  QStringView headerText() const { return QStringView(text).first(headerEnd); }
   // The name of the program that wrote the file, as the import window shows it.
   QString programName() const;
   // Records that hold a CALL field (the file's QSOs).

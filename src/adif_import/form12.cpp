@@ -193,7 +193,7 @@ void Form12::Command1_Click() {
     Label2->setText(title);
     Label3->setText(path);
     List1->clear();
-    AdifRecords.clear();
+    AdifRecords = {};
     QsoCount = 0;
     LastRun = {};
     Command1->setEnabled(false);
@@ -218,7 +218,7 @@ void Form12::Command1_Click() {
       calls += c + u' ';
     }
     Label7->setText(calls);
-    AdifRecords = std::move(doc->records);
+    AdifRecords = std::move(*doc);
     if (closeRequested_) return endWithoutParse();
 
     if (QsoCount == 0) {
@@ -290,7 +290,7 @@ void Form12::Command2_Click() {
   options.ldaExport = IsLdaExport(Label4->text());
   options.sotaOption = Check1->isChecked();
   options.potaOption = Check2->isChecked();
-  ProgressBar1->setMaximum(int(AdifRecords.size()));
+  ProgressBar1->setMaximum(int(AdifRecords.records.size()));
   ProgressBar1->setValue(0);
 
   StagingHooks hooks;

@@ -33,7 +33,7 @@ class Form12 : public QDialog {
   QCheckBox *Check1, *Check2;
 
   // Module-level state of the import.
-  std::vector<AdifRecord> AdifRecords;
+  AdifDocument AdifRecords;  // the file read, its records in file order
   bool ImportBusy = false;
   bool ImportCancelRequested = false;
   bool ReplaceDuplicates = false;

@@ -1,6 +1,7 @@
 #include "adif_import/record_parser.h"
 
 #include <array>
+#include <optional>
 
 #include "store/bands.h"
 #include "store/date_time_rules.h"
@@ -18,15 +19,18 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list) {
 
 bool IsLdaExport(const QString& programName) { return programName.contains(QLatin1StringView("LdA")); }
 
-ParsedRecord ParseRecord(const AdifRecord& record, const ParseOptions& opt) {
+ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& opt) {
   ParsedRecord out;
   if (record.badLength || record.unterminated) return out;  // AdifError
 
   // First occurrence of each field.
-  std::array<const QString*, size_t(Tag::Count)> f{};
-  for (const auto& field : record.fields)
-    if (field.tag != Tag::Other && !f[size_t(field.tag)]) f[size_t(field.tag)] = &field.value;
-  auto get = [&](Tag t) -> const QString* { return f[size_t(t)]; };
+  std::array<const AdifField*, size_t(Tag::Count)> f{};
+  for (const AdifField* field = doc.begin(record); field != doc.end(record); ++field)
+    if (field->tag != Tag::Other && !f[size_t(field->tag)]) f[size_t(field->tag)] = field;
+  auto get = [&](Tag t) -> std::optional<QString> {
+    if (!f[size_t(t)]) return std::nullopt;
+    return doc.value(*f[size_t(t)]).toString();
+  };
 
   ImportQso& q = out.qso;
   QString propMode;

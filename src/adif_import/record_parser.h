@@ -29,7 +29,7 @@ struct ParsedRecord {
   ImportQso qso;
 };
 
-ParsedRecord ParseRecord(const AdifRecord& record, const ParseOptions& options);
+ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& options);
 
 // Error counters of one run and the lines the window lists for them.
 struct ErrorCounts {

@@ -28,7 +28,7 @@ void StagingWriter::add(const ImportQso& q, const QString& logName, const QStrin
   st_.run();
 }
 
-RunCounts StageRecords(store::Database& db, const std::vector<AdifRecord>& records, ParseOptions options,
+RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks) {
   RunCounts counts;
   store::Transaction tx(db);
@@ -37,8 +37,8 @@ RunCounts StageRecords(store::Database& db, const std::vector<AdifRecord>& recor
   std::optional<store::DuplicateQsoFinder> finder;
   if (!hooks.findDuplicate) finder.emplace(db);
 
-  for (qsizetype k = 0; k < qsizetype(records.size()); ++k) {
-    ParsedRecord p = ParseRecord(records[k], options);
+  for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k) {
+    ParsedRecord p = ParseRecord(doc, doc.records[k], options);
     if (p.bandFreqError) ++counts.errors.bandFreq;
     switch (p.verdict) {
       case Verdict::AdifError: ++counts.errors.adif; break;

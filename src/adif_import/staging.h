@@ -28,9 +28,9 @@ struct StagingHooks {
   std::function<QString(const QString&)> province;
 };
 
-// Empties Tabla3 and stages every accepted record of `records` for log book `logName`, all in one
+// Empties Tabla3 and stages every accepted record of `doc` for log book `logName`, all in one
 // transaction. Throws store::DbError when the database fails (nothing is then staged).
-RunCounts StageRecords(store::Database& db, const std::vector<AdifRecord>& records, ParseOptions options,
+RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks = {});
 
 // Appends one staging row (the writer of Tabla3).

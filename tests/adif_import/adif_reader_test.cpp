@@ -8,9 +8,9 @@ using namespace adif_import;
 namespace {
 
 // "NAME=value|NAME=value" for the fields of a record, "!bad" appended for a bad length.
-QString describe(const AdifRecord& r) {
+QString describe(const AdifDocument& doc, const AdifRecord& r) {
   QStringList parts;
-  for (const auto& f : r.fields) parts << f.name + u'=' + f.value;
+  for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f) parts << doc.name(*f) + u'=' + doc.value(*f).toString();
   QString s = parts.join(u'|');
   if (r.badLength) s += QStringLiteral("!bad");
   if (r.unterminated) s += QStringLiteral("!cut");
@@ -19,7 +19,7 @@ QString describe(const AdifRecord& r) {
 
 QStringList describeAll(const AdifDocument& doc) {
   QStringList out;
-  for (const auto& r : doc.records) out << describe(r);
+  for (const auto& r : doc.records) out << describe(doc, r);
   return out;
 }
 

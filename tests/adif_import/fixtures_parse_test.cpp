@@ -19,7 +19,7 @@ QStringList parseAll(const AdifDocument& doc, ParseOptions opt = {}) {
   opt.ldaExport = IsLdaExport(doc.programName());
   QStringList rows;
   for (const auto& r : doc.records) {
-    const ParsedRecord p = ParseRecord(r, opt);
+    const ParsedRecord p = ParseRecord(doc, r, opt);
     switch (p.verdict) {
       case Verdict::AdifError: rows << "ERR ADIF"; continue;
       case Verdict::DateError: rows << "ERR Fecha"; continue;

@@ -7,9 +7,10 @@ using namespace adif_import;
 
 namespace {
 
-AdifRecord record(const char* fields) {
+// Parses the one record that `fields` makes.
+ParsedRecord parse(const char* fields, const ParseOptions& opt = {}) {
   const AdifDocument doc = ReadAdifBytes(QByteArray(fields) + "<EOR>");
-  return doc.records.empty() ? AdifRecord() : doc.records.front();
+  return doc.records.empty() ? ParsedRecord() : ParseRecord(doc, doc.records.front(), opt);
 }
 
 const char* kBase = "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230";
@@ -46,7 +47,7 @@ TEST(RecordParser, CompletesBandFrequencyModeAndReports) {
       {"cuts", "<BAND:12>123456789012<FREQ:12>123.45678901<MODE:9>OLIVIA-16", {}, {"123456789", "123.456789", "OLIVIA-", "599", "599", ""}, false},
   };
   for (const auto& c : cases) {
-    const ParsedRecord p = ParseRecord(record((QByteArray(kBase) + c.extra).constData()), c.opt);
+    const ParsedRecord p = parse((QByteArray(kBase) + c.extra).constData(), c.opt);
     ASSERT_EQ(p.verdict, Verdict::Accepted) << c.name;
     EXPECT_EQ((QStringList{p.qso.band, p.qso.frequency, p.qso.mode, p.qso.reportSent, p.qso.reportReceived,
                            p.qso.satName}),
@@ -79,7 +80,7 @@ TEST(RecordParser, RejectsMissingOrUnreadableCallDateTime) {
       {"bad length", "<CALL:x>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError, "", ""},
   };
   for (const auto& c : cases) {
-    const ParsedRecord p = ParseRecord(record(c.text), {});
+    const ParsedRecord p = parse(c.text, {});
     EXPECT_EQ(p.verdict, c.verdict) << c.name;
     EXPECT_EQ(p.qso.date, c.date) << c.name;
     EXPECT_EQ(p.qso.time, c.time) << c.name;
@@ -94,7 +95,7 @@ TEST(RecordParser, FieldsCutsAndOwnCall) {
                           longRemark.toLatin1() +
                           "<SOTA_REF:9>LU/CB-001<MY_SOTA_REF:9>LU/NQ-002<SIG_INFO:7>AR-0001"
                           "<MY_SIG_INFO:7>AR-0002<NAME:4>Juan<QSL_RCVD:1>Y<QSL_SENT:1>Y";
-  ParsedRecord p = ParseRecord(record(text.constData()), {});
+  ParsedRecord p = parse(text.constData(), {});
   ASSERT_EQ(p.verdict, Verdict::Accepted);
   const ImportQso& q = p.qso;
   EXPECT_EQ(q.myCall, "LU9ZZ");
@@ -111,11 +112,11 @@ TEST(RecordParser, FieldsCutsAndOwnCall) {
 
   ParseOptions typed;
   typed.typedOwnCall = "LU1XYZ";
-  EXPECT_EQ(ParseRecord(record(text.constData()), typed).qso.myCall, "LU1XYZ");
+  EXPECT_EQ(parse(text.constData(), typed).qso.myCall, "LU1XYZ");
 
   // Calls are cut to 20 characters.
   const ParsedRecord longCall =
-      ParseRecord(record("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230"), {});
+      parse("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230", {});
   EXPECT_EQ(longCall.qso.station, "ABCDEFGHIJKLMNOPQRST");
 }
 
@@ -129,7 +130,7 @@ TEST(RecordParser, LdaStatusAndSotaPotaOptions) {
   for (const Case& c : {Case{"<QSL_RCVD:1>Y", "2"}, Case{"<QSL_RCVD:1>N", "1"}, Case{"<QSL_RCVD:1>R", "R"},
                         Case{"<QSL_RCVD:1>y", "y"}, Case{"", ""}}) {
     const QByteArray text = QByteArray(kBase) + "<BAND:3>20m" + c.rcvd;
-    EXPECT_EQ(ParseRecord(record(text.constData()), lda).qso.ldaStatus, c.status) << c.rcvd;
+    EXPECT_EQ(parse(text.constData(), lda).qso.ldaStatus, c.status) << c.rcvd;
   }
 
   const QByteArray refs = QByteArray(kBase) +
@@ -147,13 +148,13 @@ TEST(RecordParser, LdaStatusAndSotaPotaOptions) {
   for (const auto& c : {RefCase{"none", {}, {"OWN-S1", "OWN-S2", "OWN-P1", "OWN-P2"}},
                         RefCase{"SOTA", sota, {"LU/CB-001", "AR-0005", "OWN-P1", "OWN-P2"}},
                         RefCase{"POTA", pota, {"OWN-S1", "OWN-S2", "LU/CB-001", "AR-0005"}}}) {
-    const ImportQso q = ParseRecord(record(refs.constData()), c.opt).qso;
+    const ImportQso q = parse(refs.constData(), c.opt).qso;
     EXPECT_EQ((QStringList{q.sota, q.mySota, q.pota, q.myPota}), c.sotaMySotaPotaMyPota) << c.name;
     EXPECT_EQ(q.remarks, "ar-0005") << c.name;
   }
   // Without NAME and COMMENT the record's own references stay.
   const QByteArray own = QByteArray(kBase) + "<BAND:3>20m<SOTA_REF:6>OWN-S1<MY_SOTA_REF:6>OWN-S2";
-  const ImportQso q = ParseRecord(record(own.constData()), sota).qso;
+  const ImportQso q = parse(own.constData(), sota).qso;
   EXPECT_EQ(q.sota, "OWN-S1");
   EXPECT_EQ(q.mySota, "OWN-S2");
 }

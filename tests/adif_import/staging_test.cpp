@@ -37,7 +37,7 @@ TEST_F(Staging, StagesEveryColumnWithItsDuplicateVerdict) {
   const AdifDocument doc = fixture("lda.adi");
   ParseOptions opt;
   opt.ldaExport = IsLdaExport(doc.programName());
-  const RunCounts counts = StageRecords(store::Db(), doc.records, opt, "Mi Log", provinceHooks());
+  const RunCounts counts = StageRecords(store::Db(), doc, opt, "Mi Log", provinceHooks());
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(counts.duplicates, 1);
   EXPECT_FALSE(counts.cancelled);
@@ -57,7 +57,7 @@ TEST_F(Staging, ReferencesGridsCutsAndApostrophes) {
       "<CALL:6>O'NEIL<QSO_DATE:8>20240105<TIME_ON:4>1230<BAND:3>20m<MODE:3>SSB<RST_SENT:5>59+20"
       "<COMMENT:16>it's 'quoted' ok<MY_GRIDSQUARE:7> FF95ab<GRIDSQUARE:4>GF05<SAT_NAME:6> AO-7 "
       "<SOTA_REF:3>S-1<MY_SIG_INFO:3>P-2<SIG_INFO:3>P-1<MY_SOTA_REF:3>S-2<OPERATOR:5>LU9ZZ<EOR>";
-  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text).records, {}, "Log 'A'");
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text), {}, "Log 'A'");
   EXPECT_EQ(counts.newQsos, 1);
   EXPECT_EQ(rows("Tabla3"),
             QStringList{"SSB|20m||O'NEIL|05/01/2024|12:30|59+|59|it's 'quoted' ok|LU9ZZ|Log 'A'|14.100|FF95ab|GF05||"
@@ -65,9 +65,9 @@ TEST_F(Staging, ReferencesGridsCutsAndApostrophes) {
 }
 
 TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
-  StageRecords(store::Db(), fixture("no_header.adi").records, {}, "Log");
+  StageRecords(store::Db(), fixture("no_header.adi"), {}, "Log");
   ASSERT_EQ(count("Tabla3"), 2);
-  const RunCounts counts = StageRecords(store::Db(), fixture("bad_length.adi").records, {}, "Log");
+  const RunCounts counts = StageRecords(store::Db(), fixture("bad_length.adi"), {}, "Log");
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(counts.errors.adif, 3);
   EXPECT_EQ(ErrorLines(counts.errors), QStringList{"> 3 error(es) ADIF."});
@@ -79,7 +79,7 @@ TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
       "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1290<BAND:3>20m<EOR>"  // minute 90
       "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>"             // no band, no frequency
       "<CALL:4>K1AB<EOR>";                                               // no date: ADIF, and no band
-  const RunCounts c2 = StageRecords(store::Db(), ReadAdifBytes(mixed).records, {}, "Log");
+  const RunCounts c2 = StageRecords(store::Db(), ReadAdifBytes(mixed), {}, "Log");
   EXPECT_EQ(ErrorLines(c2.errors), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
                                                 "> 2 error(es) Banda/Frec.", "> 1 error(es) ADIF."}));
   EXPECT_EQ(rows("Tabla3"), QStringList{"|||K1AB|01/01/2024|12:00|599|599|||Log|||||||VA|||||"});
@@ -91,7 +91,7 @@ TEST_F(Staging, StopKeepsTheRowsStagedSoFar) {
   StagingHooks hooks;
   int asked = 0;
   hooks.stopRequested = [&] { return ++asked == 3; };
-  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text).records, {}, "Log", hooks);
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text), {}, "Log", hooks);
   EXPECT_TRUE(counts.cancelled);
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(count("Tabla3"), 2);
@@ -99,7 +99,7 @@ TEST_F(Staging, StopKeepsTheRowsStagedSoFar) {
 
 TEST_F(Staging, SameQsoTwiceInAFileIsStagedTwiceAsNew) {
   const QByteArray q = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>";
-  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(q + q).records, {}, "Log");
+  const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(q + q), {}, "Log");
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(rows("Tabla3", "[Dupe]='VA'").size(), 2);
 }
