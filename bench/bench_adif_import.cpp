@@ -27,12 +27,12 @@ QByteArray field(const char* name, const QString& value) {
 }
 
 // A program folder holding a private copy of the generated log.
-bench::GeneratedLog useLogCopy() {
+bench::GeneratedLog useLogCopy(int64_t qsos = kLogQsos) {
   store::CloseDb();
   QDir(kDir + "/folder").removeRecursively();
   QDir().mkpath(kDir + "/folder");
   platform::SetProgramFolder(kDir + "/folder");
-  const bench::GeneratedLog log = bench::CachedLog(kLogQsos);
+  const bench::GeneratedLog log = bench::CachedLog(qsos);
   QFile::copy(log.path, kDir + "/folder/base0.mdb");
   return log;
 }
@@ -107,12 +107,13 @@ void BM_ReadAndParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndParseRecords)->Unit(benchmark::kMillisecond);
 
-// One duplicate check of a parsed record against the book in use (a prepared statement).
+// One duplicate check of a parsed record against the book in use (a prepared statement); the
+// argument is the number of QSOs in the file, so the two runs show the cost does not grow with it.
 void BM_DuplicateCheckPerRecord(benchmark::State& state) {
   const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adifFile());
   std::vector<adif_import::ImportQso> qsos;
   for (const auto& r : doc.records) qsos.push_back(adif_import::ParseRecord(doc, r, {}).qso);
-  const bench::GeneratedLog log = useLogCopy();
+  const bench::GeneratedLog log = useLogCopy(state.range(0));
   store::DuplicateQsoFinder finder(store::Db());
   size_t i = 0, found = 0;
   for (auto _ : state) {
@@ -121,7 +122,7 @@ void BM_DuplicateCheckPerRecord(benchmark::State& state) {
   }
   state.counters["duplicates"] = double(found);
 }
-BENCHMARK(BM_DuplicateCheckPerRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DuplicateCheckPerRecord)->Unit(benchmark::kMicrosecond)->Arg(10000)->Arg(kLogQsos);
 
 // The whole import: read, parse, check and stage, then "Cargar" with the duplicates replaced.
 void BM_ImportWhole(benchmark::State& state) {

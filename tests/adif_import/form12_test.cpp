@@ -348,3 +348,18 @@ TEST(ImportHelp, NineLinesAndEscHides) {
   EXPECT_FALSE(help.isVisible());
   platform::ResetAllForms();
 }
+
+TEST_F(ImportWindow, MissingStagingTableIsReportedAndTheWindowRecovers) {
+  store::Db().exec("DROP TABLE Tabla3");
+  dialogs.queueMsgAnswer(vbYes);
+  dialogs.queueInput("LU9ZZ");
+  open(fixturePath("bare_lf.adi"));
+  // The error is shown, the schema upgrade runs, the second attempt fails the same way.
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_TRUE(dialogs.messages[1].text.contains("Tabla3"));
+  EXPECT_EQ(dialogs.messages[2].text, dialogs.messages[1].text);
+  EXPECT_TRUE(form().Command1->isEnabled());
+  EXPECT_FALSE(form().Command3->isEnabled());
+  EXPECT_FALSE(form().ImportBusy);
+  EXPECT_TRUE(form().Label8->isHidden());
+}
