@@ -4,24 +4,24 @@ namespace search_export {
 
 AdifQso QsoFromResultRow(const SearchResultRow& r) {
   AdifQso q;
-  q.myCall = r.cell(kColMiCall);
-  q.call = r.cell(kColEstacion);
-  q.mode = r.cell(kColModo);
-  q.band = r.cell(kColBanda);
-  q.freq = r.cell(kColFrec);
-  q.date = r.cell(kColFecha);
-  q.time = r.cell(kColHora);
-  q.rstSent = r.cell(kColRSe);
-  q.rstRcvd = r.cell(kColRSr);
-  q.satName = r.cell(kColSatelite);
-  q.operatorCall = r.cell(kColOperador);
-  q.comment = r.cell(kColObs);
-  q.myGrid = r.cell(kColMiGrilla);
-  q.grid = r.cell(kColSuGrilla);
-  q.sota = r.cell(kColSota);
-  q.pota = r.cell(kColPota);
-  q.mySota = r.cell(kColMySota);
-  q.myPota = r.cell(kColMyPota);
+  q.myCall = r.cellText(kColMiCall);
+  q.call = r.cellText(kColEstacion);
+  q.mode = r.cellText(kColModo);
+  q.band = r.cellText(kColBanda);
+  q.freq = r.cellText(kColFrec);
+  q.date = r.cellText(kColFecha);
+  q.time = r.cellText(kColHora);
+  q.rstSent = r.cellText(kColRSe);
+  q.rstRcvd = r.cellText(kColRSr);
+  q.satName = r.cellText(kColSatelite);
+  q.operatorCall = r.cellText(kColOperador);
+  q.comment = r.cellText(kColObs);
+  q.myGrid = r.cellText(kColMiGrilla);
+  q.grid = r.cellText(kColSuGrilla);
+  q.sota = r.cellText(kColSota);
+  q.pota = r.cellText(kColPota);
+  q.mySota = r.cellText(kColMySota);
+  q.myPota = r.cellText(kColMyPota);
   return q;
 }
 
@@ -33,7 +33,7 @@ AdifExport BuildResultsAdif(const std::vector<SearchResultRow>& rows, bool comme
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!AppendAdifQsoRecord(out.bytes, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
       out.badRow = int(i) + 1;
-      out.badDate = rows[i].cell(kColFecha);
+      out.badDate = rows[i].cellText(kColFecha);
       out.bytes.clear();
       return out;
     }

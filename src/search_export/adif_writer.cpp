@@ -25,7 +25,9 @@ void appendNumber(QByteArray& out, qsizetype n) {
     buf[len++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  while (len > 0) out.append(buf[--len]);
+  char reversed[24];
+  for (int i = 0; i < len; ++i) reversed[i] = buf[len - 1 - i];
+  out.append(reversed, len);
 }
 
 void appendRaw(QByteArray& out, const char* text) { out.append(text); }
@@ -89,8 +91,11 @@ void AppendAdifField(QByteArray& out, const char* name, QStringView value) {
     if (c.unicode() >= 0x80) { ascii = false; break; }
   if (ascii) {
     appendNumber(out, value.size());
-    out.append('>');
-    for (QChar c : value) out.append(static_cast<char>(c.unicode()));
+    const qsizetype at = out.size();
+    out.resize(at + 1 + value.size());
+    char* d = out.data() + at;
+    *d++ = '>';
+    for (QChar c : value) *d++ = static_cast<char>(c.unicode());
     return;
   }
   // The length counts the bytes written, so encode first.
@@ -116,7 +121,12 @@ QByteArray AdifHeader(const QString& programVersion, const QDateTime& createdUtc
 QString AdifDate(QStringView dayFirstDate) {
   const auto d = ParseDayFirstDate(dayFirstDate);
   if (!d) return {};
-  return d->toString(QStringLiteral("yyyyMMdd"));
+  const int y = d->year(), m = d->month(), day = d->day();
+  if (y < 0 || y > 9999) return {};
+  const char16_t digits[8] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                              char16_t(u'0' + y % 10),       char16_t(u'0' + m / 10),       char16_t(u'0' + m % 10),
+                              char16_t(u'0' + day / 10),     char16_t(u'0' + day % 10)};
+  return QString(reinterpret_cast<const QChar*>(digits), 8);
 }
 
 bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& q, bool commentAsQslmsg) {

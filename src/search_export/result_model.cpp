@@ -48,7 +48,7 @@ void ResultListModel::removeRowAt(int i) {
 void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged();
   std::stable_sort(rows_.begin(), rows_.end(), [column, order](const SearchResultRow& a, const SearchResultRow& b) {
-    const int c = a.cells[column].compare(b.cells[column], Qt::CaseInsensitive);
+    const int c = a.cell(column).compare(b.cell(column), Qt::CaseInsensitive);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   emit layoutChanged();
@@ -59,7 +59,7 @@ int ResultListModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-  if (role == Qt::DisplayRole) return rows_[size_t(index.row())].cells[index.column()];
+  if (role == Qt::DisplayRole) return rows_[size_t(index.row())].cellText(index.column());
   if (role == Qt::ForegroundRole && (green_ >> index.column() & 1u)) return QBrush(DarkGreen());
   return {};
 }

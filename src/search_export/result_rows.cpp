@@ -10,12 +10,37 @@ namespace {
 
 const QString kNombre1 = QStringLiteral("nombre1");
 
-QString columnText(sqlite3_stmt* st, int col) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  if (!t) return {};
+// Appends a column's text, read from its UTF-8 bytes.
+void appendColumn(QString& out, sqlite3_stmt* st, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   const int n = sqlite3_column_bytes(st, col);
-  if (n == 0) return {};
-  return QString::fromUtf8(t, n);
+  if (!p || n == 0) return;
+  bool ascii = true;
+  for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
+  if (ascii) out.append(QLatin1StringView(p, n));
+  else out.append(QString::fromUtf8(p, n));
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Two digits at `at` making a number not above `max`.
+bool twoDigits(QStringView v, int at, int max) {
+  return isDigit(v[at]) && isDigit(v[at + 1]) && (v[at].unicode() - '0') * 10 + (v[at + 1].unicode() - '0') <= max;
+}
+
+// Replaces the text from `from` to the end by `value`.
+void replaceTail(QString& t, qsizetype from, const QString& value) {
+  t.truncate(from);
+  t.append(value);
+}
+
+void trimTail(QString& t, qsizetype from) {
+  qsizetype end = t.size();
+  while (end > from && t[end - 1] == u' ') --end;
+  t.truncate(end);
+  qsizetype lead = from;
+  while (lead < t.size() && t[lead] == u' ') ++lead;
+  if (lead > from) t.remove(from, lead - from);
 }
 
 store::Statement prepare(store::Database& db, const SqlQuery& q) {
@@ -26,25 +51,70 @@ store::Statement prepare(store::Database& db, const SqlQuery& q) {
 
 }  // namespace
 
+SearchResultRow SearchResultRow::FromCells(int64_t id, const std::array<QString, kResultColumnCount>& cells) {
+  SearchResultRow r;
+  r.id = id;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    r.start[c] = uint32_t(r.text.size());
+    r.text += cells[c];
+  }
+  r.start[kResultColumnCount] = uint32_t(r.text.size());
+  return r;
+}
+
+void SearchResultRow::setCell(int col, const QString& value) {
+  std::array<QString, kResultColumnCount> cells;
+  for (int c = 0; c < kResultColumnCount; ++c) cells[c] = c == col ? value : cellText(c);
+  *this = FromCells(id, cells);
+}
+
 SearchResultRow RowFromStatement(const store::Statement& statement, LdaCell lda) {
   sqlite3_stmt* st = statement.handle();
   SearchResultRow r;
   r.id = sqlite3_column_int64(st, 0);
-  auto& c = r.cells;
-  c[kColIndice] = kNombre1;
-  c[kColId] = columnText(st, 0);
-  for (int col = kColEstacion; col <= kColSuGrilla; ++col) c[col] = columnText(st, col - 1);
-  c[kColFecha] = FechaCell(c[kColFecha]);
-  c[kColHora] = HoraCell(c[kColHora]);
-  const QString ldaText = TrimBlanks(columnText(st, kColLdA - 1));
-  c[kColLdA] = lda == LdaCell::Trimmed ? ldaText : QString::number(LeadingNumber(ldaText));
-  for (int col = kColSatelite; col < kResultColumnCount; ++col) c[col] = TrimBlanks(columnText(st, col - 1));
+  QString& t = r.text;
+  t.reserve(128);
+  t.append(kNombre1);
+  for (int col = kColId; col < kResultColumnCount; ++col) {
+    const qsizetype from = t.size();
+    r.start[col] = uint32_t(from);
+    appendColumn(t, st, col - 1);
+    const qsizetype n = t.size() - from;
+    switch (col) {
+      case kColFecha:
+        // Stored as "dd/mm/yyyy" nearly always; anything else goes through the full rule.
+        if (!(n == 10 && t[from + 2] == u'/' && t[from + 5] == u'/' && ParseDayFirstDate(QStringView(t).mid(from))))
+          replaceTail(t, from, FechaCell(t.mid(from)));
+        break;
+      case kColHora: {
+        // "hh:mm:ss" loses its seconds; "hh:mm" stays; anything else goes through the full rule.
+        const QStringView v = QStringView(t).mid(from);
+        if (n == 8 && v[2] == u':' && v[5] == u':' && twoDigits(v, 0, 23) && twoDigits(v, 3, 59) && twoDigits(v, 6, 59))
+          t.truncate(from + 5);
+        else if (n > 0 && !(n == 5 && v[2] == u':' && twoDigits(v, 0, 23) && twoDigits(v, 3, 59)))
+          replaceTail(t, from, HoraCell(v.toString()));
+        break;
+      }
+      case kColLdA:
+        trimTail(t, from);
+        if (lda == LdaCell::Number) replaceTail(t, from, QString::number(LeadingNumber(QStringView(t).mid(from))));
+        break;
+      default:
+        if (col >= kColSatelite) trimTail(t, from);
+        break;
+    }
+  }
+  r.start[kResultColumnCount] = uint32_t(t.size());
   return r;
 }
 
 std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString& logName) {
-  store::Statement st = prepare(db, BuildOpeningQuery(logName));
+  // The count comes from the date index alone; knowing it spares growing the list.
+  store::Statement count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
+  count.bind(1, logName);
   std::vector<SearchResultRow> rows;
+  if (count.step()) rows.reserve(size_t(count.integer(0)));
+  store::Statement st = prepare(db, BuildOpeningQuery(logName));
   while (st.step()) rows.push_back(RowFromStatement(st, LdaCell::Trimmed));
   return rows;
 }
@@ -62,13 +132,15 @@ SearchOutcome RunSearch(store::Database& db, const SearchFilter& f, ProvinceOf p
     SearchResultRow row = RowFromStatement(st, LdaCell::Number);
     if (hasFrom || hasTo) {
       // A stored date that is no date is outside any range.
-      const std::optional<QDate> d = ParseDayFirstDate(row.cells[kColFecha]);
+      const std::optional<QDate> d = ParseDayFirstDate(row.cell(kColFecha));
       if (!d || (hasFrom && *d < *from) || (hasTo && *d > *to)) continue;
     }
     if (f.onlyArgentine) {
-      row.cells[kColEstacion] = row.cells[kColEstacion].toUpper();
-      if (!provinceOf || provinceOf(row.cells[kColEstacion]).isEmpty()) continue;
-      if (f.onlyConfirmed && row.cells[kColLdA] != QLatin1String("2")) continue;
+      const QString call = row.cell(kColEstacion).toString().toUpper();
+      if (!provinceOf || provinceOf(call).isEmpty()) continue;
+      if (f.onlyConfirmed && row.cell(kColLdA) != u"2") continue;
+      // The province rule upper-cases the callsign it is given, and the list shows it so.
+      if (call != row.cell(kColEstacion)) row.setCell(kColEstacion, call);
     }
     out.rows.push_back(std::move(row));
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the search window's result list, read from the log without any window.
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,11 +23,19 @@ enum ResultColumn : int {
   kColProvincia, kColSota, kColMyPota, kColPota, kColMySota, kResultColumnCount
 };
 
-// One row of the result list: the texts its 22 columns show (the item text is always "nombre1").
+// One row of the result list: the texts its 22 columns show (the item text is always "nombre1"),
+// kept in one string so a list of 100,000 rows stays small and quick to build.
 struct SearchResultRow {
   int64_t id = 0;
-  std::array<QString, kResultColumnCount> cells;
-  const QString& cell(int col) const { return cells[col]; }
+  QString text;                                          // every cell, one after the other
+  std::array<uint32_t, kResultColumnCount + 1> start{};  // where each cell begins in `text`
+
+  QStringView cell(int col) const { return QStringView(text).mid(start[col], start[col + 1] - start[col]); }
+  QString cellText(int col) const { return cell(col).toString(); }
+  // A row from the texts of its columns.
+  static SearchResultRow FromCells(int64_t id, const std::array<QString, kResultColumnCount>& cells);
+  // The same row with one cell replaced.
+  void setCell(int col, const QString& value);
 };
 
 // How the LdA column shows the upload state: trimmed as stored (opening, refresh) or as its

@@ -38,7 +38,7 @@ class Form6Test : public ::testing::Test, public setest::WindowFixture {
   }
   static QStringList Column(const Form6& f, int col) {
     QStringList out;
-    for (const auto& r : f.ResultRows()) out << r.cell(col);
+    for (const auto& r : f.ResultRows()) out << r.cellText(col);
     return out;
   }
   QList<int64_t> ids;
@@ -308,7 +308,7 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
   f.Command4_Click();
   int badRow = -1;
   for (int i = 0; i < f.ResultCount(); ++i)
-    if (f.ResultRows()[size_t(i)].cell(kColEstacion) == "LU1AA") badRow = i + 1;
+    if (f.ResultRows()[size_t(i)].cellText(kColEstacion) == "LU1AA") badRow = i + 1;
   dialogs.messages.clear();
   const QString badPath = folder.file("mala.adi");
   dialogs.queueFile(badPath);
@@ -355,9 +355,9 @@ TEST_F(Form6Test, RowRefreshAfterEditOrDelete) {
   store::Db().exec(QStringLiteral("UPDATE Tabla1 SET Obs='nuevo', LdA='', Estacion='' WHERE id=%1").arg(deep.id));
   f.RefreshSearchRow(deep.id);
   EXPECT_EQ(f.ResultCount(), 12000);  // a QSO stored with an empty callsign stays
-  EXPECT_EQ(f.ResultRows()[11500].cell(kColObs), QString("nuevo"));
-  EXPECT_EQ(f.ResultRows()[11500].cell(kColEstacion), QString());
-  EXPECT_EQ(f.ResultRows()[11500].cell(kColIndice), QString("nombre1"));
+  EXPECT_EQ(f.ResultRows()[11500].cellText(kColObs), QString("nuevo"));
+  EXPECT_EQ(f.ResultRows()[11500].cellText(kColEstacion), QString());
+  EXPECT_EQ(f.ResultRows()[11500].cellText(kColIndice), QString("nombre1"));
   EXPECT_EQ(f.Text1->text(), QString());  // the date filters are emptied
   EXPECT_EQ(f.Label6->text(), QString("12000"));
 

@@ -32,7 +32,7 @@ class SearchTest : public ::testing::Test {
     const SearchOutcome out = RunSearch(log.db(), g, &FakeProvince);
     EXPECT_EQ(out.status, expect);
     std::vector<QString> calls;
-    for (const auto& r : out.rows) calls.push_back(r.cell(kColEstacion));
+    for (const auto& r : out.rows) calls.push_back(r.cellText(kColEstacion));
     return calls;
   }
 
@@ -134,25 +134,25 @@ TEST_F(SearchTest, RowCellsAndOpening) {
   auto rows = LoadOpeningRows(log.db(), "Log inicial");
   ASSERT_EQ(rows.size(), 6u);
   // Newest first by date, then by time (a stored text that is no date sorts apart, here first).
-  EXPECT_EQ(rows[0].cell(kColEstacion), QString("EA2EE"));
+  EXPECT_EQ(rows[0].cellText(kColEstacion), QString("EA2EE"));
   rows.erase(rows.begin());
   std::vector<QString> calls;
-  for (const auto& r : rows) calls.push_back(r.cell(kColEstacion));
+  for (const auto& r : rows) calls.push_back(r.cellText(kColEstacion));
   EXPECT_EQ(calls, (std::vector<QString>{"LU2BB", "L21CC", "LU1AA", "lu5gg", "EA1DD"}));
   const auto& r = rows[2];
-  EXPECT_EQ(r.cell(kColIndice), QString("nombre1"));
-  EXPECT_EQ(r.cell(kColId), QString::number(ids["LU1AA"]));
+  EXPECT_EQ(r.cellText(kColIndice), QString("nombre1"));
+  EXPECT_EQ(r.cellText(kColId), QString::number(ids["LU1AA"]));
   EXPECT_EQ(r.id, ids["LU1AA"]);
-  EXPECT_EQ(r.cell(kColHora), QString("23:59"));
-  EXPECT_EQ(r.cell(kColFecha), QString("31/12/2024"));
-  EXPECT_EQ(r.cell(kColLdA), QString("2"));
-  EXPECT_EQ(rows[0].cell(kColSota), QString("LU/BA-001"));
-  EXPECT_EQ(rows[1].cell(kColSota), QString(""));  // each row only its own values
+  EXPECT_EQ(r.cellText(kColHora), QString("23:59"));
+  EXPECT_EQ(r.cellText(kColFecha), QString("31/12/2024"));
+  EXPECT_EQ(r.cellText(kColLdA), QString("2"));
+  EXPECT_EQ(rows[0].cellText(kColSota), QString("LU/BA-001"));
+  EXPECT_EQ(rows[1].cellText(kColSota), QString(""));  // each row only its own values
 
   // The search shows the upload state as a number: empty reads 0.
   const auto searched = RunSearch(log.db(), With([](auto& f) { f.logName = "Log inicial"; f.station = "EA1DD"; }), nullptr);
   ASSERT_EQ(searched.rows.size(), 1u);
-  EXPECT_EQ(searched.rows[0].cell(kColLdA), QString("0"));
+  EXPECT_EQ(searched.rows[0].cellText(kColLdA), QString("0"));
 
   EXPECT_TRUE(ReadResultRow(log.db(), "Log inicial", ids["LU1AA"]).has_value());
   EXPECT_FALSE(ReadResultRow(log.db(), "Log inicial", ids["OTHER"]).has_value());

@@ -1,0 +1,117 @@
+// The search window and the ADIF writers on synthetic logs: opening the window over 100,000 QSOs
+// of the book in use, a callsign-pattern and a remarks search, exporting 100,000 result rows, and
+// the whole-database backup of 1,000,000 QSOs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+#include "platform/clock.h"
+#include "platform/form_registry.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+#include "search_export/adif_export.h"
+#include "search_export/backup.h"
+#include "search_export/form6.h"
+#include "search_export/main_link.h"
+#include "store/database.h"
+#include "support/log_generator.h"
+
+namespace {
+
+using namespace search_export;
+
+// A program folder whose base0.mdb is the generated log (read only: linked, never changed).
+bench::GeneratedLog useLog(int64_t count, bool countIsBookInUse) {
+  store::CloseDb();
+  const QString dir = QStringLiteral("/tmp/tolvaran-bench/search_%1_%2").arg(count).arg(countIsBookInUse);
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  platform::SetProgramFolder(dir);
+  bench::LogOptions options;
+  options.countIsBookInUse = countIsBookInUse;
+  const bench::GeneratedLog log = bench::CachedLog(count, 1, options);
+  QFile::link(log.path, dir + QStringLiteral("/base0.mdb"));
+  MainLink().currentLogName = [name = log.bookInUse] { return name; };
+  return log;
+}
+
+void closeSearchWindow() {
+  platform::SingleForm<Form6>().close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Buscar/Exportar" until the list is filled and the window shown.
+void BM_OpenSearchWindow(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  for (auto _ : state) {
+    OpenSearchWindow();
+    state.PauseTiming();
+    if (platform::SingleForm<Form6>().ResultCount() != log.qsosInUse) state.SkipWithError("wrong row count");
+    closeSearchWindow();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(log.qsosInUse);
+}
+
+void runSearch(benchmark::State& state, void (*setFilter)(Form6&)) {
+  useLog(state.range(0), true);
+  OpenSearchWindow();
+  Form6& form = platform::SingleForm<Form6>();
+  setFilter(form);
+  for (auto _ : state) form.Command3_Click();
+  state.counters["rows"] = form.ResultCount();
+  closeSearchWindow();
+}
+
+void BM_SearchCallPattern(benchmark::State& state) {
+  runSearch(state, [](Form6& f) { f.Text5->setText(QStringLiteral("LU1*")); });
+}
+
+void BM_SearchRemarks(benchmark::State& state) {
+  runSearch(state, [](Form6& f) { f.Text8->setText(QStringLiteral("QSL")); });
+}
+
+// "Exportar ADIF" of every row: building the file and writing it.
+void BM_ExportAdif(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  const std::vector<SearchResultRow> rows = LoadOpeningRows(store::Db(), log.bookInUse);
+  const QString path = QStringLiteral("/tmp/tolvaran-bench/search_export.adi");
+  for (auto _ : state) {
+    const AdifExport file = BuildResultsAdif(rows, true, QStringLiteral("2.1.28"), platform::NowUtc());
+    if (file.badRow || !platform::WriteFileAtomically(path, file.bytes)) state.SkipWithError("export failed");
+    state.counters["MB"] = double(file.bytes.size()) / 1e6;
+  }
+  state.counters["rows"] = double(rows.size());
+}
+
+// "Hacer ADIF" of the whole database.
+void BM_Backup(benchmark::State& state) {
+  const auto log = useLog(state.range(0), false);
+  const QString path = QStringLiteral("/tmp/tolvaran-bench/search_backup.adi");
+  for (auto _ : state) {
+    const BackupOutcome r = WriteBackupFile(store::Db(), path, QStringLiteral("2.1.28"), platform::NowUtc());
+    if (!r.ok || r.written != log.totalQsos) state.SkipWithError("backup failed");
+  }
+  state.counters["rows"] = double(log.totalQsos);
+}
+
+BENCHMARK(BM_OpenSearchWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchCallPattern)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRemarks)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  store::CloseDb();
+  return 0;
+}
