@@ -29,6 +29,15 @@ class QtSerialLine : public SerialLine {
   }
   bool isOpen() const override { return port_.isOpen(); }
   QString portName() const override { return name_; }
+  QString errorString() const override {
+    switch (port_.error()) {
+      case QSerialPort::NoError: return {};
+      case QSerialPort::DeviceNotFoundError: return QStringLiteral("El puerto no existe.");
+      case QSerialPort::PermissionError: return QStringLiteral("Acceso denegado al puerto.");
+      case QSerialPort::OpenError: return QStringLiteral("El puerto ya está abierto.");
+      default: return QStringLiteral("No se pudo abrir el puerto.");
+    }
+  }
   void setDtr(bool on) override {
     if (port_.isOpen()) port_.setDataTerminalReady(on);
   }

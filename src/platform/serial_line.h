@@ -18,6 +18,8 @@ class SerialLine {
   virtual QString portName() const = 0;
   virtual void setDtr(bool on) = 0;
   virtual void setRts(bool on) = 0;
+  // Why the last open() failed, for the user; empty when unknown.
+  virtual QString errorString() const { return {}; }
 };
 
 // "COM1".."COM20" -> "/dev/ttyS0".."/dev/ttyS19"; a path is kept as it is.

@@ -1,0 +1,35 @@
+#pragma once
+// The main window's colour scheme: "Oscura" paints the window and its captions, frames and check
+// boxes dark grey and the log list light grey; the normal scheme gives them the system colours back.
+#include <QColor>
+#include <QStringList>
+#include <cstdint>
+
+class QWidget;
+
+namespace dialogs {
+
+// Colour values in the 0x00BBGGRR form; with the top bit set, a system colour by index.
+constexpr uint32_t kDarkColor = 0x404040;
+constexpr uint32_t kDarkListColor = 0xC0C0C0;
+constexpr uint32_t kButtonFaceColor = 0x8000000F;
+constexpr uint32_t kWindowBackColor = 0x80000005;
+
+// The colour a value names: system colour 15 (button face) and 5 (window background) come from the
+// application palette.
+QColor ColorFromValue(uint32_t value);
+
+// Object names of the main window's elements that take the scheme's background (besides the window
+// itself). Names of control arrays ("Label1") also match their items ("Label1_0", "Label1(0)").
+const QStringList& SchemeElementNames();
+
+// Sets the background of `root` and of every element found under it by name to `color`, then the
+// log list "ListView2" to light grey when `color` is the dark colour, else to the window background.
+void ApplyMainWindowColor(QWidget* root, uint32_t color);
+
+// The box "Oscura": dark when ticked, normal when clear.
+inline void ApplyDarkScheme(QWidget* root, bool dark) {
+  ApplyMainWindowColor(root, dark ? kDarkColor : kButtonFaceColor);
+}
+
+}  // namespace dialogs

@@ -1,0 +1,77 @@
+#pragma once
+// Character filters of the entry boxes (callsigns, grids, dates, times, offsets, frequencies,
+// references) and the grid locator rule. The filter applies to what the user types and to what
+// the user pastes or drops; text set by code is not filtered.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+namespace dialogs {
+
+enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Frequency, Reference };
+
+// The character a box receives for a typed one: itself upper-cased, or a null QChar when dropped.
+QChar FilterChar(FilterKind kind, QChar typed);
+// Every character of a text through FilterChar, dropped ones left out.
+QString FilterText(FilterKind kind, const QString& text);
+
+// Grid locator rule, change part: wrong trailing characters removed one at a time, until the last
+// character fits its position (a capital letter at 1, 2, 5, 6; a digit at 3, 4 and beyond 6).
+QString TrimGridTail(const QString& text);
+// Grid locator rule, length part.
+bool GridLengthAccepted(const QString& text, const QList<int>& lengths);
+
+// Lengths of the own locator boxes, and of the other station's locator.
+inline const QList<int> kOwnGridLengths = {0, 6};
+inline const QList<int> kOtherGridLengths = {0, 4, 6};
+
+// The filter of one box. Installed with InstallEntryFilter(); owned by the box.
+class EntryFilter : public QValidator {
+  Q_OBJECT
+ public:
+  EntryFilter(QLineEdit* box, FilterKind kind);
+  FilterKind kind() const { return kind_; }
+  State validate(QString& input, int& pos) const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* box_;
+  FilterKind kind_;
+  bool userInput_ = false;
+  QString before_;
+};
+
+EntryFilter* InstallEntryFilter(QLineEdit* box, FilterKind kind);
+
+// The grid locator rule on one box: trims a typed or pasted text (TrimGridTail), upper-cases a text
+// set by code without trimming it (a stored "gf05tj" stays whole), and on losing the focus with a
+// length not in `lengths` shows "Grilla incorrecta!" and puts the focus back.
+class GridRule : public QObject {
+  Q_OBJECT
+ public:
+  GridRule(QLineEdit* box, QList<int> lengths);
+  const QList<int>& lengths() const { return lengths_; }
+  // The length check as on losing the focus: false after the warning (and the focus put back).
+  bool checkLength();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void onEdited();
+  void onChanged();
+  QPointer<QLineEdit> box_;
+  QList<int> lengths_;
+  bool warning_ = false;
+};
+
+// Installs the grid filter and the grid rule.
+GridRule* InstallGridRule(QLineEdit* box, QList<int> lengths);
+
+}  // namespace dialogs
