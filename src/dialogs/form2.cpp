@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "platform/serial_line.h"
+#include "store/callsign_rules.h"
 
 namespace dialogs {
 namespace {
@@ -128,13 +129,6 @@ void ChooseEntry(QComboBox* combo, const QString& text) {
   if (text.isEmpty()) return;
   const int i = combo->findText(text);
   if (i >= 0) combo->setCurrentIndex(i);
-}
-
-// At least one digit and at least one other character.
-bool IsValidCallsign(const QString& text) {
-  int digits = 0, others = 0;
-  for (QChar c : text) (c >= QChar('0') && c <= QChar('9') ? digits : others)++;
-  return digits > 0 && others > 0;
 }
 
 void Reveal(QLineEdit* box, bool clear) { box->setEchoMode(clear ? QLineEdit::Normal : QLineEdit::Password); }
@@ -318,7 +312,7 @@ bool Form2::validateSettings() {
   }
   for (QLineEdit* box : {Text1, Text2}) {
     if (box == Text2 && box->text().isEmpty()) continue;
-    if (!IsValidCallsign(box->text())) {
+    if (!store::IsValidCallsign(box->text())) {
       platform::MsgBox(box->text() + QStringLiteral(" no es una señal distintiva!"), platform::vbCritical);
       box->setFocus();
       return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text_file.h"
+#include "store/numeric_text.h"
 
 namespace store {
 namespace {
@@ -64,31 +65,8 @@ QString StoredValue(const Settings& s, int field) {
 
 bool HasLineBreak(const QString& v) { return v.contains(QChar('\r')) || v.contains(QChar('\n')); }
 
-// The leading number of a text: blanks skipped, "." as the decimal point, 0 when there is none.
-double LeadingNumber(const QString& text) {
-  QString digits;
-  bool seenDigit = false, seenPoint = false, seenSign = false;
-  for (QChar c : text) {
-    if (c == QChar(' ') || c == QChar('\t')) continue;
-    if ((c == QChar('-') || c == QChar('+')) && !seenSign && !seenDigit && !seenPoint) {
-      seenSign = true;
-      digits += c;
-    } else if (c.isDigit() && c.unicode() < 128) {
-      seenDigit = true;
-      digits += c;
-    } else if (c == QChar('.') && !seenPoint) {
-      seenPoint = true;
-      digits += c;
-    } else {
-      break;
-    }
-  }
-  if (!seenDigit) return 0;
-  return digits.toDouble();
-}
-
 int WholeNumber(const QString& text) {
-  const double v = LeadingNumber(text);
+  const double v = Val(text);
   if (v > 32767) return 32767;
   if (v < -32768) return -32768;
   return int(std::lround(v));
@@ -180,7 +158,7 @@ Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {
         case kMySota: s.mySota = v; break;
         case kMyPota: s.myPota = v; break;
         case kActivac:
-          if (LeadingNumber(v) == 1) s.activac = 1;
+          if (Val(v) == 1) s.activac = 1;
           break;
         case kHamqUser: s.hamqUser = v; break;
         case kLdaqWeb: s.ldaqWeb = v; break;
