@@ -53,7 +53,8 @@ Form16::Form16(QWidget* parent) : QDialog(parent) {
   Combo1->setEditText(QStringLiteral("Combo1"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
-  layout->addWidget(Combo1);
+  Combo1->setFixedWidth(140);
+  layout->addWidget(Combo1, 0, Qt::AlignLeft);
   resize(460, 190);
 }
 

@@ -112,18 +112,21 @@ Form5::Form5(QWidget* parent) : QDialog(parent) {
   Command1->setObjectName(QStringLiteral("Command1"));
   Command2 = new QPushButton(QStringLiteral("Eliminar"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  Command4 = new QToolButton(this);
-  Command4->setObjectName(QStringLiteral("Command4"));
-  Command4->setToolTip(QStringLiteral("Pedir tarjeta QSL"));
-  Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  Command13 = new QToolButton(this);
-  Command13->setObjectName(QStringLiteral("Command13"));
-  Command13->setToolTip(QStringLiteral("Buscar Corresponsal en HamQTH"));
-  Command13->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  Command3 = new QToolButton(this);
-  Command3->setObjectName(QStringLiteral("Command3"));
-  Command3->setToolTip(QStringLiteral("Buscar Corresponsal en LdA"));
-  Command3->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  auto tool = [this](const char* name, const QString& text, const QString& tip, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setIcon(style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+  };
+  Command4 = tool("Command4", QStringLiteral("QSL"), QStringLiteral("Pedir tarjeta QSL"),
+                  QStyle::SP_FileDialogDetailedView);
+  Command13 = tool("Command13", QStringLiteral("HamQTH"), QStringLiteral("Buscar Corresponsal en HamQTH"),
+                   QStyle::SP_FileDialogContentsView);
+  Command3 = tool("Command3", QStringLiteral("LdA"), QStringLiteral("Buscar Corresponsal en LdA"),
+                  QStyle::SP_FileDialogContentsView);
   for (QPushButton* b : {Command1, Command2}) {
     b->setAutoDefault(false);  // Enter has no meaning of its own in the editor
     b->setDefault(false);
@@ -213,6 +216,9 @@ void Form5::buildLayout() {
   freq->addWidget(MakeLabel(this, QStringLiteral("KHz")), 0, 1);
   freq->addWidget(mhz, 1, 0);
   freq->addWidget(Text9, 1, 1);
+  freq->setColumnStretch(0, 3);
+  freq->setColumnStretch(1, 2);
+  mhz->setMinimumWidth(80);
   grid->addLayout(freq, 6, 0, 2, 1);
   grid->addWidget(Label6, 6, 1);
   grid->addWidget(Label11, 7, 1);
@@ -252,7 +258,7 @@ void Form5::buildLayout() {
 
   for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
   for (QPushButton* b : {Command1, Command2}) b->setMinimumWidth(100);
-  for (QToolButton* b : {Command4, Command13, Command3}) b->setIconSize(QSize(20, 20));
+  for (QToolButton* b : {Command4, Command13, Command3}) b->setIconSize(QSize(16, 16));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(14, 12, 14, 12);
