@@ -6,6 +6,7 @@
 #include "dialogs/main_window_link.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "search_export/form6.h"
 #include "store/database.h"
 
 namespace dialogs {
@@ -34,6 +35,7 @@ EditorRefreshHook EditorRefreshHookFor(const QString& callerName) {
   if (auto it = hooks().refresh.find(callerName); it != hooks().refresh.end() && *it) return *it;
   if (callerName == QLatin1String("Form1"))
     return [](int64_t) { MainLink().loadLogPage(MainLink().logPageFirstRow()); };
+  if (callerName == QLatin1String("Form6")) return [](int64_t id) { search_export::RefreshSearchRow(id); };
   return {};
 }
 

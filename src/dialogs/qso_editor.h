@@ -29,7 +29,8 @@ bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener
 void EditLastQso();
 
 // Called after a save (and after a delete, whatever the answer) for the window named by
-// EditCallerForm, with the QSO's id. "Form1" reloads the main log page by default.
+// EditCallerForm, with the QSO's id. By default "Form1" reloads the main log page and "Form6"
+// re-reads the row in the search window's result list.
 using EditorRefreshHook = std::function<void(int64_t id)>;
 void SetEditorRefreshHook(const QString& callerName, EditorRefreshHook hook);
 EditorRefreshHook EditorRefreshHookFor(const QString& callerName);
