@@ -27,16 +27,22 @@ std::vector<LogBookInfo> ListLogBooks() {
 }
 
 QStringList LogBookNames() {
+  // One index step per log book instead of a pass over every row.
+  auto st = store::Db().prepare(QStringLiteral(
+      "WITH RECURSIVE n(name) AS (SELECT MIN([Nombre Log]) FROM Tabla1 UNION ALL "
+      "SELECT (SELECT MIN([Nombre Log]) FROM Tabla1 WHERE [Nombre Log] > n.name) FROM n WHERE n.name IS NOT NULL) "
+      "SELECT name FROM n WHERE name IS NOT NULL"));
   QStringList names;
-  for (const auto& b : ListLogBooks()) names << b.name;
+  while (st.step()) names << st.text(0);
+  auto nulls = store::Db().prepare(QStringLiteral("SELECT 1 FROM Tabla1 WHERE [Nombre Log] IS NULL LIMIT 1"));
+  if (nulls.step() && (names.isEmpty() || !names.first().isEmpty())) names.prepend(QString());
   return names;
 }
 
 bool LogBookNameTaken(const QString& name) {
-  auto st = store::Db().prepare(QStringLiteral("SELECT DISTINCT [Nombre Log] FROM Tabla1"));
   const QString wanted = name.toUpper();
-  while (st.step())
-    if (st.text(0).toUpper() == wanted) return true;
+  for (const QString& n : LogBookNames())
+    if (n.toUpper() == wanted) return true;
   return false;
 }
 

@@ -33,11 +33,18 @@ TEST_F(LogBooksTest, ListsEveryBookWithItsQsoCountHeaderRowsExcluded) {
   AddQsos(kOHiggins, 1);
   store::AddLogHeaderRow(kFieldDay);
   store::AddLogHeaderRow("Vacio");
+  store::Db().exec("INSERT INTO Tabla1 (Modo) VALUES ('SSB')");  // a QSO without a log-book name
   const auto books = ListLogBooks();
-  QStringList lines;
-  for (const auto& b : books) lines << LogBookPickerLine(b);
-  EXPECT_EQ(lines, (QStringList{"Base 1 (3 QSOs)", "Field Day (2024) (2 QSOs)", "O'Higgins, Chile (1 QSOs)",
-                                "Vacio (0 QSOs)"}));
+  QStringList lines, names;
+  for (const auto& b : books) {
+    lines << LogBookPickerLine(b);
+    names << b.name;
+  }
+  EXPECT_EQ(lines, (QStringList{" (1 QSOs)", "Base 1 (3 QSOs)", "Field Day (2024) (2 QSOs)",
+                                "O'Higgins, Chile (1 QSOs)", "Vacio (0 QSOs)"}));
+  EXPECT_EQ(LogBookNames(), names);
+  EXPECT_TRUE(LogBookNameTaken("field day (2024)"));
+  EXPECT_FALSE(LogBookNameTaken("Field Day"));
   EXPECT_EQ(LogBookCaption("Base 1", 3), "Log: Base 1, con 3 QSOs");
 }
 
