@@ -348,12 +348,13 @@ void Form2::Command1_Click() {
 void Form2::Command2_Click() {
   const Form2Hooks& h = Form2Callbacks();
   if (h.firstRunPending && h.firstRunPending()) {
-    // The first run ends without settings: nothing is written.
+    // The first run ends without settings: nothing is written. Hidden first, since the dialog
+    // refuses every close request and would hold up the program's end.
+    done(QDialog::Rejected);
     if (h.endProgram)
       h.endProgram();
     else
       QCoreApplication::exit(0);
-    done(QDialog::Rejected);
     return;
   }
   if (!validateSettings()) return;

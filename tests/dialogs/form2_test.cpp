@@ -13,6 +13,7 @@
 #include "dialogs/form2.h"
 #include "dialogs/ptt_line.h"
 #include "fake_serial_line.h"
+#include "platform/audio_player.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 
@@ -299,6 +300,76 @@ TEST_F(Form2Test, TimerCountsTheSecondsOfAWebWait) {
   f.Timer1_Timer();
   EXPECT_EQ(dialogs::WebWaitTicks, 32767);
   dialogs::WebWaitTicks = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// An audio player that plays nothing and finishes when told.
+class FakePlayer : public platform::AudioPlayer {
+ public:
+  using AudioPlayer::AudioPlayer;
+  bool open(const QString& file) override {
+    opened = file;
+    return file.endsWith(".wav");
+  }
+  void play() override { playing = true; }
+  void stop() override { playing = false; }
+  void close() override {}
+  bool isPlaying() const override { return playing; }
+  qint64 positionMs() const override { return 500; }
+  qint64 lengthMs() const override { return 1000; }
+  void finish() {
+    playing = false;
+    emit done();
+  }
+  QString opened;
+  bool playing = false;
+};
+
+TEST_F(Form2Test, PreviewPlaysTheAudioFileAndTheButtonsFollowThePlayback) {
+  FakePlayer* player = nullptr;
+  platform::SetAudioPlayerFactory([&player](QObject* parent) {
+    auto p = std::make_unique<FakePlayer>(parent);
+    player = p.get();
+    return p;
+  });
+  Form2& f = SingleForm<Form2>();
+  f.Command6->click();  // no file: nothing happens
+  EXPECT_EQ(player, nullptr);
+  f.Label6->setText("/tmp/cq.wav");
+  f.Command6->click();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->opened, "/tmp/cq.wav");
+  EXPECT_TRUE(player->playing);
+  EXPECT_FALSE(f.Command6->isEnabled());
+  EXPECT_TRUE(f.Command7->isEnabled());
+  f.MMControl1_StatusUpdate();
+  EXPECT_EQ(f.sPorcentaje->width(), f.sFondo->width() / 2);
+  player->finish();
+  EXPECT_TRUE(f.Command6->isEnabled());
+  EXPECT_FALSE(f.Command7->isEnabled());
+
+  f.Command6->click();
+  f.Command7->click();
+  EXPECT_FALSE(player->playing);
+  EXPECT_EQ(f.sPorcentaje->width(), 1);
+  EXPECT_TRUE(f.Command6->isEnabled());
+  platform::SetAudioPlayerFactory(nullptr);
+}
+
+TEST_F(Form2Test, PttKeyingTellsTheTxIndicators) {
+  QList<bool> indicator;
+  dialogs::SetPttIndicator([&indicator](bool on) { indicator << on; });
+  dialogs::PttOn("DTR");  // no port open: only the indicators change
+  EXPECT_TRUE(ports.log.events.isEmpty());
+  ASSERT_TRUE(dialogs::OpenPttPort("COM1"));
+  dialogs::PttOn("DTR");
+  dialogs::PttOff("DTR");
+  EXPECT_EQ(ports.log.events, QStringList({"open COM1", "DTR 1", "DTR 0"}));
+  EXPECT_EQ(indicator, QList<bool>({true, true, false}));
+  dialogs::SetPttIndicator(nullptr);
 }
 
 }  // namespace
