@@ -112,7 +112,7 @@ void Form15::Command1_Click() {
   BackupOutcome result;
   try {
     // No yielding while the file is written: the main window cannot change the log meanwhile.
-    result = WriteBackupFile(store::Db(), path, link.programVersion, platform::NowUtc(), [this](int64_t n) {
+    result = WriteBackupFile(store::Db(), path, link.programVersion(), platform::NowUtc(), [this](int64_t n) {
       ProgressBar1->setValue(int(std::min<int64_t>(n, ProgressBar1->maximum())));
       ProgressBar1->repaint();
     });

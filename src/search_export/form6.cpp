@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "dialogs/entry_filters.h"
+#include "dialogs/qso_editor.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "search_export/cell_text.h"
@@ -56,37 +58,6 @@ void setBold(QWidget* w, double points = 0) {
   w->setFont(f);
 }
 
-// Keystroke filters of the search boxes: dates take digits and "/", callsign patterns take
-// letters, digits, "/" and "*"; "?" and Backspace pass everywhere; letters arrive in upper case.
-class KeystrokeFilter : public QObject {
- public:
-  KeystrokeFilter(QObject* parent, bool letters, QString extras)
-      : QObject(parent), letters_(letters), extras_(std::move(extras)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box) return false;
-    // Clipboard shortcuts do nothing in these boxes.
-    if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))
-      return true;
-    const QString text = key->text();
-    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() == 0x7F) return false;  // editing keys
-    const QChar upper = text[0].toUpper();
-    const bool ok = (letters_ && upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') ||
-                    upper == u'?' || extras_.contains(upper);
-    if (ok && upper != text[0]) box->insert(QString(upper));
-    else if (ok) return false;
-    return true;
-  }
-
- private:
-  bool letters_;
-  QString extras_;
-};
-
 }  // namespace
 
 Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
@@ -99,6 +70,8 @@ Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedS
   model_ = new ResultListModel(this);
   buildControls();
   connectHandlers();
+  // The QSO editor opened from this list has its row re-read after a save or delete.
+  dialogs::SetEditorRefreshHook(QStringLiteral("Form6"), [](int64_t id) { search_export::RefreshSearchRow(id); });
 }
 
 void Form6::buildControls() {
@@ -265,9 +238,9 @@ void Form6::buildControls() {
   setTabOrder(S2S, P2P);
   setTabOrder(P2P, ListView2);
 
-  Text1->installEventFilter(new KeystrokeFilter(this, false, QStringLiteral("/")));
-  Text2->installEventFilter(new KeystrokeFilter(this, false, QStringLiteral("/")));
-  for (QLineEdit* t : {Text3, Text4, Text5}) t->installEventFilter(new KeystrokeFilter(this, true, QStringLiteral("/*")));
+  dialogs::InstallEntryFilter(Text1, dialogs::FilterKind::Date);
+  dialogs::InstallEntryFilter(Text2, dialogs::FilterKind::Date);
+  for (QLineEdit* t : {Text3, Text4, Text5}) dialogs::InstallEntryFilter(t, dialogs::FilterKind::CallsignPattern);
   for (QLineEdit* t : {Text1, Text2, Text7}) t->installEventFilter(this);
 }
 

@@ -26,7 +26,7 @@ void Form6::Command1_Click() {
   if (path.isEmpty()) return;
 
   const MainWindowLink& link = MainLink();
-  const AdifExport file = BuildResultsAdif(ResultRows(), useComment, link.programVersion, platform::NowUtc());
+  const AdifExport file = BuildResultsAdif(ResultRows(), useComment, link.programVersion(), platform::NowUtc());
   if (file.badRow > 0) {
     platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: la fila ") + QString::number(file.badRow) +
                          QStringLiteral(" tiene una fecha no válida (") + file.badDate + QStringLiteral(")."),

@@ -114,7 +114,9 @@ void Form6::ListView2_DblClick() {
   const QModelIndex current = ListView2->currentIndex();
   if (!current.isValid() || current.row() >= ResultCount()) return;  // nothing selected: nothing to open
   const MainWindowLink& link = MainLink();
-  if (link.openInEditor) link.openInEditor(model_->row(current.row()));
+  const SearchResultRow row = model_->row(current.row());
+  // A QSO deleted meanwhile cannot be opened; its row goes.
+  if (link.openInEditor && !link.openInEditor(row)) RefreshSearchRow(row.id);
 }
 
 void Form6::RefreshSearchRow(int64_t id) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the search and backup windows use of the main window and the shared rules. The main
-// window fills this in when it starts; tests fill it with fakes.
+// What the search and backup windows use of the main window, the QSO editor and the shared
+// rules. Each entry can be replaced (the main window wires itself in; tests use fakes); the
+// defaults reach the dialogs' link to the main window, the store's rules and the QSO editor.
 #include <QString>
 #include <functional>
 
@@ -9,15 +10,19 @@ namespace search_export {
 struct SearchResultRow;
 
 struct MainWindowLink {
-  std::function<QString()> currentLogName;               // the log book in use
-  std::function<void(bool visible)> setLogListVisible;   // the main window's log list
-  std::function<void()> reloadLogList;                   // the log list from its first page
+  std::function<QString()> currentLogName;                   // the log book in use
+  std::function<void(bool visible)> setLogListVisible;       // the main window's log list
+  std::function<void()> reloadLogList;                       // the log list from its first page
   std::function<void(const QString& text)> setProgressText;  // progress label; empty hides it
   std::function<QString(const QString& call)> provinceOf;    // Argentine province of a call
-  std::function<void(const SearchResultRow& row)> openInEditor;  // the QSO editor, modal
-  QString programVersion = QStringLiteral("2.1.28");
+  // Opens the row's QSO in the QSO editor, modal; false when the QSO is no longer stored.
+  std::function<bool(const SearchResultRow& row)> openInEditor;
+  std::function<QString()> programVersion;
 };
 
+// The link in use.
 MainWindowLink& MainLink();
+// Puts the defaults back (between tests).
+void ResetMainLink();
 
 }  // namespace search_export

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "dialogs/form5.h"
+#include "dialogs/qso_editor.h"
 #include "platform/form_registry.h"
 #include "search_export/form6.h"
 #include "search_export/window_fixture.h"
@@ -374,10 +376,41 @@ TEST_F(Form6Test, DoubleClickOpensTheSelectedRow) {
   AddSample();
   Form6& f = Open();
   std::vector<int64_t> opened;
-  MainLink().openInEditor = [&](const SearchResultRow& r) { opened.push_back(r.id); };
+  MainLink().openInEditor = [&](const SearchResultRow& r) {
+    opened.push_back(r.id);
+    return true;
+  };
   f.ListView2_DblClick();  // nothing selected: nothing opens
   EXPECT_TRUE(opened.empty());
   f.ListView2->setCurrentIndex(f.Model()->index(1, kColEstacion));
   f.ListView2_DblClick();
   EXPECT_EQ(opened, std::vector<int64_t>{f.ResultRows()[1].id});
+}
+
+TEST_F(Form6Test, EditorOpenedFromTheListRefreshesItsRow) {
+  AddSample();
+  Form6& f = Open();
+  const int at = 1;
+  const int64_t id = f.ResultRows()[at].id;
+  f.ListView2->setCurrentIndex(f.Model()->index(at, kColEstacion));
+
+  // Save: the editor writes the QSO, then the search window re-reads its row in place.
+  QTimer::singleShot(0, [] {
+    auto& editor = platform::SingleForm<dialogs::Form5>();
+    EXPECT_EQ(dialogs::EditorContract().EditCallerForm, QString("Form6"));
+    editor.Text8->setText("corregido");
+    editor.Command1_Click();
+  });
+  f.ListView2_DblClick();
+  EXPECT_EQ(f.ResultRows()[at].id, id);
+  EXPECT_EQ(f.ResultRows()[at].cellText(kColObs), QString("corregido"));
+  EXPECT_EQ(f.ResultCount(), 3);
+
+  // Delete, answered Yes: the row leaves the list.
+  dialogs.queueMsgAnswer(platform::vbYes);
+  QTimer::singleShot(0, [] { platform::SingleForm<dialogs::Form5>().Command2_Click(); });
+  f.ListView2_DblClick();
+  EXPECT_EQ(f.Model()->findId(id), -1);
+  EXPECT_EQ(f.ResultCount(), 2);
+  EXPECT_EQ(f.Label6->text(), QString("2"));
 }

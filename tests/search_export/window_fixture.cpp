@@ -1,5 +1,7 @@
 #include "search_export/window_fixture.h"
 
+#include "dialogs/main_window_link.h"
+#include "dialogs/qso_editor.h"
 #include "platform/clock.h"
 
 namespace setest {
@@ -10,12 +12,13 @@ WindowFixture::WindowFixture() {
   link.setLogListVisible = [this](bool v) { logListVisible = v; };
   link.reloadLogList = [this] { ++reloads; };
   link.setProgressText = [this](const QString& t) { progress << t; };
-  link.provinceOf = [](const QString& call) { return call.startsWith(QLatin1String("LU")) ? QStringLiteral("BA") : QString(); };
   platform::SetClockOverride(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC), -3 * 3600);
 }
 
 WindowFixture::~WindowFixture() {
-  search_export::MainLink() = search_export::MainWindowLink{};
+  search_export::ResetMainLink();
+  dialogs::ResetEditorState();
+  dialogs::ResetMainLink();
   platform::SetClockOverride(std::nullopt);
 }
 
