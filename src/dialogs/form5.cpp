@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dialogs/entry_filters.h"
 #include "dialogs/main_window_link.h"
 #include "dialogs/qsl_request.h"
 #include "dialogs/qso_editor.h"
@@ -132,6 +133,12 @@ Form5::Form5(QWidget* parent) : QDialog(parent) {
     b->setDefault(false);
   }
   for (const auto& l : kLimits) (this->*l.box)->setMaxLength(l.max);
+  for (QLineEdit* call : {Text1, Text2, Text3}) InstallEntryFilter(call, FilterKind::Callsign);
+  InstallEntryFilter(Text4, FilterKind::Date);
+  InstallEntryFilter(Text5, FilterKind::Time);
+  for (QLineEdit* ref : {SOTA, POTA, MYSOTA}) InstallEntryFilter(ref, FilterKind::Reference);
+  InstallGridRule(Text10, kOwnGridLengths);
+  InstallGridRule(Text11, kOtherGridLengths);
 
   buildLayout();
 

@@ -1,5 +1,10 @@
 #include "dialogs/main_window_link.h"
 
+#include <QApplication>
+#include <QWidget>
+
+#include "dialogs/satellite_list_file.h"
+
 namespace dialogs {
 namespace {
 // Until the main window wires itself in, the link keeps its own values.
@@ -21,7 +26,10 @@ MainWindowLink Defaults() {
   l.clearMainList = [] {};
   l.qsoCountChanged = [](const QString&, int64_t) {};
   l.saveConfig = [] {};
-  l.loadSatellites = [] {};
+  l.loadSatellites = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("Form1")) LoadSatellites(w);
+  };
   l.programVersion = [] { return QStringLiteral("2.1.28"); };
   return l;
 }

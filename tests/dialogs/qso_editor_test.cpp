@@ -98,7 +98,7 @@ TEST_F(EditorTest, OpeningFillsEveryControlFromTheStoredRow) {
   EXPECT_EQ(f.Text4->text(), "05/07/2024");
   EXPECT_EQ(f.Text5->text(), "12:34");
   EXPECT_EQ(f.Text8->text(), r.obs);
-  EXPECT_EQ(f.Text10->text(), "gf05ab");
+  EXPECT_EQ(f.Text10->text(), "GF05AB");  // a stored grid is upper-cased, never shortened
   EXPECT_EQ(f.Text12->text(), "so-50");
   EXPECT_FALSE(f.Text12->isHidden());
   EXPECT_EQ(f.MYSOTA->text(), "LU/CO-010");
@@ -150,7 +150,7 @@ TEST_F(EditorTest, OpenAndSaveKeepsEveryValueTheUserDidNotEdit) {
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join("|").toStdString();
     const QsoRow s = Stored(id);
     EXPECT_EQ(s.frecuencia, c.freq);
-    EXPECT_EQ(s.suGrid, c.grid);
+    EXPECT_EQ(s.suGrid, QString(c.grid).toUpper());
     EXPECT_EQ(s.banda, "40m");
     EXPECT_EQ(s.sota, "LU/BA-001");
     EXPECT_EQ(s.lda, "");  // an edited QSO counts as not uploaded
@@ -410,4 +410,16 @@ TEST_F(EditorTest, LeavingABadDateReportsAndPutsTheFocusBack) {
   EXPECT_EQ(dialogs.messages[0].text, "Error Fecha!\r\nFormato: DD/MM/AAAA");
   EXPECT_EQ(QApplication::focusWidget(), f.Text4);
   EXPECT_EQ(f.Text4->text(), "1/2/2024");
+}
+
+TEST_F(EditorTest, TypedCallsignsAndReferencesAreFiltered) {
+  const int64_t id = Insert(Sample());
+  ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+  Form5& f = Editor();
+  f.Text2->clear();
+  QTest::keyClicks(f.Text2, "lu9 x");
+  EXPECT_EQ(f.Text2->text(), "LU9X");
+  f.SOTA->clear();
+  QTest::keyClicks(f.SOTA, "lu/ba-1");
+  EXPECT_EQ(f.SOTA->text(), "LU/BA-1");
 }
