@@ -1,13 +1,263 @@
 #pragma once
+// The main logging window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class WebBrowser;
+}
 
 namespace main_window {
 
-// The main logging window.
 class Form1 : public QMainWindow {
   Q_OBJECT
  public:
   explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // QSO entry frame.
+  QGroupBox* Frame1;
+  QLineEdit* Corresponsal;
+  QLineEdit* Fecha;
+  QLineEdit* Hora;
+  QLineEdit* RSE;
+  QLineEdit* RSR;
+  QComboBox* Combo1;  // mode
+  QComboBox* mhz;
+  QLineEdit* Text1;   // kHz
+  QLabel* Label7;     // band
+  QLineEdit* Text2;   // grid locator
+  QLineEdit* Obs;
+  QCheckBox* Check1;  // "QTR manual"
+  QLabel* Label11;    // "LU"/"UTC"
+  QCheckBox* Check2;  // "Vía Satélite"
+  QCheckBox* Check3;  // "No Borrar"
+  QPushButton* Command13;  // "Q" (on the window, above the callsign box)
+  QPushButton* Command14;  // "L"
+  QPushButton* Command7;   // "?"
+  QComboBox* Combo2;       // hidden band list
+  QPushButton* Command4;   // hidden
+  std::array<QLabel*, 12> Label1{};  // captions; 6 and 7 sit in the station frame
+
+  // Satellite panel.
+  QGroupBox* Frame2;
+  QComboBox* Combo3;
+  QPushButton* Command1;  // "Editar"
+  QLabel* Subida;
+  QLabel* Bajada;
+  QLabel* Modo;
+  QLabel* Subtono;
+  QPushButton* Command15;
+
+  // Station frame.
+  QGroupBox* Frame5;
+  QLabel* Image1;
+  QLabel* Label2;  // own call
+  QLabel* Label3;  // operator
+  QLabel* Label8;  // own grid
+  QCheckBox* Check4;  // "Activación"
+  QGroupBox* activador;
+  QLineEdit* SOTA;
+  QLineEdit* POTA_IN;
+  QLineEdit* MYSOTA;
+  QLineEdit* MY_POTA;
+  std::array<QLabel*, 4> Label19{};
+  QLabel* Image2;
+  QPushButton* Command9;
+  QPushButton* Command10;
+  QPushButton* Command12;
+  QPushButton* Command16;
+
+  // Log frame.
+  QGroupBox* Frame3;
+  QTreeWidget* ListView2;
+  QPlainTextEdit* Text4;
+
+  // Page and audio bar.
+  QGroupBox* Frame4;
+  QPushButton* anterior;  // "Primera"
+  QPushButton* menos;     // "Anterior"
+  QPushButton* mas;       // "Siguiente"
+  QPushButton* ultima;    // "Ultima"
+  std::array<QLabel*, 3> Label10{};
+  QLabel* txt_pagina;
+  QLabel* txt_total;
+  QLineEdit* Text3;        // page box
+  QPushButton* Command8;   // "Ir"
+  QLabel* Label12;
+  QLabel* Label13;         // "Tx"
+  QFrame* sFondo;
+  QFrame* sPorcentaje;
+  QPushButton* Command11;  // hidden reload
+
+  // Directly on the window.
+  QPushButton* Command2;  // "Ingresar QSO"
+  QProgressBar* ProgressBar1;
+  QLabel* Label6;  // log caption
+  QLabel* Label9;  // progress text
+  QLabel* Label18; // country
+  QLabel* Label5;  // key hint
+  QLabel* Label4;  // last stored id (shows MainState().LastStoredId)
+  QPushButton* Command3;
+  QPushButton* Command5;
+  QPushButton* Command6;
+  std::unique_ptr<platform::WebBrowser> WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser5;
+
+  // Merge tool, never shown.
+  QGroupBox* Frame6;
+  QListWidget* List1;
+  QListWidget* List2;
+  QListWidget* List3;
+  QListWidget* List4;
+  QLabel* Label14;
+  QLabel* Label15;
+  QLabel* Label16;
+  QLabel* Label17;
+  QPushButton* Command17;
+
+  // Timers.
+  QTimer* Timer1;   // clock, 1000 ms
+  QTimer* Timer2;   // deferred start, 900 ms, once
+  QTimer* Timer3;   // 250 ms
+  QTimer* Timer4;   // 5000 ms
+  QTimer* Timer5;   // 5000 ms
+  QTimer* Timer6;   // 200 ms
+  QTimer* Timer7;   // 20000 ms
+  QTimer* Timer8;   // 1000 ms
+  QTimer* Timer9;   // 150 ms
+  QTimer* Timer10;  // 2 ms
+
+  // Menu bar.
+  QMenu* archivo;
+  QAction* ppeerr;
+  QAction* conf;
+  QAction* alog;
+  QAction* nuevo;
+  QAction* borralog;
+  QAction* aaa;
+  QAction* eadif;
+  QAction* lda2;
+  QMenu* lados;
+  QAction* suych;
+  QAction* ssub;
+  QAction* parg;
+  QAction* div2;
+  QAction* iadif;
+  QAction* ttt;
+  QAction* cabro;
+  QAction* anacal;
+  QAction* div;
+  QMenu* hbdd;
+  QAction* badeda;
+  QAction* badif;
+  QAction* lll;
+  QAction* salir;
+  QMenu* ayuy;
+  QAction* aywebo;
+  QAction* ac;
+  QAction* aaa888;
+  QAction* acerca;
+
+  // Shows the id of the last stored QSO (call after setting MainState().LastStoredId).
+  void ShowLastStoredId();
+
+ public slots:
+  // Start-up and shutdown.
+  void Form_Load();
+  void Timer2_Timer();
+  void Timer7_Timer();
+  void Command9_Click() {}
+  void salir_Click();
+  // Paging and sorting.
+  void anterior_Click();
+  void menos_Click();
+  void mas_Click();
+  void ultima_Click();
+  void Command8_Click();
+  void Command11_Click();
+  void ListView2_ColumnClick(int column);
+  // Menu.
+  void conf_Click();
+  void alog_Click();
+  void nuevo_Click();
+  void borralog_Click();
+  void eadif_Click();
+  void parg_Click();
+  void iadif_Click();
+  void cabro_Click();
+  void anacal_Click();
+  void badeda_Click();
+  void badif_Click();
+  void aywebo_Click();
+  void ac_Click();
+  void acerca_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildEntryFrame(QWidget* client);
+  void buildStationFrame(QWidget* client);
+  void buildLogFrame(QWidget* client);
+  void buildPageBar(QWidget* client);
+  void buildWindowControls(QWidget* client);
+  void buildMergeTool(QWidget* client);
+  void buildTimers();
+  void buildMenu();
+  void connectHandlers();
+  // Hooks of the QSO entry code (keyboard, fields, clock, satellite mode).
+  void setupEntryHandlers();
+  bool entryKeyPreview(QObject* watched, QEvent* event);
+  bool actionUsable(const QAction* a) const;
+  // Applies the page-button rule for a page, when there is more than one page.
+  void setPageButtonsFor(int64_t page);
+  // Clears the list, loads the page at LogPageFirstRow and puts the focus in the callsign box.
+  void reloadPage();
+
+  QWidget* client_ = nullptr;
+  // Sort state of the list (column counted from 0, order, sorted switch).
+  int sortKey_ = 0;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  bool sorted_ = false;
+  friend void LoadLogPage(const QString&, int64_t);
 };
+
+// The main window. While its constructor runs (the load step) this is the window being built,
+// so code run by the load step reaches it; afterwards the one instance of SingleForm<Form1>().
+Form1& MainForm();
+
+// Fills the main list with the page of CurrentLogName that starts at firstRow (counted from 1).
+// logName is not read; the page always belongs to CurrentLogName.
+void LoadLogPage(const QString& logName, int64_t firstRow);
+
+// Enables the menu "Archivo" unless flag is "0".
+void SetFileMenuEnabled(const QString& flag);
+
+// Ends the program at once (no further question). Tests install a hook instead.
+void EndProgram();
+void SetEndProgramHook(std::function<void()> hook);
+
+// State files of the entry fields.
+void SaveFrequencyMemory();
+void SaveEntryMemoryFiles();
+void SaveSatelliteMemory(const QString& name);
+QString LoadSatelliteMemory();
 
 }  // namespace main_window

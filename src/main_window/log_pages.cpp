@@ -1,0 +1,197 @@
+#include "main_window/log_pages.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "main_window/state.h"
+#include "store/database.h"
+
+namespace main_window {
+namespace {
+
+// Log-book names compare without regard to ASCII letter case, as the database does.
+QString countKey(const QString& name) {
+  QString k = name;
+  for (QChar& c : k)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+  return k;
+}
+
+struct CountCache {
+  QHash<QString, int64_t> counts;
+  sqlite3* handle = nullptr;
+  QString path;
+  int64_t stamp = -1;  // total changes of the connection when the counts were last known right
+};
+
+CountCache& cache() {
+  static CountCache c;
+  return c;
+}
+
+// Drops the counts when the connection changed or saw writes nobody reported.
+void validate(store::Database& db) {
+  CountCache& c = cache();
+  const int64_t now = sqlite3_total_changes64(db.handle());
+  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now) {
+    c.counts.clear();
+    c.handle = db.handle();
+    c.path = db.path();
+    c.stamp = now;
+  }
+}
+
+QString orderBy(bool newestFirst) {
+  const QString dir = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+  // Same column order as the log-book/date index, so rows are read straight from it.
+  return QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir + QStringLiteral(", [Hora]") + dir +
+         QStringLiteral(", [Modo]") + dir + QStringLiteral(", [id]") + dir;
+}
+
+QString trimmed(const store::Statement& st, int col) { return st.text(col).trimmed(); }
+
+}  // namespace
+
+int64_t QsoCount(const QString& logName) {
+  store::Database& db = store::Db();
+  validate(db);
+  const QString key = countKey(logName);
+  auto it = cache().counts.constFind(key);
+  if (it != cache().counts.constEnd()) return *it;
+  store::Statement st =
+      db.prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
+  st.bind(1, logName);
+  int64_t n = 0;
+  if (st.step()) n = st.integer(0);
+  cache().counts.insert(key, n);
+  return n;
+}
+
+void ReportQsoCountChange(const QString& logName, int64_t delta) {
+  CountCache& c = cache();
+  if (!c.handle) return;
+  const int64_t now = sqlite3_total_changes64(c.handle);
+  auto it = c.counts.find(countKey(logName));
+  if (it != c.counts.end()) *it = std::max<int64_t>(0, *it + delta);
+  c.stamp = now;
+}
+
+void ForgetQsoCounts() {
+  cache().counts.clear();
+  cache().stamp = -1;
+}
+
+const QStringList& LogColumnHeaders() {
+  static const QStringList h = {
+      QStringLiteral("Indice"),   QStringLiteral("ID"),       QStringLiteral("Estación"),
+      QStringLiteral("Banda"),    QStringLiteral("Frec"),     QStringLiteral("Modo"),
+      QStringLiteral("RSe"),      QStringLiteral("RSr"),      QStringLiteral("Fecha"),
+      QStringLiteral("Hora UTC"), QStringLiteral("MiCall"),   QStringLiteral("Operador"),
+      QStringLiteral("Observaciones"), QStringLiteral("Mi Grilla"), QStringLiteral("Su Grilla"),
+      QStringLiteral("LdA"),      QStringLiteral("Satélite"), QStringLiteral("Argentina"),
+      QStringLiteral("SOTA"),     QStringLiteral("MYPOTA"),   QStringLiteral("POTA"),
+      QStringLiteral("MYSOTA")};
+  return h;
+}
+
+const std::array<int, kLogColumns>& LogColumnWidthsTwips() {
+  static const std::array<int, kLogColumns> w = {0,    0,    1000, 750,  1000, 1000, 700,  700,
+                                                 1500, 1000, 1300, 1300, 5000, 1000, 1000, 500,
+                                                 1000, 1000, 1500, 1500, 1500, 1500};
+  return w;
+}
+
+QString ListDate(const QString& stored) {
+  const QString s = stored.trimmed();
+  if (s.isEmpty()) return {};
+  // Stored as d/m/yyyy (any of "/", "-", "." or blank between the parts).
+  const QStringList p = s.split(QRegularExpression(QStringLiteral("[/\\-. ]")), Qt::SkipEmptyParts);
+  if (p.size() == 3) {
+    bool okD, okM, okY;
+    const int d = p[0].toInt(&okD), m = p[1].toInt(&okM), y = p[2].toInt(&okY);
+    if (okD && okM && okY && d >= 1 && d <= 31 && m >= 1 && m <= 12 && p[2].size() == 4)
+      return QStringLiteral("%1/%2/%3")
+          .arg(d, 2, 10, QLatin1Char('0'))
+          .arg(m, 2, 10, QLatin1Char('0'))
+          .arg(y, 4, 10, QLatin1Char('0'));
+  }
+  return s;
+}
+
+QString ListTime(const QString& stored) {
+  const QString s = stored.trimmed();
+  const QStringList p = s.split(QLatin1Char(':'));
+  if (p.size() >= 2) {
+    bool okH, okM;
+    const int h = p[0].toInt(&okH), m = p[1].toInt(&okM);
+    if (okH && okM && h >= 0 && h < 24 && m >= 0 && m < 60)
+      return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+  }
+  return s;
+}
+
+std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount) {
+  std::vector<LogPageRow> rows;
+  if (firstRow < 1) firstRow = 1;
+  if (firstRow > qsoCount) return rows;
+  const int64_t lastRow = std::min<int64_t>(firstRow + kPageSize - 1, qsoCount);
+  const int64_t want = lastRow - firstRow + 1;
+  // Skip over the index from whichever end is nearer.
+  const bool fromNewest = firstRow - 1 <= qsoCount - lastRow;
+  const int64_t offset = fromNewest ? firstRow - 1 : qsoCount - lastRow;
+
+  store::Database& db = store::Db();
+  store::Statement ids = db.prepare(QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''") +
+                                    orderBy(fromNewest) + QStringLiteral(" LIMIT ? OFFSET ?"));
+  ids.bind(1, logName).bind(2, want).bind(3, offset);
+  std::vector<int64_t> order;
+  order.reserve(size_t(want));
+  while (ids.step()) order.push_back(ids.integer(0));
+  if (!fromNewest) std::reverse(order.begin(), order.end());
+  if (order.empty()) return rows;
+
+  QString marks;
+  for (size_t i = 0; i < order.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+  store::Statement st = db.prepare(
+      QStringLiteral("SELECT [id],[Estacion],[Banda],[Frecuencia],[Modo],[RSE],[RSR],[Fecha],[Hora],[MyCall],"
+                     "[Operador],[Obs],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[SOTA],[IOTA],[POTA],[MYSOTA] "
+                     "FROM Tabla1 WHERE [id] IN (") +
+      marks + QStringLiteral(")"));
+  for (size_t i = 0; i < order.size(); ++i) st.bind(int(i) + 1, order[i]);
+  QHash<int64_t, LogPageRow> byId;
+  while (st.step()) {
+    LogPageRow r;
+    r[0] = QStringLiteral("nombre1");
+    r[1] = QString::number(st.integer(0));
+    r[2] = st.text(1);
+    r[3] = st.text(2);
+    r[4] = st.text(3);
+    r[5] = st.text(4);
+    r[6] = st.text(5);
+    r[7] = st.text(6);
+    r[8] = ListDate(st.text(7));
+    r[9] = ListTime(st.text(8));
+    r[10] = st.text(9);
+    r[11] = st.text(10);
+    r[12] = st.text(11);
+    r[13] = st.text(12);
+    r[14] = st.text(13);
+    r[15] = trimmed(st, 14);
+    r[16] = trimmed(st, 15);
+    // Column 17 ("Argentina") stays empty.
+    r[18] = trimmed(st, 16);
+    r[19] = trimmed(st, 17);  // own POTA reference
+    r[20] = trimmed(st, 18);
+    r[21] = trimmed(st, 19);
+    byId.insert(st.integer(0), r);
+  }
+  rows.reserve(order.size());
+  for (int64_t id : order) {
+    auto it = byId.constFind(id);
+    if (it != byId.constEnd()) rows.push_back(*it);
+  }
+  return rows;
+}
+
+}  // namespace main_window

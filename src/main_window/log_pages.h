@@ -1,0 +1,37 @@
+#pragma once
+// Reading the log book page by page: QSO counts kept in memory and the rows of one page.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace main_window {
+
+// Number of QSOs (rows with a mode) of a log book. Kept in memory per log book; counted again
+// only when the database changed in a way no writer reported.
+int64_t QsoCount(const QString& logName);
+// Every writer of Tabla1 calls this right after its write: `delta` QSOs were added to (or, when
+// negative, removed from) the log book. 0 reports a write that left the count as it was.
+void ReportQsoCountChange(const QString& logName, int64_t delta);
+// Drops every kept count (another database file, bulk changes of several log books).
+void ForgetQsoCounts();
+
+// One row of the main list: the 22 column texts, column 0 "nombre1", column 1 the id.
+constexpr int kLogColumns = 22;
+using LogPageRow = std::array<QString, kLogColumns>;
+
+// Column headers and widths in twips.
+const QStringList& LogColumnHeaders();
+const std::array<int, kLogColumns>& LogColumnWidthsTwips();
+
+// Date and time as the list shows them: "dd/mm/yyyy" and "hh:mm" (seconds dropped).
+QString ListDate(const QString& stored);
+QString ListTime(const QString& stored);
+
+// The QSOs at positions firstRow .. firstRow+19 (counted from 1, newest first by date, then
+// time) of a log book of `qsoCount` QSOs. Pages past the middle are read from the oldest end.
+// Throws store::DbError.
+std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount);
+
+}  // namespace main_window

@@ -1,0 +1,48 @@
+#include "main_window/reference_files.h"
+
+#include <QRegularExpression>
+
+#include "main_window/state_files.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+
+namespace main_window {
+
+void StartupTrace::begin() {
+  lines_.clear();
+  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_);
+}
+
+void StartupTrace::point(int number) {
+  lines_ << NumberLine(number);
+  // The trace only helps find where a start stopped; a failed write must not stop it.
+  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_);
+}
+
+QDate DayFirstDate(const QString& text) {
+  static const QRegularExpression sep(QStringLiteral("[^0-9]+"));
+  const QStringList p = text.trimmed().split(sep, Qt::SkipEmptyParts);
+  if (p.size() != 3) return {};
+  int y = p[2].toInt();
+  if (p[2].size() <= 2) y += y < 30 ? 2000 : 1900;
+  return QDate(y, p[1].toInt(), p[0].toInt());
+}
+
+MasterList ParseMasterList(const QStringList& lines) {
+  MasterList m;
+  m.calls.reserve(lines.size());
+  for (const QString& raw : lines) {
+    QString line = raw.trimmed().toUpper();
+    if (line.contains(QLatin1Char('#'))) {
+      const QDate d = DayFirstDate(line.remove(QLatin1Char('#')));
+      if (d.isValid()) m.date = d;
+      continue;
+    }
+    // A blank entry would end the partial-call check early; leave it out.
+    if (line.isEmpty()) continue;
+    m.calls << line;
+  }
+  return m;
+}
+
+}  // namespace main_window

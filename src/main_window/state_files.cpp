@@ -1,0 +1,91 @@
+#include "main_window/state_files.h"
+
+#include <QFile>
+
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+
+namespace main_window {
+
+QString NumberLine(long long value) {
+  return value < 0 ? QString::number(value) + QLatin1Char(' ')
+                   : QLatin1Char(' ') + QString::number(value) + QLatin1Char(' ');
+}
+
+double LeadingNumber(const QString& text) {
+  QString digits;
+  bool dot = false;
+  bool started = false;
+  for (QChar c : text) {
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
+    if (!started && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+      digits += c;
+      started = true;
+      continue;
+    }
+    if (c.unicode() >= '0' && c.unicode() <= '9') {
+      digits += c;
+      started = true;
+    } else if (c == QLatin1Char('.') && !dot) {
+      digits += c;
+      dot = true;
+      started = true;
+    } else {
+      break;
+    }
+  }
+  bool ok = false;
+  const double v = digits.toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+QStringList FrequencyMemoryLines(const FrequencyMemory& m) {
+  return {m.mhz + QLatin1Char('.') + m.khz, m.band, NumberLine(m.manualTime), QString()};
+}
+
+FrequencyLine SplitFrequencyLine(const QString& line) {
+  FrequencyLine f;
+  const qsizetype dot = line.indexOf(QLatin1Char('.'));
+  if (dot < 0) {
+    f.khz = line.left(3);
+  } else {
+    f.mhz = line.left(dot);
+    f.khz = line.mid(dot + 1, 3);
+  }
+  return f;
+}
+
+namespace {
+bool writeFile(const QString& name, const QStringList& lines, QString* error) {
+  return platform::WriteTextLines(platform::ProgramFile(name), lines, error);
+}
+}  // namespace
+
+bool WriteEntryMemory(const EntryMemory& m, QString* error) {
+  return writeFile(QStringLiteral("memModo.cfg"), {m.mode}, error) &&
+         writeFile(QStringLiteral("memMhz.cfg"), {m.mhz}, error) &&
+         writeFile(QStringLiteral("memKhz.cfg"), {m.khz}, error) &&
+         writeFile(QStringLiteral("memqSat.cfg"), {NumberLine(m.satellite)}, error);
+}
+
+bool WriteFrequencyMemory(const FrequencyMemory& m, QString* error) {
+  return writeFile(QStringLiteral("mem.ini"), FrequencyMemoryLines(m), error);
+}
+
+bool WriteSatelliteMemory(const QString& name, QString* error) {
+  return writeFile(QStringLiteral("memsat.ini"), {name}, error);
+}
+
+std::optional<QStringList> ReadLines(const QString& fileName) {
+  const QString path = platform::ProgramFile(fileName);
+  if (!QFile::exists(path)) return std::nullopt;
+  return platform::ReadTextLines(path);
+}
+
+std::optional<QString> ReadFirstLine(const QString& fileName) {
+  auto lines = ReadLines(fileName);
+  if (!lines) return std::nullopt;
+  return lines->isEmpty() ? QString() : lines->first();
+}
+
+}  // namespace main_window

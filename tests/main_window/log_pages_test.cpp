@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "main_window/log_pages.h"
+#include "main_window_fixture.h"
+#include "store/database.h"
+#include "store/schema.h"
+
+namespace main_window {
+namespace {
+
+using mwtest::InsertQso;
+using mwtest::QsoRow;
+
+class LogPages : public mwtest::MainWindowTest {};
+
+QStringList calls(const std::vector<LogPageRow>& rows) {
+  QStringList out;
+  for (const LogPageRow& r : rows) out << r[2];
+  return out;
+}
+
+TEST_F(LogPages, NewestFirstByDateNotByDayOfMonth) {
+  const QString log = QStringLiteral("Log A");
+  InsertQso({log, QStringLiteral("DEC31"), QStringLiteral("31/12/2023"), QStringLiteral("23:59:00")});
+  InsertQso({log, QStringLiteral("JAN31"), QStringLiteral("31/01/2024"), QStringLiteral("10:00:00")});
+  InsertQso({log, QStringLiteral("FEB01"), QStringLiteral("01/02/2024"), QStringLiteral("09:00:00")});
+  InsertQso({log, QStringLiteral("JAN01"), QStringLiteral("01/01/2024"), QStringLiteral("00:01:00")});
+  InsertQso({log, QStringLiteral("FEB01B"), QStringLiteral("01/02/2024"), QStringLiteral("09:30")});
+  const int64_t n = QsoCount(log);
+  ASSERT_EQ(n, 5);
+  EXPECT_EQ(calls(ReadLogPage(log, 1, n)),
+            (QStringList{"FEB01B", "FEB01", "JAN31", "JAN01", "DEC31"}));
+}
+
+TEST_F(LogPages, RowColumnsAsShown) {
+  const QString log = QStringLiteral("Log A");
+  const int64_t id = InsertQso({log, QStringLiteral("LU1ABC"), QStringLiteral("05/03/2024"), QStringLiteral("07:08:09")});
+  store::Statement up = store::Db().prepare(QStringLiteral(
+      "UPDATE Tabla1 SET [Obs]='hola',[SOTA]=' LU/CB-001 ',[IOTA]='AR-0001 ',[Argento]='Córdoba',"
+      "[Nombre_Sat]=' SO-50 ' WHERE id=?"));
+  up.bind(1, id).run();
+  const auto rows = ReadLogPage(log, 1, QsoCount(log));
+  ASSERT_EQ(rows.size(), 1u);
+  const LogPageRow& r = rows[0];
+  EXPECT_EQ(r[0], QStringLiteral("nombre1"));
+  EXPECT_EQ(r[1], QString::number(id));
+  EXPECT_EQ(r[2], QStringLiteral("LU1ABC"));
+  EXPECT_EQ(r[3], QStringLiteral("40m"));
+  EXPECT_EQ(r[4], QStringLiteral("7.100"));
+  EXPECT_EQ(r[5], QStringLiteral("SSB"));
+  EXPECT_EQ(r[8], QStringLiteral("05/03/2024"));
+  EXPECT_EQ(r[9], QStringLiteral("07:08"));
+  EXPECT_EQ(r[12], QStringLiteral("hola"));
+  EXPECT_EQ(r[15], QStringLiteral("1"));
+  EXPECT_EQ(r[16], QStringLiteral("SO-50"));
+  EXPECT_EQ(r[17], QString());
+  EXPECT_EQ(r[18], QStringLiteral("LU/CB-001"));
+  EXPECT_EQ(r[19], QStringLiteral("AR-0001"));
+  EXPECT_EQ(r[20], QString());
+  EXPECT_EQ(r[21], QString());
+}
+
+// Log-book names with separators or an apostrophe address exactly their own QSOs.
+TEST_F(LogPages, NamesAreNeverAltered) {
+  const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("OBrien"), QStringLiteral("Test, 2"),
+                             QStringLiteral("Test"), QStringLiteral("Field Day (2024)"), QStringLiteral("Field Day")};
+  for (int i = 0; i < names.size(); ++i)
+    for (int k = 0; k <= i; ++k)
+      InsertQso({names[i], QStringLiteral("C%1").arg(i), QStringLiteral("01/01/2024"), QStringLiteral("10:00")});
+  for (int i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(QsoCount(names[i]), i + 1) << names[i].toStdString();
+    for (const QString& c : calls(ReadLogPage(names[i], 1, QsoCount(names[i])))) EXPECT_EQ(c, QStringLiteral("C%1").arg(i));
+  }
+}
+
+TEST_F(LogPages, HeaderRowsAndEmptyModesAreNotQsos) {
+  const QString log = QStringLiteral("Log A");
+  store::AddLogHeaderRow(log);
+  InsertQso({log, QStringLiteral("NOMODE"), QStringLiteral("01/01/2024"), QStringLiteral("10:00"), QString()});
+  InsertQso({log, QStringLiteral("LU1ABC"), QStringLiteral("01/01/2024"), QStringLiteral("10:00")});
+  EXPECT_EQ(QsoCount(log), 1);
+  EXPECT_EQ(calls(ReadLogPage(log, 1, 1)), QStringList{QStringLiteral("LU1ABC")});
+}
+
+// Pages read from the oldest end hold the same rows, in the same order, as reading from the newest.
+TEST_F(LogPages, EveryPageMatchesTheFullOrder) {
+  const QString log = QStringLiteral("Log A");
+  // Ties on date and time as well, so the order between equal moments is checked too.
+  for (int i = 0; i < 45; ++i)
+    InsertQso({log, QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
+               QStringLiteral("%1/01/2024").arg(1 + i / 10, 2, 10, QLatin1Char('0')),
+               QStringLiteral("1%1:00").arg(i % 3)});
+  const int64_t n = QsoCount(log);
+  store::Statement all = store::Db().prepare(
+      QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
+      QStringLiteral(" DESC, Hora DESC, Modo DESC, id DESC"));
+  all.bind(1, log);
+  QStringList expected;
+  while (all.step()) expected << all.text(0);
+  QStringList paged;
+  for (int64_t first = 1; first <= n; first += 20) {
+    const auto rows = ReadLogPage(log, first, n);
+    EXPECT_EQ(int64_t(rows.size()), std::min<int64_t>(20, n - first + 1));
+    paged << calls(rows);
+  }
+  EXPECT_EQ(paged, expected);
+  EXPECT_TRUE(ReadLogPage(log, 61, n).empty());
+}
+
+TEST_F(LogPages, CountFollowsReportedAndUnreportedWrites) {
+  const QString log = QStringLiteral("Log A");
+  InsertQso({log, QStringLiteral("A"), QStringLiteral("01/01/2024"), QStringLiteral("10:00")});
+  EXPECT_EQ(QsoCount(log), 1);
+  // A writer that reports its change keeps the count without a recount.
+  InsertQso({log, QStringLiteral("B"), QStringLiteral("01/01/2024"), QStringLiteral("10:01")});
+  ReportQsoCountChange(log, 1);
+  EXPECT_EQ(QsoCount(log), 2);
+  // A write nobody reported is noticed.
+  InsertQso({log, QStringLiteral("C"), QStringLiteral("01/01/2024"), QStringLiteral("10:02")});
+  EXPECT_EQ(QsoCount(log), 3);
+  store::Db().prepare(QStringLiteral("DELETE FROM Tabla1 WHERE Estacion='A'")).run();
+  EXPECT_EQ(QsoCount(log), 2);
+  // Another database file starts afresh.
+  testenv::TempProgramFolder other;
+  EXPECT_EQ(QsoCount(log), 0);
+}
+
+TEST(LogPagesFormat, DatesAndTimes) {
+  EXPECT_EQ(ListDate(QStringLiteral("1/2/2024")), QStringLiteral("01/02/2024"));
+  EXPECT_EQ(ListDate(QStringLiteral("01-02-2024")), QStringLiteral("01/02/2024"));
+  EXPECT_EQ(ListDate(QStringLiteral("01 02 2024")), QStringLiteral("01/02/2024"));
+  EXPECT_EQ(ListDate(QString()), QString());
+  EXPECT_EQ(ListTime(QStringLiteral("10:05:59")), QStringLiteral("10:05"));
+  EXPECT_EQ(ListTime(QStringLiteral("9:05")), QStringLiteral("09:05"));
+  EXPECT_EQ(ListTime(QString()), QString());
+}
+
+}  // namespace
+}  // namespace main_window

@@ -1,0 +1,72 @@
+#include "main_window_fixture.h"
+
+#include <QDate>
+#include <QFile>
+
+#include "main_window/form1.h"
+#include "main_window/log_pages.h"
+#include "main_window/state.h"
+#include "platform/form_registry.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+#include "store/database.h"
+
+namespace mwtest {
+
+int64_t InsertQso(const QsoRow& r) {
+  store::Database& db = store::Db();
+  store::Statement st = db.prepare(QStringLiteral(
+      "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Nombre Log],[Frecuencia],"
+      "[LdA]) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+  st.bindAll({r.mode, QStringLiteral("40m"), QStringLiteral("LU1AAA"), r.call, r.date, r.time, QStringLiteral("59"),
+              QStringLiteral("59"), r.log, QStringLiteral("7.100"), QStringLiteral("1")});
+  st.run();
+  return db.lastInsertId();
+}
+
+void InsertManyQsos(const QString& log, int64_t n) {
+  store::Database& db = store::Db();
+  store::Transaction t(db);
+  store::Statement st = db.prepare(QStringLiteral(
+      "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Nombre Log],[Frecuencia]) "
+      "VALUES ('SSB','40m','LU1AAA',?,?,?,'59','59',?,'7.100')"));
+  const QDateTime start(QDate(2020, 1, 1), QTime(0, 0));
+  for (int64_t i = 0; i < n; ++i) {
+    const QDateTime at = start.addSecs(60 * i);
+    st.reset();
+    st.bind(1, QStringLiteral("LU%1X").arg(i))
+        .bind(2, at.toString(QStringLiteral("dd/MM/yyyy")))
+        .bind(3, at.toString(QStringLiteral("hh:mm:ss")))
+        .bind(4, log);
+    st.run();
+  }
+  t.commit();
+}
+
+void WriteProgramFile(const QString& name, const QStringList& lines) {
+  ASSERT_TRUE(platform::WriteTextLines(platform::ProgramFile(name), lines));
+}
+
+QStringList ReadProgramFile(const QString& name) {
+  return platform::ReadTextLines(platform::ProgramFile(name)).value_or(QStringList());
+}
+
+bool ProgramFileExists(const QString& name) { return QFile::exists(platform::ProgramFile(name)); }
+
+void MainWindowTest::SetUp() {
+  platform::ResetAllForms();
+  store::CloseDb();
+  main_window::ResetMainState();
+  main_window::ForgetQsoCounts();
+  main_window::SetEndProgramHook([this] { ++endCalls; });
+}
+
+void MainWindowTest::TearDown() {
+  platform::ResetAllForms();
+  main_window::SetEndProgramHook(nullptr);
+  main_window::ResetMainState();
+  main_window::ForgetQsoCounts();
+  store::CloseDb();
+}
+
+}  // namespace mwtest

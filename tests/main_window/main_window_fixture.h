@@ -1,0 +1,39 @@
+#pragma once
+// Fresh program folder, database, state and windows for each test of the main window.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "common/test_env.h"
+
+namespace mwtest {
+
+struct QsoRow {
+  QString log;
+  QString call;
+  QString date;  // dd/mm/yyyy
+  QString time;  // hh:mm or hh:mm:ss
+  QString mode = QStringLiteral("SSB");
+};
+
+// Appends a QSO straight into Tabla1; returns its id.
+int64_t InsertQso(const QsoRow& r);
+// Appends n QSOs to a log book in one transaction, dated one minute apart from 01/01/2020 00:00.
+void InsertManyQsos(const QString& log, int64_t n);
+// A text file in the program folder, lines joined by CR LF.
+void WriteProgramFile(const QString& name, const QStringList& lines);
+QStringList ReadProgramFile(const QString& name);
+bool ProgramFileExists(const QString& name);
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  int endCalls = 0;
+};
+
+}  // namespace mwtest
