@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
-#include "platform/text_file.h"
 #include "search_export/adif_export.h"
 #include "search_export/backup.h"
 #include "search_export/form6.h"
@@ -80,11 +79,11 @@ void BM_ExportAdif(benchmark::State& state) {
   const std::vector<SearchResultRow> rows = LoadOpeningRows(store::Db(), log.bookInUse);
   const QString path = QStringLiteral("/tmp/tolvaran-bench/search_export.adi");
   for (auto _ : state) {
-    const AdifExport file = BuildResultsAdif(rows, true, QStringLiteral("2.1.28"), platform::NowUtc());
-    if (file.badRow || !platform::WriteFileAtomically(path, file.bytes)) state.SkipWithError("export failed");
-    state.counters["MB"] = double(file.bytes.size()) / 1e6;
+    if (!WriteResultsAdifFile(rows, path, true, QStringLiteral("2.1.28"), platform::NowUtc()).ok)
+      state.SkipWithError("export failed");
   }
   state.counters["rows"] = double(rows.size());
+  state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
 
 // "Hacer ADIF" of the whole database.

@@ -1,45 +1,75 @@
 #include "search_export/adif_export.h"
 
+#include <QSaveFile>
+
 namespace search_export {
 
-AdifQso QsoFromResultRow(const SearchResultRow& r) {
-  AdifQso q;
-  q.myCall = r.cellText(kColMiCall);
-  q.call = r.cellText(kColEstacion);
-  q.mode = r.cellText(kColModo);
-  q.band = r.cellText(kColBanda);
-  q.freq = r.cellText(kColFrec);
-  q.date = r.cellText(kColFecha);
-  q.time = r.cellText(kColHora);
-  q.rstSent = r.cellText(kColRSe);
-  q.rstRcvd = r.cellText(kColRSr);
-  q.satName = r.cellText(kColSatelite);
-  q.operatorCall = r.cellText(kColOperador);
-  q.comment = r.cellText(kColObs);
-  q.myGrid = r.cellText(kColMiGrilla);
-  q.grid = r.cellText(kColSuGrilla);
-  q.sota = r.cellText(kColSota);
-  q.pota = r.cellText(kColPota);
-  q.mySota = r.cellText(kColMySota);
-  q.myPota = r.cellText(kColMyPota);
+AdifQsoView QsoFromResultRow(const SearchResultRow& r) {
+  AdifQsoView q;
+  q.myCall = r.cell(kColMiCall);
+  q.call = r.cell(kColEstacion);
+  q.mode = r.cell(kColModo);
+  q.band = r.cell(kColBanda);
+  q.freq = r.cell(kColFrec);
+  q.date = r.cell(kColFecha);
+  q.time = r.cell(kColHora);
+  q.rstSent = r.cell(kColRSe);
+  q.rstRcvd = r.cell(kColRSr);
+  q.satName = r.cell(kColSatelite);
+  q.operatorCall = r.cell(kColOperador);
+  q.comment = r.cell(kColObs);
+  q.myGrid = r.cell(kColMiGrilla);
+  q.grid = r.cell(kColSuGrilla);
+  q.sota = r.cell(kColSota);
+  q.pota = r.cell(kColPota);
+  q.mySota = r.cell(kColMySota);
+  q.myPota = r.cell(kColMyPota);
   return q;
 }
 
-AdifExport BuildResultsAdif(const std::vector<SearchResultRow>& rows, bool commentAsQslmsg,
-                            const QString& programVersion, const QDateTime& createdUtc) {
-  AdifExport out;
-  out.bytes = AdifHeader(programVersion, createdUtc);
-  out.bytes.reserve(out.bytes.size() + qsizetype(rows.size()) * 200 + 8);
+AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
+                                const QString& programVersion, const QDateTime& createdUtc) {
+  AdifExport result;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    result.error = file.errorString();
+    return result;
+  }
+  const auto flush = [&](QByteArray& buffer) {
+    if (file.write(buffer) != buffer.size()) {
+      result.error = file.errorString();
+      return false;
+    }
+    buffer.truncate(0);
+    return true;
+  };
+  // Written in chunks through one reused buffer.
+  constexpr qsizetype kChunk = 1 << 20;
+  QByteArray buffer = AdifHeader(programVersion, createdUtc);
+  buffer.reserve(kChunk + 8192);
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!AppendAdifQsoRecord(out.bytes, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
-      out.badRow = int(i) + 1;
-      out.badDate = rows[i].cellText(kColFecha);
-      out.bytes.clear();
-      return out;
+    if (!AppendAdifQsoRecord(buffer, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
+      result.badRow = int(i) + 1;
+      result.badDate = rows[i].cellText(kColFecha);
+      file.cancelWriting();
+      return result;
+    }
+    if (buffer.size() >= kChunk && !flush(buffer)) {
+      file.cancelWriting();
+      return result;
     }
   }
-  out.bytes.append(kAdifEof);
-  return out;
+  buffer.append(kAdifEof);
+  if (!flush(buffer)) {
+    file.cancelWriting();
+    return result;
+  }
+  if (!file.commit()) {
+    result.error = file.errorString();
+    return result;
+  }
+  result.ok = true;
+  return result;
 }
 
 }  // namespace search_export

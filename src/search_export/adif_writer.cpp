@@ -33,19 +33,26 @@ void appendNumber(QByteArray& out, qsizetype n) {
 void appendRaw(QByteArray& out, const char* text) { out.append(text); }
 
 // Date as 8 digits, or the stored text when it is not a date.
-QString backupDate(const QString& stored) {
+QString backupDate(QStringView stored) {
   const QString d = AdifDate(stored);
-  return d.isEmpty() ? stored : d;
+  return d.isEmpty() ? stored.toString() : d;
 }
 
 // The stored time brought to hh:mm, then without its colons.
-QString backupTime(const QString& stored) {
-  QString t = HoraCell(stored);
+QString backupTime(QStringView stored) {
+  QString t = HoraCell(stored.toString());
   t.remove(u':');
   return t;
 }
 
-void appendModeFields(QByteArray& out, const QString& mode) {
+QStringView trimmed(QStringView v) {
+  qsizetype b = 0, e = v.size();
+  while (b < e && v[b] == u' ') ++b;
+  while (e > b && v[e - 1] == u' ') --e;
+  return v.mid(b, e - b);
+}
+
+void appendModeFields(QByteArray& out, QStringView mode) {
   if (mode == u"Echo") {
     appendRaw(out, "<MODE:2>FM<PROP_MODE:3>ECH");
   } else if (mode == u"Echo IP") {
@@ -59,7 +66,7 @@ void appendModeFields(QByteArray& out, const QString& mode) {
   }
 }
 
-void appendIfNotBlank(QByteArray& out, const char* name, const QString& value) {
+void appendIfNotBlank(QByteArray& out, const char* name, QStringView value) {
   if (!IsBlank(value)) AppendAdifField(out, name, value);
 }
 
@@ -129,7 +136,12 @@ QString AdifDate(QStringView dayFirstDate) {
   return QString(reinterpret_cast<const QChar*>(digits), 8);
 }
 
-bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& q, bool commentAsQslmsg) {
+AdifQsoView ViewOf(const AdifQso& q) {
+  return {q.myCall, q.call,    q.mode,   q.band, q.freq, q.date,   q.time,   q.rstSent, q.rstRcvd, q.satName,
+          q.operatorCall, q.comment, q.myGrid, q.grid, q.sota, q.pota, q.mySota, q.myPota, q.lda, q.logName};
+}
+
+bool AppendAdifQsoRecord(QByteArray& out, const AdifQsoView& q, bool commentAsQslmsg) {
   const QString date = AdifDate(q.date);
   if (date.isEmpty()) return false;
   AppendAdifField(out, "STATION_CALLSIGN", q.myCall);
@@ -138,7 +150,7 @@ bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& q, bool commentAsQslmsg
   AppendAdifField(out, "BAND", q.band);
   AppendAdifField(out, "FREQ", q.freq);
   AppendAdifField(out, "QSO_DATE", date);
-  QString time = q.time;
+  QString time = q.time.toString();
   time.remove(u':');
   AppendAdifField(out, "TIME_ON", time);
   AppendAdifField(out, "RST_SENT", q.rstSent);
@@ -161,7 +173,7 @@ bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& q, bool commentAsQslmsg
   return true;
 }
 
-void AppendAdifBackupRecord(QByteArray& out, const AdifQso& q) {
+void AppendAdifBackupRecord(QByteArray& out, const AdifQsoView& q) {
   AppendAdifField(out, "STATION_CALLSIGN", q.myCall);
   AppendAdifField(out, "CALL", q.call);
   AppendAdifField(out, "MODE", q.mode);
@@ -171,7 +183,7 @@ void AppendAdifBackupRecord(QByteArray& out, const AdifQso& q) {
   AppendAdifField(out, "TIME_ON", backupTime(q.time));
   AppendAdifField(out, "RST_SENT", q.rstSent);
   AppendAdifField(out, "RST_RCVD", q.rstRcvd);
-  const QString sat = TrimBlanks(q.satName);
+  const QStringView sat = trimmed(q.satName);
   if (!sat.isEmpty()) {
     appendRaw(out, "<PROP_MODE:3>SAT");
     AppendAdifField(out, "SAT_NAME", sat);
@@ -179,13 +191,13 @@ void AppendAdifBackupRecord(QByteArray& out, const AdifQso& q) {
   appendIfNotBlank(out, "OPERATOR", q.operatorCall);
   appendIfNotBlank(out, "COMMENT", q.comment);
   appendIfNotBlank(out, "MY_GRIDSQUARE", q.myGrid);
-  appendIfNotBlank(out, "SOTA_REF", TrimBlanks(q.sota));
-  appendIfNotBlank(out, "SIG_INFO", TrimBlanks(q.pota));
-  appendIfNotBlank(out, "MY_SIG_INFO", TrimBlanks(q.myPota));
-  appendIfNotBlank(out, "MY_SOTA_REF", TrimBlanks(q.mySota));
+  appendIfNotBlank(out, "SOTA_REF", trimmed(q.sota));
+  appendIfNotBlank(out, "SIG_INFO", trimmed(q.pota));
+  appendIfNotBlank(out, "MY_SIG_INFO", trimmed(q.myPota));
+  appendIfNotBlank(out, "MY_SOTA_REF", trimmed(q.mySota));
   appendIfNotBlank(out, "GRIDSQUARE", q.grid);
   if (!IsBlank(q.lda)) {
-    const long long state = LeadingNumber(TrimBlanks(q.lda));
+    const long long state = LeadingNumber(q.lda);
     if (state == 0) appendRaw(out, "<QSL_RCVD:1>N");
     else if (state == 2) appendRaw(out, "<QSL_RCVD:1>Y");
   }

@@ -33,6 +33,13 @@ struct AdifQso {
   QString logName;       // LOG_NAME
 };
 
+// The same values as views into texts held elsewhere (result rows, database columns).
+struct AdifQsoView {
+  QStringView myCall, call, mode, band, freq, date, time, rstSent, rstRcvd, satName, operatorCall, comment,
+      myGrid, grid, sota, pota, mySota, myPota, lda, logName;
+};
+AdifQsoView ViewOf(const AdifQso& qso);
+
 // Appends text as Windows-1252 bytes; a character the code page lacks (a surrogate pair counts
 // as one character) becomes one '?'. Returns the number of bytes appended.
 qsizetype AppendCp1252(QByteArray& out, QStringView text);
@@ -51,10 +58,14 @@ QString AdifDate(QStringView dayFirstDate);
 
 // Appends one QSO line (ended by CR LF) for the export of search results. Returns false and
 // appends nothing when the date is not a date.
-bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& qso, bool commentAsQslmsg);
+bool AppendAdifQsoRecord(QByteArray& out, const AdifQsoView& qso, bool commentAsQslmsg);
+inline bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& qso, bool commentAsQslmsg) {
+  return AppendAdifQsoRecord(out, ViewOf(qso), commentAsQslmsg);
+}
 
 // Appends one QSO line of the whole-database backup. A date that is not a date is written as
 // stored, so the backup keeps it.
-void AppendAdifBackupRecord(QByteArray& out, const AdifQso& qso);
+void AppendAdifBackupRecord(QByteArray& out, const AdifQsoView& qso);
+inline void AppendAdifBackupRecord(QByteArray& out, const AdifQso& qso) { AppendAdifBackupRecord(out, ViewOf(qso)); }
 
 }  // namespace search_export

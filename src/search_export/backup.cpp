@@ -10,11 +10,15 @@
 namespace search_export {
 namespace {
 
-QString columnText(sqlite3_stmt* st, int col) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  if (!t) return {};
+// Appends a column's text, read from its UTF-8 bytes.
+void appendColumn(QString& out, sqlite3_stmt* st, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   const int n = sqlite3_column_bytes(st, col);
-  return n == 0 ? QString() : QString::fromUtf8(t, n);
+  if (!p || n == 0) return;
+  bool ascii = true;
+  for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
+  if (ascii) out.append(QLatin1StringView(p, n));
+  else out.append(QString::fromUtf8(p, n));
 }
 
 // A read transaction, unless the connection is already inside one.
@@ -71,12 +75,23 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray buffer;
     buffer.reserve(kChunk + 4096);
-    AdifQso q;
+    // One text per row, reused, holds the 20 columns; the writer reads views into it.
+    QString rowText;
+    rowText.reserve(512);
+    qsizetype start[21];
     while (st.step()) {
-      QString* fields[] = {&q.myCall, &q.call,   &q.mode,         &q.band,    &q.freq,   &q.date,  &q.time,
-                           &q.rstSent, &q.rstRcvd, &q.satName,   &q.operatorCall, &q.comment, &q.myGrid, &q.grid,
-                           &q.sota,   &q.pota,   &q.mySota,       &q.myPota,  &q.lda,    &q.logName};
-      for (int c = 0; c < 20; ++c) *fields[c] = columnText(h, c);
+      rowText.truncate(0);
+      for (int c = 0; c < 20; ++c) {
+        start[c] = rowText.size();
+        appendColumn(rowText, h, c);
+      }
+      start[20] = rowText.size();
+      const auto col = [&](int c) { return QStringView(rowText).mid(start[c], start[c + 1] - start[c]); };
+      AdifQsoView q;
+      QStringView* fields[] = {&q.myCall, &q.call,   &q.mode,         &q.band,    &q.freq,   &q.date,  &q.time,
+                               &q.rstSent, &q.rstRcvd, &q.satName,   &q.operatorCall, &q.comment, &q.myGrid, &q.grid,
+                               &q.sota,   &q.pota,   &q.mySota,       &q.myPota,  &q.lda,    &q.logName};
+      for (int c = 0; c < 20; ++c) *fields[c] = col(c);
       AppendAdifBackupRecord(buffer, q);
       ++result.written;
       if (buffer.size() >= kChunk) {

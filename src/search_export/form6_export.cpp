@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
-#include "platform/text_file.h"
 #include "search_export/adif_export.h"
 #include "search_export/file_questions.h"
 #include "search_export/form6.h"
@@ -26,16 +25,15 @@ void Form6::Command1_Click() {
   if (path.isEmpty()) return;
 
   const MainWindowLink& link = MainLink();
-  const AdifExport file = BuildResultsAdif(ResultRows(), useComment, link.programVersion(), platform::NowUtc());
+  const AdifExport file = WriteResultsAdifFile(ResultRows(), path, useComment, link.programVersion(), platform::NowUtc());
   if (file.badRow > 0) {
     platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: la fila ") + QString::number(file.badRow) +
                          QStringLiteral(" tiene una fecha no válida (") + file.badDate + QStringLiteral(")."),
                      platform::vbCritical);
     return;
   }
-  QString error;
-  if (!platform::WriteFileAtomically(path, file.bytes, &error)) {
-    ReportWriteError(path, error);
+  if (!file.ok) {
+    ReportWriteError(path, file.error);
     return;
   }
   hide();

@@ -3,7 +3,6 @@
 
 #include "adif_import/adif_reader.h"
 #include "adif_import/record_parser.h"
-#include "platform/text_file.h"
 #include "search_export/adif_export.h"
 #include "search_export/backup.h"
 #include "search_export/log_fixture.h"
@@ -29,10 +28,8 @@ TEST(AdifReadBack, ExportedAndBackedUpQsosReadBackUnchanged) {
   const QDateTime now(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
 
   const auto rows = LoadOpeningRows(log.db(), "Log inicial");
-  const AdifExport file = BuildResultsAdif(rows, true, "2.1.28", now);
-  ASSERT_EQ(file.badRow, 0);
   const QString exported = log.folder.file("export.adi");
-  ASSERT_TRUE(platform::WriteFileAtomically(exported, file.bytes));
+  ASSERT_TRUE(WriteResultsAdifFile(rows, exported, true, "2.1.28", now).ok);
   const QString backup = log.folder.file("backup.adi");
   ASSERT_TRUE(WriteBackupFile(log.db(), backup, "2.1.28", now).ok);
 
