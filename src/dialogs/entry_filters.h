@@ -12,7 +12,8 @@ class QLineEdit;
 
 namespace dialogs {
 
-enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Frequency, Reference };
+// Khz: the kHz part of a frequency, digits only (its MHz part is chosen from a list).
+enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Frequency, Reference, Khz };
 
 // The character a box receives for a typed one: itself upper-cased, or a null QChar when dropped.
 QChar FilterChar(FilterKind kind, QChar typed);

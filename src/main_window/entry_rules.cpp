@@ -56,36 +56,6 @@ QString ValidateQsoEntry(const QString& call, const QString& rsr, const QString&
   return {};
 }
 
-QChar FilterCallChar(QChar c) {
-  c = upperAscii(c);
-  return isAsciiLetter(c) || isDigit(c) || c == u'/' || c == u'?' ? c : QChar();
-}
-
-QChar FilterDateChar(QChar c) { return isDigit(c) || c == u'/' || c == u'?' ? c : QChar(); }
-
-QChar FilterTimeChar(QChar c) { return isDigit(c) || c == u':' || c == u'?' ? c : QChar(); }
-
-QChar FilterKhzChar(QChar c) { return isDigit(c) || c == u'?' ? c : QChar(); }
-
-QChar FilterGridChar(QChar c) {
-  c = upperAscii(c);
-  return isAsciiLetter(c) || isDigit(c) || c == u'?' ? c : QChar();
-}
-
-QChar FilterReferenceChar(QChar c) { return c.toUpper(); }
-
-QString TrimGridText(const QString& text) {
-  QString t = text.toUpper();
-  while (!t.isEmpty()) {
-    const qsizetype pos = t.size();  // 1-based position of the last character
-    const QChar last = t.back();
-    const bool letterPlace = pos == 1 || pos == 2 || pos == 5 || pos == 6;
-    if (letterPlace ? isAsciiLetter(last) : isDigit(last)) break;
-    t.chop(1);
-  }
-  return t;
-}
-
 QString CallsignWarning(const QString& call) {
   if (call.isEmpty()) return {};
   bool letter = false, digit = false;
@@ -140,9 +110,5 @@ QString BadReportMessage(const QString& text) {
 }
 
 QString PadKhz(const QString& text) { return text.size() < 3 ? text.rightJustified(3, u'0') : text; }
-
-bool IsGridLengthValid(const QString& grid) {
-  return grid.isEmpty() || grid.size() == 4 || grid.size() == 6;
-}
 
 }  // namespace main_window

@@ -39,44 +39,6 @@ TEST(ReportRules, DefaultsAndCheckOrder) {
   EXPECT_EQ(ValidateQsoEntry("", "x", "y", "SSB"), kMsgNoCall);
 }
 
-TEST(FieldFilters, CharacterSets) {
-  struct Case {
-    QChar (*filter)(QChar);
-    const char* passes;   // each passes as the character after it ('a' -> 'A')
-    const char* refused;
-  };
-  const Case cases[] = {
-      {FilterCallChar, "aAzZ09/?", "- .:'%_"},
-      {FilterDateChar, "09/?", "a-: ."},
-      {FilterTimeChar, "09:?", "a/-. "},
-      {FilterKhzChar, "09?", "a.,:/ "},
-      {FilterGridChar, "aAzZ09?", "/-. '"},
-  };
-  for (const auto& c : cases) {
-    for (const char* p = c.passes; *p; ++p) {
-      EXPECT_EQ(c.filter(QChar(*p)), QChar(*p).toUpper()) << *p;
-    }
-    for (const char* p = c.refused; *p; ++p) EXPECT_TRUE(c.filter(QChar(*p)).isNull()) << *p;
-  }
-  // Accented letters are no callsign letters.
-  EXPECT_TRUE(FilterCallChar(QChar(0x00F1)).isNull());
-  EXPECT_EQ(FilterReferenceChar(u'a'), QChar(u'A'));
-  EXPECT_EQ(FilterReferenceChar(u'-'), QChar(u'-'));
-}
-
-TEST(GridText, KeepsLocatorShapeAndUpperCasesProgramText) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"GF05TJ", "GF05TJ"}, {"gf05tj", "GF05TJ"}, {"1", ""}, {"GF0", "GF0"}, {"GFA", "GF"},
-      {"GF05T7", "GF05T"}, {"", ""},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(TrimGridText(in), out) << in;
-  EXPECT_TRUE(IsGridLengthValid(""));
-  EXPECT_TRUE(IsGridLengthValid("GF05"));
-  EXPECT_TRUE(IsGridLengthValid("GF05TJ"));
-  EXPECT_FALSE(IsGridLengthValid("GF0"));
-  EXPECT_FALSE(IsGridLengthValid("GF05T"));
-}
-
 TEST(CallsignWarning, NeedsLetterAndDigit) {
   EXPECT_EQ(CallsignWarning("1234"), "1234 NO Parece ser una Señal distintiva Válida!");
   EXPECT_EQ(CallsignWarning("ABCD"), "ABCD NO Parece ser una Señal distintiva Válida!");
