@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <type_traits>
 
 #include "dialogs/entry_filters.h"
 #include "dialogs/qso_editor.h"
@@ -167,6 +168,8 @@ void Form6::buildControls() {
   auto button = [this](const char* name, const QRect& r, const QString& text, QStyle::StandardPixmap icon) {
     QToolButton* b = make<QToolButton>(this, name, r, text);
     setBold(b);
+    // A click takes the focus, so the box being left runs its rule first.
+    b->setFocusPolicy(Qt::StrongFocus);
     b->setIcon(style()->standardIcon(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(r.width() > 2 * r.height() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);

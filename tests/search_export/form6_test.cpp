@@ -414,3 +414,14 @@ TEST_F(Form6Test, EditorOpenedFromTheListRefreshesItsRow) {
   EXPECT_EQ(f.ResultCount(), 2);
   EXPECT_EQ(f.Label6->text(), QString("2"));
 }
+
+TEST_F(Form6Test, ClickingBuscarLeavesTheBandBoxFirst) {
+  AddSample();
+  Form6& f = Open();
+  QApplication::setActiveWindow(&f);
+  f.Text7->setFocus();
+  QTest::keyClicks(f.Text7, "20");
+  QTest::mouseClick(f.Command3, Qt::LeftButton);
+  EXPECT_EQ(f.Text7->text(), QString("20M"));
+  EXPECT_EQ(Column(f, kColEstacion), QStringList{"EA1DD"});
+}
