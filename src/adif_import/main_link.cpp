@@ -1,20 +1,31 @@
 #include "adif_import/main_link.h"
 
+#include <QApplication>
+
+#include "main_window/form1.h"
+#include "main_window/state.h"
+
 namespace adif_import {
 namespace {
-struct Link {
-  QString logName = QStringLiteral("Log inicial");
-  int64_t lastId = 0;
-};
-Link& link() {
-  static Link l;
-  return l;
+
+// The import never creates the main window; it only refreshes the one that is open.
+main_window::Form1* openMainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<main_window::Form1*>(w)) return f;
+  return nullptr;
 }
+
 }  // namespace
 
-// Interim: replaced by the main window's state once it is on main.
-QString CurrentLogNameForImport() { return link().logName; }
-void SetLastStoredIdFromImport(int64_t id) { link().lastId = id; }
-void ReloadMainListAfterImport() {}
+QString CurrentLogNameForImport() { return main_window::MainState().CurrentLogName; }
+
+void SetLastStoredIdFromImport(int64_t id) {
+  main_window::MainState().LastStoredId = id;
+  if (main_window::Form1* f = openMainWindow()) f->ShowLastStoredId();
+}
+
+void ReloadMainListAfterImport() {
+  if (openMainWindow()) main_window::LoadLogPage(main_window::MainState().CurrentLogName, 1);
+}
 
 }  // namespace adif_import

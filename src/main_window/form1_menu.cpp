@@ -5,6 +5,7 @@
 
 #include "platform/form_registry.h"
 
+#include "adif_import/form12.h"
 #include "main_window/config_io.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
@@ -159,7 +160,7 @@ void Form1::nuevo_Click() {}
 void Form1::borralog_Click() {}
 void Form1::eadif_Click() {}
 void Form1::parg_Click() {}
-void Form1::iadif_Click() {}
+void Form1::iadif_Click() { adif_import::iadif_Click(); }
 void Form1::cabro_Click() {}
 void Form1::anacal_Click() {}
 void Form1::badeda_Click() {}

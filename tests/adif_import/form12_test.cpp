@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "adif_import/db_helpers.h"
 #include "adif_import/form12.h"
@@ -16,6 +17,10 @@
 #include "adif_import/main_link.h"
 #include "adif_import/qt_print.h"
 #include "common/test_env.h"
+#include "main_window/form1.h"
+#include "main_window/state.h"
+#include "platform/program_folder.h"
+#include "store/config_file.h"
 #include "platform/form_registry.h"
 #include "store/callsign_rules.h"
 
@@ -39,11 +44,13 @@ QStringList items(QListWidget* list) {
 class ImportWindow : public ::testing::Test {
  protected:
   ImportWindow() {
+    main_window::ResetMainState();
+    main_window::MainState().CurrentLogName = log;
     form().PrepareForShow();
-    log = CurrentLogNameForImport();
   }
   ~ImportWindow() override {
     platform::ResetAllForms();
+    main_window::ResetMainState();
     store::CloseDb();
   }
   Form12& form() { return platform::SingleForm<Form12>(); }
@@ -58,7 +65,7 @@ class ImportWindow : public ::testing::Test {
 
   testenv::TempProgramFolder dir;
   testenv::ScriptedDialogs dialogs;
-  QString log;
+  QString log = "Log de Prueba";
 };
 
 // A file of `n` QSOs with K1AB, one a minute from 00:00 on 01/01/2024 onwards.
@@ -208,6 +215,7 @@ TEST_F(ImportWindow, CargarAppendsNewAndReplacesDuplicatesOnYes) {
   EXPECT_EQ(rows("Tabla1", "id>" + QString::number(other)),
             QStringList{"CW|40m|LU9ZZ|EA1B|06/01/2024|08:15|579|599|||" + log + "|7.010|||0|||||||"});
   EXPECT_EQ(count("Tabla1"), 3);
+  EXPECT_EQ(main_window::MainState().LastStoredId, other + 1);
 }
 
 TEST_F(ImportWindow, CargarSkipsDuplicatesOnNo) {
@@ -217,6 +225,7 @@ TEST_F(ImportWindow, CargarSkipsDuplicatesOnNo) {
   form().Command3_Click();
   EXPECT_FALSE(form().ReplaceDuplicates);
   EXPECT_EQ(count("Tabla1"), 2);
+  EXPECT_EQ(main_window::MainState().LastStoredId, 2);
   EXPECT_EQ(rows("Tabla1", "[Estacion]='LU1AA'"),
             QStringList{"SSB|20m|LU9ZZ|LU1AA|05/01/2024|12:21|||stored||" + log + "|||||||||||"});
 }
@@ -362,4 +371,21 @@ TEST_F(ImportWindow, MissingStagingTableIsReportedAndTheWindowRecovers) {
   EXPECT_FALSE(form().Command3->isEnabled());
   EXPECT_FALSE(form().ImportBusy);
   EXPECT_TRUE(form().Label8->isHidden());
+}
+
+TEST_F(ImportWindow, CargarRefreshesTheOpenMainWindow) {
+  store::Settings s;
+  s.estacion = "LU9ZZ";
+  s.logenUso = log;
+  ASSERT_TRUE(store::SaveConfigFile(platform::ProgramFile("config.ini"), s));
+  main_window::Form1& main = platform::SingleForm<main_window::Form1>();
+  main.Timer2->stop();
+  main_window::MainState().CurrentLogName = log;
+  dialogs.messages.clear();
+  open(fixturePath("no_header.adi"));
+  form().Command3_Click();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(main.Label6->text(), "Log: " + log + ", con 2 QSOs");
+  EXPECT_EQ(main.Label4->text(), QString::number(main_window::MainState().LastStoredId));
+  EXPECT_EQ(main.ListView2->topLevelItemCount(), 2);
 }
