@@ -263,7 +263,7 @@ bool Form12::stopRequested() {
 bool Form12::runParser() {
   for (int attempt = 0;; ++attempt) {
     try {
-      Command2_Click();
+      parseRecords();
       return true;
     } catch (const store::DbError& e) {
       // A missing table: bring the schema up to date once and start over.
@@ -275,6 +275,14 @@ bool Form12::runParser() {
 }
 
 void Form12::Command2_Click() {
+  try {
+    parseRecords();
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+  }
+}
+
+void Form12::parseRecords() {
   Label8->setText(QStringLiteral("Procesando ..."));
   Label8->setVisible(true);
   Label9->setText(QStringLiteral("0"));

@@ -62,6 +62,8 @@ class Form12 : public QDialog {
   bool stopRequested();
   // Stages the records; false when the database failed (already reported).
   bool runParser();
+  // The record parser; database failures are thrown.
+  void parseRecords();
 
   // The window was closed with the close box during a run: the run stops, then the window closes.
   bool closeRequested_ = false;
