@@ -119,12 +119,6 @@ qsizetype countLines(const char16_t* d, qsizetype n) {
   return lines;
 }
 
-bool swallowsEor(QStringView value) {
-  for (qsizetype i = value.indexOf(u'<'); i >= 0; i = value.indexOf(u'<', i + 1))
-    if (value.sliced(i).startsWith(u"<EOR>", Qt::CaseInsensitive)) return true;
-  return false;
-}
-
 // Longest data specifier we look for before giving up on a "<" of free text.
 constexpr qsizetype kMaxSpecifier = 80;
 
@@ -234,9 +228,7 @@ AdifDocument ReadAdifText(const QString& source, bool utf8) {
       while (q < n && isSpace(d[q])) ++q;
       if (charEnd < 0 || q >= charEnd || d[q] == u'<') end = byteEnd;
     }
-    // A length that runs past the end of the file, or over the record's end into the next
-    // record, is not the value's length.
-    if (end < 0 || swallowsEor(view.sliced(start, end - start))) {
+    if (end < 0) {
       current.badLength = true;
       pos = start;
       continue;

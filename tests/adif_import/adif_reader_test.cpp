@@ -48,7 +48,7 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB!bad"}},
-      {"length over the record's end", "<CALL:4>K1AB<NAME:9>Jo<EOR>\n<CALL:4>K2CD<EOR>", {"CALL=K1AB!bad", "CALL=K2CD"}},
+      {"a value may hold <EOR>", "<COMMENT:10>a <EOR> b <CALL:4>K1AB<EOR>", {"COMMENT=a <EOR> b |CALL=K1AB"}},
       {"QSO cut off at the end", "<CALL:4>K1AB<EOR><CALL:4>K2CD", {"CALL=K1AB", "CALL=K2CD!cut"}},
       {"tail without a QSO is dropped", "<CALL:4>K1AB<EOR><EOF>", {"CALL=K1AB"}},
       {"first of a duplicated field kept in order", "<CALL:4>K1AB<CALL:4>K2CD<EOR>", {"CALL=K1AB|CALL=K2CD"}},
