@@ -11,6 +11,8 @@
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
 #include "platform/dialogs.h"
+#include "search_export/form15.h"
+#include "search_export/form6.h"
 
 namespace main_window {
 namespace {
@@ -158,13 +160,13 @@ void Form1::conf_Click() {}
 void Form1::alog_Click() {}
 void Form1::nuevo_Click() {}
 void Form1::borralog_Click() {}
-void Form1::eadif_Click() {}
+void Form1::eadif_Click() { search_export::OpenSearchWindow(); }
 void Form1::parg_Click() {}
 void Form1::iadif_Click() { adif_import::iadif_Click(); }
 void Form1::cabro_Click() {}
 void Form1::anacal_Click() {}
 void Form1::badeda_Click() {}
-void Form1::badif_Click() {}
+void Form1::badif_Click() { search_export::OpenBackupWindow(); }
 void Form1::aywebo_Click() {}
 void Form1::ac_Click() {}
 void Form1::acerca_Click() {}

@@ -212,7 +212,9 @@ void Form6::buildControls() {
   ListView2->header()->setSectionsClickable(true);
   ListView2->header()->setSectionsMovable(false);
   for (int c = 0; c < kResultColumnCount; ++c) {
-    const int w = ResultColumnWidthTwips(c) / 15;
+    int w = ResultColumnWidthTwips(c) / 15;
+    // Our font is wider than the design's: a frequency such as 1296.500 must not be cut.
+    if (c == kColFrec) w = 1000 / 15;
     if (w == 0) ListView2->setColumnHidden(c, true);
     else ListView2->setColumnWidth(c, w);
   }

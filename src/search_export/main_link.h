@@ -1,7 +1,7 @@
 #pragma once
 // What the search and backup windows use of the main window, the QSO editor and the shared
-// rules. Each entry can be replaced (the main window wires itself in; tests use fakes); the
-// defaults reach the dialogs' link to the main window, the store's rules and the QSO editor.
+// rules. Each entry can be replaced (tests use fakes); the defaults reach the main window's
+// state and controls, the store's rules and the QSO editor.
 #include <QString>
 #include <functional>
 
