@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <array>
 #include <functional>
@@ -23,6 +25,10 @@ class WebBrowser;
 }
 
 namespace main_window {
+
+class VoiceCaller;
+struct EntryValues;
+struct EntryProblem;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -237,11 +243,72 @@ class Form1 : public QMainWindow {
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   bool sorted_ = false;
   friend void LoadLogPage(const QString&, int64_t);
+
+  // ==== QSO entry: fields, storing, clock, keyboard commands and satellite mode ====
+  // (form1_entry.cpp, form1_clock.cpp, form1_keys.cpp, form1_satellite.cpp)
+ public slots:
+  void Corresponsal_Change();
+  void Corresponsal_LostFocus();
+  void Fecha_LostFocus();
+  void Hora_LostFocus();
+  void RSE_LostFocus();
+  void RSR_LostFocus();
+  void Text1_Change();
+  void Text1_LostFocus();
+  void Label19_DblClick(int index);
+  void Command2_Click();
+  void Combo1_Click();
+  void Combo2_Click();
+  void mhz_Click();
+  void Check3_Click();
+  void Check4_Click();
+  void Timer1_Timer();
+  void Check1_Click();
+  void Label11_Click();
+  void Timer3_Timer();
+  void Check2_Click();
+  void Combo3_Click();
+  void Command1_Click();
+  void Command15_Click();
+  void Timer9_Timer();
+  void Command7_Click();
+  void Command13_Click();
+  void Command14_Click();
+
+ public:
+  // The window's key handler (key preview): runs before the focused control gets the key.
+  void Form_KeyDown(QKeyEvent* event);
+
+ private:
+  std::array<QLineEdit*, 8> entryBoxes() const;
+  bool entryFocusEvent(QObject* watched, QFocusEvent* event);
+  void leaveField(int field);
+  void leaveReport(QLineEdit* box);
+  // Puts the focus back into a control after a refused entry.
+  void refocus(QWidget* w);
+  void focusCallsign();
+  EntryValues readEntry() const;
+  void showEntryProblem(const EntryProblem& problem);
+  void enterKey();
+  void fillDateTime(int correctionHours);
+  bool selectUplinkMhz(const QString& mhzText);
+  void setupVoiceCaller();
+  void openSatelliteEditor();
+
+  QString SavedModeText, SavedBandText, SavedKhzText;  // entry before satellite mode
+  VoiceCaller* voiceCaller_ = nullptr;
+  QLineEdit* enteredBox_ = nullptr;  // the entry box that took the focus last
+  bool refocusing_ = false;          // a refused entry is putting the focus back
+  bool fillingSatellites_ = false;   // the satellite list is being refilled
+  // ==== end of QSO entry ====
 };
 
 // The main window. While its constructor runs (the load step) this is the window being built,
 // so code run by the load step reaches it; afterwards the one instance of SingleForm<Form1>().
 Form1& MainForm();
+
+// Opens the satellite list editor (Form11) modally; the window that provides it sets the opener.
+void SetSatelliteEditorOpener(std::function<void()> opener);
 
 // Fills the main list with the page of CurrentLogName that starts at firstRow (counted from 1).
 // logName is not read; the page always belongs to CurrentLogName.

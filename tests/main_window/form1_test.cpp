@@ -115,7 +115,8 @@ TEST_F(Form1Test, StateFilesAreRestoredLaterFilesWinning) {
   platform::SetClockOverride(std::nullopt);
   EXPECT_EQ(f.mhz->currentText(), QStringLiteral("14"));
   EXPECT_EQ(f.Text1->text(), QStringLiteral("025"));
-  EXPECT_EQ(f.Label7->text(), QStringLiteral("40m"));
+  // Choosing 14 MHz from memMhz.cfg runs the list's click action: 14.100 is on 20 m.
+  EXPECT_EQ(f.Label7->text(), QStringLiteral("20m"));
   EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("CW"));
   EXPECT_TRUE(f.Check1->isChecked());
   EXPECT_TRUE(f.Check2->isChecked());

@@ -1,0 +1,673 @@
+// Whole QSOs typed into the main window with keys, checked in the stored Tabla1 row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTimer>
+#include <map>
+
+#include "dialogs/form2.h"
+#include "dialogs/ptt_line.h"
+#include "dialogs/satellite_list_file.h"
+#include "main_window/fake_audio.h"
+#include "main_window/form1.h"
+#include "main_window/form17.h"
+#include "main_window/state.h"
+#include "main_window_fixture.h"
+#include "platform/clock.h"
+#include "platform/form_registry.h"
+#include "platform/program_folder.h"
+#include "platform/serial_line.h"
+#include "store/callsign_rules.h"
+#include "store/config_file.h"
+#include "store/database.h"
+#include "store/dxcc_table.h"
+
+namespace main_window {
+namespace {
+
+using Row = std::map<QString, QString>;
+
+// Records what is done to the PTT port.
+class RecordingLine : public platform::SerialLine {
+ public:
+  explicit RecordingLine(QStringList* log) : log_(log) {}
+  bool open(const QString& name) override { name_ = name; return true; }
+  void close() override { name_.clear(); }
+  bool isOpen() const override { return !name_.isEmpty(); }
+  QString portName() const override { return name_; }
+  void setDtr(bool on) override { *log_ << QStringLiteral("DTR %1").arg(on); }
+  void setRts(bool on) override { *log_ << QStringLiteral("RTS %1").arg(on); }
+  QString errorString() const override { return {}; }
+
+ private:
+  QStringList* log_;
+  QString name_;
+};
+
+class EntryWindowTest : public mwtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    mwtest::MainWindowTest::SetUp();
+    // Local 31/12/2023 22:30:40 at UTC-3.
+    platform::SetClockOverride(QDateTime(QDate(2024, 1, 1), QTime(1, 30, 40), Qt::UTC), -3 * 3600);
+    mwtest::WriteProgramFile(QStringLiteral("satelites.txt"),
+                             {QStringLiteral("AO-91;70cm;2m;FM;67.0"), QStringLiteral("FO-29;2m;70cm;SSB; "),
+                              QStringLiteral("SO-23;23cm;70cm;FM; ;1267.100")});
+    store::Settings s;
+    s.estacion = QStringLiteral("LU9ZZZ");
+    s.operador = QStringLiteral("LU8YYY");
+    s.gridLoca = QStringLiteral("FF78");
+    s.logenUso = QStringLiteral("Mi log");
+    ASSERT_TRUE(store::SaveConfigFile(platform::ProgramFile(QStringLiteral("config.ini")), s));
+  }
+  void TearDown() override {
+    platform::SetClockOverride(std::nullopt);
+    store::SetProgramDxccTable(store::DxccPrefixTable());
+    dialogs::ClosePttPort();
+    platform::SetSerialLineFactory(nullptr);
+    mwtest::MainWindowTest::TearDown();
+  }
+
+  // The window after its deferred start and one clock tick, shown and active.
+  Form1& form() {
+    Form1& f = platform::SingleForm<Form1>();
+    if (!started_) {
+      started_ = true;
+      f.Timer2->stop();
+      f.Timer1->stop();  // the tests tick the clock themselves
+      f.Timer2_Timer();
+      f.show();
+      QApplication::setActiveWindow(&f);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+      f.Timer1_Timer();
+      store::SetProgramDxccTable(store::DxccPrefixTable(
+          {QStringLiteral("LU;Argentina"), QStringLiteral("EA;Spain"), QStringLiteral("CE;Chile")}));
+      if (f.Combo3->count() == 0) dialogs::LoadSatellites(&f);
+      // A frequency inside its band, so that leaving the kHz box warns of nothing.
+      chooseMhz(QStringLiteral("14"));
+      f.Corresponsal->setFocus();
+      settle();
+    }
+    return f;
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  static QWidget* focus() { return QApplication::focusWidget(); }
+  // Types text into whatever has the focus.
+  static void type(const QString& text) {
+    QTest::keyClicks(focus(), text);
+    settle();
+  }
+  static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(focus(), Qt::Key(k), m);
+    settle();
+  }
+  // Replaces the text of the focused box by typing.
+  static void retype(const QString& text) {
+    key(Qt::Key_End);
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    key(Qt::Key_Delete);
+    if (!text.isEmpty()) type(text);
+  }
+  // Picks a list item as a click in the open list does.
+  static void pick(QComboBox* combo, const QString& item) {
+    const int i = combo->findText(item);
+    ASSERT_GE(i, 0) << item.toStdString();
+    combo->setCurrentIndex(i);
+    settle();
+  }
+  void chooseMhz(const QString& item) {
+    Form1& f = platform::SingleForm<Form1>();
+    pick(f.mhz, item);
+    ASSERT_EQ(f.mhz->currentText(), item);
+  }
+  static void click(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+  }
+
+  std::vector<Row> rows() {
+    std::vector<Row> out;
+    store::Statement st = store::Db().prepare(QStringLiteral("SELECT * FROM Tabla1 WHERE [Modo]<>'' ORDER BY id"));
+    while (st.step()) {
+      Row r;
+      for (int c = 0; c < st.columnCount(); ++c) r[st.columnName(c)] = st.text(c);
+      out.push_back(r);
+    }
+    return out;
+  }
+  QStringList messages() { return dialogs.messageTexts(); }
+
+  // Types a plain QSO from the call box: call, reports, kHz, remarks, Enter on the remarks.
+  void typeQso(const QString& call, const QString& rse, const QString& rsr, const QString& khz,
+               const QString& obs) {
+    Form1& f = form();
+    f.Corresponsal->setFocus();
+    settle();
+    type(call);
+    key(Qt::Key_Return);
+    type(rse);
+    key(Qt::Key_Return);
+    type(rsr);
+    key(Qt::Key_Return);
+    type(khz);  // the third digit moves on to the remarks
+    type(obs);
+    key(Qt::Key_Return);
+  }
+
+  bool started_ = false;
+};
+
+TEST_F(EntryWindowTest, TypedQsoIsStoredColumnByColumnAndTheEntryIsReadyForTheNext) {
+  Form1& f = form();
+  chooseMhz(QStringLiteral("7"));
+  typeQso(QStringLiteral("lu1abc"), QStringLiteral("57"), QStringLiteral("58"), QStringLiteral("050"),
+          QStringLiteral("hola"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 1u);
+  const Row& q = r[0];
+  const Row expected = {
+      {"Modo", "SSB"},       {"Banda", "40m"},        {"MyCall", "LU9ZZZ"},   {"Estacion", "LU1ABC"},
+      {"Fecha", "01/01/2024"}, {"Hora", "01:30:00"},  {"RSE", "57"},          {"RSR", "58"},
+      {"Obs", "hola"},       {"Operador", "LU8YYY"},  {"Nombre Log", "Mi log"}, {"Frecuencia", "7.050"},
+      {"MiGrid", "FF78"},    {"SuGrid", ""},          {"LdA", "1"},           {"Nombre_Sat", ""},
+      {"Argento", store::GetProvinceFromCall("LU1ABC")}, {"SOTA", ""}, {"IOTA", ""}, {"POTA", ""},
+      {"MYSOTA", ""},
+  };
+  for (const auto& [col, value] : expected) EXPECT_EQ(q.at(col), value) << col.toStdString();
+
+  EXPECT_EQ(f.Corresponsal->text(), "");
+  EXPECT_EQ(f.Obs->text(), "");
+  EXPECT_EQ(f.RSE->text(), "57");  // the reports stay
+  EXPECT_EQ(f.Label18->text(), "");
+  EXPECT_FALSE(f.Command7->isEnabled());
+  EXPECT_EQ(focus(), f.Corresponsal);
+  EXPECT_EQ(MainState().LastStoredId, q.at("id").toLongLong());
+  ASSERT_GE(f.ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(f.ListView2->topLevelItem(0)->text(2), "LU1ABC");
+  const QStringList mem = mwtest::ReadProgramFile(QStringLiteral("mem.ini"));
+  EXPECT_EQ(mem.value(0), "7.050");
+  EXPECT_EQ(mem.value(1), "40m");
+}
+
+TEST_F(EntryWindowTest, LocalTimeTypedByHandIsStoredInUtc) {
+  Form1& f = form();
+  chooseMhz(QStringLiteral("7"));
+  f.Check1->setFocus();
+  key(Qt::Key_Space);  // "QTR manual"
+  EXPECT_FALSE(f.Label11->isHidden());
+  EXPECT_EQ(f.Label11->text(), "LU");
+  EXPECT_EQ(f.Fecha->text(), "31/12/2023");  // local time
+  EXPECT_EQ(f.Hora->text(), "22:30");
+  f.Timer1_Timer();
+  EXPECT_TRUE(f.Fecha->isEnabled());
+
+  struct Case {
+    bool utcLabel;
+    const char* date;
+    const char* time;
+  };
+  for (const Case c : {Case{false, "01/01/2024", "01:30:00"}, Case{true, "31/12/2023", "22:30:00"}}) {
+    if (c.utcLabel) {
+      QTest::mouseClick(f.Label11, Qt::LeftButton);
+      EXPECT_EQ(f.Label11->text(), "UTC");
+      EXPECT_EQ(f.Fecha->text(), "01/01/2024");
+      EXPECT_EQ(f.Hora->text(), "01:30");
+    }
+    f.Corresponsal->setFocus();
+    settle();
+    type(QStringLiteral("EA4XYZ"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.Fecha);
+    EXPECT_EQ(f.Fecha->selectedText(), f.Fecha->text().left(2));
+    retype(QStringLiteral("31/12/2023"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.Hora);
+    retype(QStringLiteral("22:30"));
+    for (int i = 0; i < 6; ++i) key(Qt::Key_Return);  // reports, kHz, grid, remarks, store
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].at("Fecha"), "01/01/2024");
+  EXPECT_EQ(r[0].at("Hora"), "01:30:00");
+  EXPECT_EQ(r[1].at("Fecha"), "31/12/2023");
+  EXPECT_EQ(r[1].at("Hora"), "22:30:00");
+
+  // Unticking goes back to the clock within a tick: UTC, fields locked.
+  f.Check1->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_TRUE(f.Label11->isHidden());
+  f.Timer1_Timer();
+  EXPECT_FALSE(f.Fecha->isEnabled());
+  EXPECT_EQ(f.Fecha->text(), "01/01/2024");
+  EXPECT_EQ(f.Hora->text(), "01:30");
+}
+
+TEST_F(EntryWindowTest, ClockShowsUtcFromTheOffsetSetting) {
+  Form1& f = form();
+  EXPECT_EQ(f.Fecha->text(), "01/01/2024");
+  EXPECT_EQ(f.Hora->text(), "01:30");
+  EXPECT_FALSE(f.Hora->isEnabled());
+  for (const char* offset : {"", "x"}) {
+    platform::SingleForm<dialogs::Form2>().Text3->setText(offset);
+    f.Timer1_Timer();
+    EXPECT_EQ(f.Fecha->text(), "31/12/2023") << offset;
+    EXPECT_EQ(f.Hora->text(), "22:30") << offset;
+  }
+}
+
+TEST_F(EntryWindowTest, EnterRefusesAnIncompleteEntryWithItsMessage) {
+  Form1& f = form();
+  struct Case {
+    const char* call;
+    const char* rse;
+    const char* rsr;
+    const char* message;
+    QLineEdit* Form1::*focusBox;
+    int icon;
+  };
+  const Case cases[] = {
+      {"", "59", "59", "Falta el Corresponsal!", &Form1::Corresponsal, platform::vbExclamation},
+      {"LU1ABC", "59", "69", "Reporte Recibido no válido!", &Form1::RSR, platform::vbExclamation},
+      {"LU1ABC", "5", "59", "Reporte Enviado no válido!", &Form1::RSE, platform::vbExclamation},
+      {"LU9ZZZ", "59", "59", "QSO con la propia estación???", &Form1::Corresponsal, platform::vbCritical},
+      {"LU8YYY", "59", "59", "QSO con el Operador???", &Form1::Corresponsal, platform::vbCritical},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    // Reports are typed first; the leave checks of the report boxes are not part of this case.
+    f.RSE->setText(c.rse);
+    f.RSR->setText(c.rsr);
+    f.Corresponsal->setFocus();
+    settle();
+    retype(c.call);
+    key(Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.message;
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(dialogs.messages[0].style & 0x70, c.icon) << c.message;
+    EXPECT_EQ(focus(), f.*c.focusBox) << c.message;
+  }
+  EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(EntryWindowTest, LeavingAFieldChecksIt) {
+  Form1& f = form();
+  chooseMhz(QStringLiteral("14"));
+  f.Check1->setFocus();
+  key(Qt::Key_Space);
+  f.Timer1_Timer();
+  struct Case {
+    QLineEdit* Form1::*box;
+    const char* typed;
+    const char* kept;     // the box's text afterwards
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {&Form1::Corresponsal, "1234", "1234", "1234 NO Parece ser una Señal distintiva Válida!"},
+      {&Form1::Corresponsal, "ABCD", "ABCD", "ABCD NO Parece ser una Señal distintiva Válida!"},
+      {&Form1::Corresponsal, "xy1/p", "XY1/P", ""},
+      {&Form1::Corresponsal, "lu-1 abc", "LU1ABC", ""},
+      {&Form1::Fecha, "05/03/", "05/03/2000", ""},
+      {&Form1::Fecha, "05/03/24", "05/03/24", "la Fecha 05/03/24 no es válida!\r\n\r\nFormato: dd/mm/aaaa"},
+      {&Form1::Fecha, "", "", "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa"},
+      {&Form1::Fecha, "3a1/-12/2023", "31/12/2023", ""},
+      {&Form1::Hora, "9:5", "09:05", ""},
+      {&Form1::Hora, "24:00", "24:00", "la Hora 24:00 no es válida!\r\n\r\nFormato: hh:mm"},
+      {&Form1::Hora, "??:??", "??:??", "la Hora ??:?? no es válida!\r\n\r\nFormato: hh:mm"},
+      {&Form1::RSE, "5", "59", "el Reporte 5 no es válido!"},
+      {&Form1::Text1, "5", "005", ""},
+      {&Form1::Text1, "a.7", "007", ""},
+      {&Form1::Text2, "1gF0a5tjk", "GF05TJ", ""},
+      {&Form1::Text2, "GF0", "GF0", "Grilla incorrecta!"},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* box = f.*c.box;
+    dialogs.messages.clear();
+    box->setFocus();
+    settle();
+    retype(QString::fromUtf8(c.typed));
+    f.Obs->setFocus();  // leave the box
+    settle();
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.kept)) << c.typed;
+    if (*c.message) {
+      ASSERT_EQ(messages().size(), 1) << c.typed << messages().join("|").toStdString();
+      EXPECT_EQ(messages()[0], QString::fromUtf8(c.message));
+      EXPECT_EQ(focus(), box) << c.typed;  // back in the box to correct it
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << c.typed << ": " << messages().join("|").toStdString();
+    }
+    retype(box == f.RSE ? "59" : box == f.Fecha ? "01/01/2024" : box == f.Hora ? "10:00" : "");
+    f.Obs->setFocus();
+    settle();
+  }
+}
+
+TEST_F(EntryWindowTest, ARefusedCwReportFallsBackToTheModesDefault) {
+  Form1& f = form();
+  pick(f.Combo1, QStringLiteral("CW"));
+  ASSERT_EQ(f.Combo1->currentText(), "CW");
+  EXPECT_EQ(f.RSE->text(), "599");
+  f.RSE->setFocus();
+  settle();
+  EXPECT_EQ(f.RSE->selectedText(), "599");
+  type(QStringLiteral("59"));
+  f.RSR->setFocus();
+  settle();
+  EXPECT_EQ(messages(), QStringList{"el Reporte 59 no es válido!"});
+  EXPECT_EQ(f.RSE->text(), "599");
+  EXPECT_EQ(focus(), f.RSE);
+}
+
+TEST_F(EntryWindowTest, TypingAndPastingKeepTheFieldsCharacters) {
+  Form1& f = form();
+  f.Corresponsal->setFocus();
+  settle();
+  QGuiApplication::clipboard()->setText(QStringLiteral("ea-4 x'y;z%"));
+  key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(f.Corresponsal->text(), "EA4XYZ");
+  EXPECT_EQ(f.Label18->text(), "Spain");
+  EXPECT_TRUE(f.Command13->isEnabled() && f.Command14->isEnabled() && f.Command7->isEnabled());
+  f.Text1->setFocus();
+  settle();
+  QGuiApplication::clipboard()->setText(QStringLiteral("1.5"));
+  key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(f.Text1->text(), "15");
+  // Focus colours.
+  EXPECT_EQ(f.Text1->palette().color(QPalette::Base), QColor(192, 192, 255));
+  EXPECT_EQ(f.Corresponsal->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(EntryWindowTest, CountryFromTheThirdCharacterAndGridFromTheLog) {
+  mwtest::InsertQso({QStringLiteral("Mi log"), QStringLiteral("CE3ABC"), QStringLiteral("01/01/2020"),
+                     QStringLiteral("10:00")});
+  store::Db().exec(QStringLiteral("UPDATE Tabla1 SET SuGrid='FF46' WHERE Estacion='CE3ABC'"));
+  Form1& f = form();
+  f.Label18->setText("x");
+  type(QStringLiteral("ce"));
+  EXPECT_EQ(f.Label18->text(), "x");  // two characters: unchanged
+  type(QStringLiteral("3abc"));
+  EXPECT_EQ(f.Label18->text(), "Chile");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(f.Text2->text(), "FF46");
+  // A call with "/" is not looked up.
+  f.Corresponsal->setFocus();
+  retype(QStringLiteral("CE3ABC/P"));
+  f.Text2->clear();
+  key(Qt::Key_Tab);
+  EXPECT_EQ(f.Text2->text(), "");
+}
+
+TEST_F(EntryWindowTest, StoreButtonRunsTheChecksOfEnter) {
+  Form1& f = form();
+  click(f.Command2);
+  EXPECT_EQ(messages(), QStringList{"Falta el Corresponsal!"});
+  f.Corresponsal->setFocus();
+  type(QStringLiteral("LU1ABC"));
+  f.RSR->setText("0");
+  dialogs.messages.clear();
+  click(f.Command2);
+  EXPECT_EQ(messages().value(0), "Reporte Recibido no válido!");
+  EXPECT_TRUE(rows().empty());
+  f.RSR->setText("59");
+  dialogs.messages.clear();
+  click(f.Command2);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(EntryWindowTest, AFailedStoreKeepsEverythingTyped) {
+  Form1& f = form();
+  f.Check3->setChecked(false);
+  mwtest::WriteProgramFile(QStringLiteral("mem.ini"), {QStringLiteral("old")});
+  store::Db().exec(QStringLiteral("PRAGMA query_only = ON"));  // as a read-only database
+  typeQso(QStringLiteral("LU1ABC"), QStringLiteral("57"), QStringLiteral("58"), QStringLiteral("050"),
+          QStringLiteral("hola"));
+  ASSERT_EQ(dialogs.messages.size(), 1u) << messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith("No se pudo guardar el QSO con LU1ABC"));
+  EXPECT_EQ(dialogs.messages[0].style & 0x70, platform::vbCritical);
+  EXPECT_EQ(f.Corresponsal->text(), "LU1ABC");
+  EXPECT_EQ(f.Obs->text(), "hola");
+  EXPECT_EQ(f.RSR->text(), "58");
+  EXPECT_EQ(mwtest::ReadProgramFile(QStringLiteral("mem.ini")), QStringList{"old"});
+  // Once the database takes writes again, the same entry is stored.
+  store::Db().exec(QStringLiteral("PRAGMA query_only = OFF"));
+  f.Obs->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(f.Corresponsal->text(), "");
+}
+
+TEST_F(EntryWindowTest, NoBorrarKeepsTheRemarks) {
+  Form1& f = form();
+  for (bool keep : {true, false}) {
+    f.Check3->setChecked(keep);
+    typeQso(QStringLiteral("LU1ABC"), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"),
+            QStringLiteral("nota"));
+    EXPECT_EQ(f.Obs->text(), keep ? "nota" : "") << keep << messages().join("|").toStdString();
+    f.Obs->clear();
+  }
+}
+
+TEST_F(EntryWindowTest, ActivationReferencesAreStored) {
+  Form1& f = form();
+  f.Check4->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_FALSE(f.activador->isHidden());
+  for (QLineEdit* b : {f.SOTA, f.POTA_IN, f.MYSOTA, f.MY_POTA}) {
+    b->setFocus();
+    settle();
+  }
+  f.SOTA->setFocus();
+  type(QStringLiteral("lu/cb-001"));
+  f.POTA_IN->setFocus();
+  type(QStringLiteral("ar-0001"));
+  f.MYSOTA->setFocus();
+  type(QStringLiteral("lu/ba-002"));
+  f.MY_POTA->setFocus();
+  type(QStringLiteral("ar-0002"));
+  typeQso(QStringLiteral("LU1ABC"), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"), QString());
+  // Without "Activación" the own SOTA reference is not stored; the own POTA reference always is.
+  f.Check4->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_TRUE(f.activador->isHidden());
+  f.SOTA->setText("X");
+  typeQso(QStringLiteral("LU2ABC"), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"), QString());
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 2u) << messages().join("|").toStdString();
+  EXPECT_EQ(r[0].at("SOTA"), "LU/CB-001");
+  EXPECT_EQ(r[0].at("POTA"), "AR-0001");
+  EXPECT_EQ(r[0].at("MYSOTA"), "LU/BA-002");
+  EXPECT_EQ(r[0].at("IOTA"), "AR-0002");
+  EXPECT_EQ(r[1].at("MYSOTA"), "");
+  EXPECT_EQ(r[1].at("IOTA"), "AR-0002");
+  EXPECT_EQ(f.SOTA->text(), "");  // emptied after each QSO
+  EXPECT_EQ(f.POTA_IN->text(), "");
+  EXPECT_EQ(f.MYSOTA->text(), "LU/BA-002");
+}
+
+TEST_F(EntryWindowTest, SummitListOpensWhenPresent) {
+  Form1& f = form();
+  QTest::mouseDClick(f.Label19[0], Qt::LeftButton);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("summitslist_Arg.csv"));
+  EXPECT_TRUE(dialogs.shellCalls.empty());
+  mwtest::WriteProgramFile(QStringLiteral("summitslist_Arg.csv"), {QStringLiteral("x")});
+  QTest::mouseDClick(f.Label19[3], Qt::LeftButton);
+  ASSERT_EQ(dialogs.shellCalls.size(), 1u);
+  EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{platform::ProgramFile("summitslist_Arg.csv")});
+}
+
+TEST_F(EntryWindowTest, SatelliteQsosTakeTheSatellitesUplinkAndMode) {
+  Form1& f = form();
+  f.Check2->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_FALSE(f.Frame2->isHidden());
+  EXPECT_FALSE(f.Combo1->isEnabled());
+  // No satellite chosen: Enter and the button refuse, and "Modo:FM" is never stored.
+  f.Corresponsal->setFocus();
+  type(QStringLiteral("LU1ABC"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(messages(), QStringList{"Elija un satélite!"});
+  EXPECT_EQ(focus(), f.Combo3);
+  click(f.Command2);
+  EXPECT_EQ(messages().size(), 2);
+  EXPECT_TRUE(rows().empty());
+
+  struct Case {
+    const char* name;
+    const char* subida;
+    const char* mhz;
+    const char* khz;
+    const char* mode;
+    const char* band;
+  };
+  const Case cases[] = {
+      {"AO-91", "Subida: 70cm ", "435", "550", "FM", "70cm"},
+      {"FO-29", "Subida: 2m ", "145", "550", "SSB", "2m"},
+      {"SO-23", "Subida: 23cm 1267.100", "1267", "100", "FM", "23cm"},
+  };
+  for (const Case& c : cases) {
+    pick(f.Combo3, c.name);
+    ASSERT_EQ(f.Combo3->currentText(), c.name);
+    EXPECT_EQ(f.Subida->text(), c.subida);
+    EXPECT_EQ(f.mhz->currentText(), c.mhz);
+    EXPECT_EQ(f.Text1->text(), c.khz);
+    EXPECT_EQ(f.Combo1->currentText(), c.mode);
+    EXPECT_EQ(f.Label7->text(), c.band);
+    EXPECT_EQ(focus(), f.Corresponsal);
+    EXPECT_EQ(mwtest::ReadProgramFile(QStringLiteral("memsat.ini")).value(0), c.name);
+    // Call, reports; from the received report Enter goes to the grid (the kHz box is locked).
+    retype(QStringLiteral("LU1ABC"));
+    key(Qt::Key_Return);
+    retype(c.mode == QString("SSB") || c.mode == QString("FM") ? "59" : "599");
+    key(Qt::Key_Return);
+    retype("59");
+    key(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.Text2);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+  }
+  EXPECT_EQ(f.Modo->text(), "Modo: FM");
+  EXPECT_EQ(f.Subtono->text(), "SubTono:  ");
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r[i].at("Nombre_Sat"), cases[i].name);
+    EXPECT_EQ(r[i].at("Modo"), cases[i].mode);
+    EXPECT_EQ(r[i].at("Frecuencia"), QString(cases[i].mhz) + "." + cases[i].khz);
+    EXPECT_EQ(r[i].at("Banda"), cases[i].band);
+  }
+  // Switching off restores the entry as it was.
+  f.Check2->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_TRUE(f.Frame2->isHidden());
+  EXPECT_TRUE(f.Combo1->isEnabled() && f.mhz->isEnabled() && f.Text1->isEnabled());
+  EXPECT_EQ(f.Combo1->currentText(), "SSB");
+  EXPECT_EQ(f.mhz->currentText(), "14");
+  EXPECT_EQ(f.Text1->text(), "650");
+}
+
+TEST_F(EntryWindowTest, CtrlCommandsReadTheKeysOwnModifiers) {
+  Form1& f = form();
+  f.Obs->setFocus();
+  type(QStringLiteral("nota"));
+  f.Corresponsal->setFocus();
+  type(QStringLiteral("LU1ABC"));
+  f.Text2->setText(QStringLiteral("GF05"));
+  // Ctrl pressed here and released in another window: the next plain W is a letter.
+  QTest::keyPress(f.Corresponsal, Qt::Key_Control, Qt::ControlModifier);
+  key(Qt::Key_W);
+  EXPECT_EQ(f.Corresponsal->text(), "LU1ABCW");
+  key(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(f.Corresponsal->text(), "");
+  EXPECT_EQ(f.Text2->text(), "");
+  EXPECT_EQ(f.Obs->text(), "nota");
+  EXPECT_EQ(focus(), f.Corresponsal);
+
+  // Ctrl+X needs more than three characters.
+  type(QStringLiteral("LU1"));
+  key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(messages().isEmpty());
+  type(QStringLiteral("A"));
+  key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(messages(), QStringList{"Sin QSOs con LU1A"});
+  // Ctrl+L and Ctrl+Q reach their (still silent) lookups.
+  key(Qt::Key_L, Qt::ControlModifier);
+  key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(EntryWindowTest, WorkedBeforeListShowsEarlierQsos) {
+  for (const char* d : {"02/01/2024", "01/02/2023"})
+    mwtest::InsertQso({QStringLiteral("Mi log"), QStringLiteral("LU1ABC"), QString(d), QStringLiteral("10:00")});
+  mwtest::InsertQso({QStringLiteral("Otro"), QStringLiteral("LU1ABC"), QStringLiteral("01/01/2020"),
+                     QStringLiteral("10:00")});
+  Form1& f = form();
+  type(QStringLiteral("LU1A"));
+  QStringList shown;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    Form17& w = platform::SingleForm<Form17>();
+    caption = w.windowTitle();
+    for (int i = 0; i < w.List1->count(); ++i) shown << w.List1->item(i)->text();
+    QTest::keyClick(&w, Qt::Key_Escape);
+  });
+  key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(caption, "LU1A");
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[0].startsWith("MiCall"));
+  EXPECT_TRUE(shown[1].contains("01/02/2023"));
+  EXPECT_TRUE(shown[2].contains("02/01/2024"));
+}
+
+TEST_F(EntryWindowTest, PageKeysActOnlyWhileTheirButtonIsEnabled) {
+  mwtest::InsertManyQsos(QStringLiteral("Mi log"), 45);
+  Form1& f = form();
+  EXPECT_EQ(f.txt_pagina->text(), "1");
+  key(Qt::Key_PageUp);
+  EXPECT_EQ(f.txt_pagina->text(), "1");
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(f.txt_pagina->text(), "2");
+  key(Qt::Key_End);
+  EXPECT_EQ(f.txt_pagina->text(), "3");
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(f.txt_pagina->text(), "3");
+  key(Qt::Key_Home);
+  EXPECT_EQ(f.txt_pagina->text(), "1");
+}
+
+TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
+  entrytest::FakeAudio audio;
+  audio.log.playable << QStringLiteral("/tmp/cq.wav");
+  QStringList ptt;
+  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
+  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
+  ptt.clear();
+  Form1& f = form();
+  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
+  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
+  settings.RTS->setChecked(true);
+  key(Qt::Key_F1);
+  EXPECT_TRUE(audio.log.calls.contains("play"));
+  EXPECT_EQ(ptt, QStringList{"RTS 1"});
+  EXPECT_EQ(f.Label13->palette().color(QPalette::Window), QColor(255, 0, 0));
+  audio.finish();
+  EXPECT_EQ(ptt, (QStringList{"RTS 1", "RTS 0"}));
+  EXPECT_EQ(f.Label13->palette().color(QPalette::Window), QColor(64, 0, 0));
+  key(Qt::Key_F1);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(ptt, (QStringList{"RTS 1", "RTS 0", "RTS 1", "RTS 0"}));
+  EXPECT_EQ(audio.log.calls.mid(audio.log.calls.size() - 2), (QStringList{"stop", "close"}));
+  // A file that does not open plays nothing and keys nothing.
+  settings.Label6->setText(QStringLiteral("/tmp/none.wav"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(ptt.size(), 4);
+}
+
+}  // namespace
+}  // namespace main_window
