@@ -1,36 +1,54 @@
 #include "dialogs/main_window_link.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "dialogs/satellite_list_file.h"
+#include "main_window/config_io.h"
+#include "main_window/form1.h"
+#include "main_window/log_pages.h"
+#include "main_window/state.h"
 
 namespace dialogs {
 namespace {
-// Until the main window wires itself in, the link keeps its own values.
-struct Fallback {
-  QString logName;
-};
-Fallback& fallback() {
-  static Fallback f;
-  return f;
+// The main window once it exists; the dialogs never create it.
+main_window::Form1* ExistingMainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("Form1")) return qobject_cast<main_window::Form1*>(w);
+  return nullptr;
 }
 
 MainWindowLink Defaults() {
+  using main_window::MainState;
   MainWindowLink l;
-  l.currentLogName = [] { return fallback().logName; };
-  l.setCurrentLogName = [](const QString& n) { fallback().logName = n; };
-  l.lastStoredId = [] { return std::optional<int64_t>(); };
-  l.logPageFirstRow = [] { return 1; };
-  l.loadLogPage = [](int) {};
-  l.clearMainList = [] {};
-  l.qsoCountChanged = [](const QString&, int64_t) {};
-  l.saveConfig = [] {};
-  l.loadSatellites = [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("Form1")) LoadSatellites(w);
+  l.currentLogName = [] { return MainState().CurrentLogName; };
+  l.setCurrentLogName = [](const QString& n) { MainState().CurrentLogName = n; };
+  l.lastStoredId = [] {
+    const int64_t id = MainState().LastStoredId;
+    return id > 0 ? std::optional<int64_t>(id) : std::nullopt;
   };
-  l.programVersion = [] { return QStringLiteral("2.1.28"); };
+  l.logPageFirstRow = [] { return int(std::max<int64_t>(1, MainState().LogPageFirstRow)); };
+  l.loadLogPage = [](int firstRow) {
+    if (ExistingMainWindow()) main_window::LoadLogPage(MainState().CurrentLogName, firstRow);
+  };
+  l.clearMainList = [] {
+    if (main_window::Form1* f = ExistingMainWindow()) {
+      f->ListView2->hide();
+      f->ListView2->clear();
+    }
+  };
+  l.qsoCountChanged = [](const QString& logName, int64_t delta) { main_window::ReportQsoCountChange(logName, delta); };
+  l.saveConfig = [] {
+    if (ExistingMainWindow()) main_window::SaveConfig();
+  };
+  l.programVersion = [] {
+    const QString v = MainState().ProgramVersion;
+    return v.isEmpty() ? main_window::kProgramVersion : v;
+  };
+  l.loadSatellites = [] {
+    if (main_window::Form1* f = ExistingMainWindow()) LoadSatellites(f);
+  };
   return l;
 }
 }  // namespace
@@ -40,9 +58,6 @@ MainWindowLink& MainLink() {
   return link;
 }
 
-void ResetMainLink() {
-  fallback() = Fallback{};
-  MainLink() = Defaults();
-}
+void ResetMainLink() { MainLink() = Defaults(); }
 
 }  // namespace dialogs
