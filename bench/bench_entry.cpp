@@ -8,7 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include "main_window/form1.h"
+#include "main_window/log_pages.h"
+#include "main_window/state.h"
 #include "main_window/worked_before.h"
+#include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "store/database.h"
@@ -88,6 +95,44 @@ void BM_TypeCallsignKeystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypeCallsignKeystroke)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Storing a typed QSO: Enter on the remarks box until the list shows the new QSO on top.
+void BM_StoreQsoFromKeyboard(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  platform::ResetAllForms();
+  main_window::ResetMainState();
+  main_window::ForgetQsoCounts();
+  main_window::MainState().CurrentLogName = log.bookInUse;
+  main_window::Form1& f = platform::SingleForm<main_window::Form1>();
+  f.Timer2->stop();
+  f.Timer1->stop();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  for (int i = 0; i < 20 && !f.isActiveWindow(); ++i) QCoreApplication::processEvents();
+  f.Timer1_Timer();
+  f.ListView2->clear();
+  main_window::LoadLogPage(log.bookInUse, 1);
+  int n = 0;
+  for (auto _ : state) {
+    const QString call = QStringLiteral("LU%1ZZ").arg(n++);
+    f.Corresponsal->setText(call);
+    f.Obs->setFocus();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(f.Obs, &enter);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    if (f.ListView2->topLevelItemCount() == 0 || f.ListView2->topLevelItem(0)->text(2) != call) {
+      state.SkipWithError("the stored QSO is not on top of the list");
+      break;
+    }
+    state.SetIterationTime(s);
+  }
+  platform::ResetAllForms();
+  store::CloseDb();
+}
+BENCHMARK(BM_StoreQsoFromKeyboard)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
