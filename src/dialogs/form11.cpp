@@ -1,6 +1,5 @@
 #include "dialogs/form11.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -183,11 +182,11 @@ void Form11::Form_Load() {
   loaded_ = true;
 }
 
-void Form11::closeEvent(QCloseEvent* event) {
-  // The close box unloads the window: the next opening runs the load step again.
+void Form11::reject() {
+  // The close box (and Esc) unloads the window: the next opening runs the load step again.
   showEditPanel(false);
   loaded_ = false;
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 void Form11::List1_DblClick() {

@@ -55,10 +55,10 @@ class Form11 : public QDialog {
   void Command2_Click();
   void Command3_Click();
   void Command4_Click();
+  void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildList();

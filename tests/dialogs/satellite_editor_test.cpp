@@ -193,4 +193,8 @@ TEST_F(SatelliteEditorTest, ChangeRefusesSeparatorsAndLeavingABadFrequencyWarns)
   EXPECT_EQ(f.Text5->maxLength(), 8);
   f.Command3_Click();
   EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(f.loaded());  // "Cancelar" keeps the window loaded; the close box unloads it
+  f.show();
+  f.close();
+  EXPECT_FALSE(f.loaded());
 }
