@@ -33,7 +33,13 @@ bench::GeneratedLog useLog(int64_t count, bool countIsBookInUse) {
   options.countIsBookInUse = countIsBookInUse;
   const bench::GeneratedLog log = bench::CachedLog(count, 1, options);
   QFile::link(log.path, dir + QStringLiteral("/base0.mdb"));
-  MainLink().currentLogName = [name = log.bookInUse] { return name; };
+  // No main window here: only the search window and its work are measured.
+  MainWindowLink& link = MainLink();
+  link.currentLogName = [name = log.bookInUse] { return name; };
+  link.setLogListVisible = [](bool) {};
+  link.reloadLogList = [] {};
+  link.setProgressText = [](const QString&) {};
+  link.ownerWindow = [] { return nullptr; };
   return log;
 }
 

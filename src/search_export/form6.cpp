@@ -422,6 +422,8 @@ void OpenSearchWindow() {
   }
   if (link.setLogListVisible) link.setLogListVisible(false);
   Form6& form = platform::SingleForm<Form6>();
+  if (QWidget* owner = link.ownerWindow ? link.ownerWindow() : nullptr; owner && form.parentWidget() != owner)
+    form.setParent(owner, form.windowFlags());
   form.FillFromOpening(std::move(rows), BuildOpeningQuery(logName).sql);
   progress({});
   form.ShowModal();

@@ -34,6 +34,7 @@ MainWindowLink Defaults() {
     const QString v = main_window::MainState().ProgramVersion;
     return v.isEmpty() ? main_window::kProgramVersion : v;
   };
+  l.ownerWindow = []() -> QWidget* { return &main_window::MainForm(); };
   return l;
 }
 

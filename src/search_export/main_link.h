@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace search_export {
 
 struct SearchResultRow;
@@ -18,6 +20,8 @@ struct MainWindowLink {
   // Opens the row's QSO in the QSO editor, modal; false when the QSO is no longer stored.
   std::function<bool(const SearchResultRow& row)> openInEditor;
   std::function<QString()> programVersion;
+  // The window the search window stays above (none in tests).
+  std::function<QWidget*()> ownerWindow;
 };
 
 // The link in use.

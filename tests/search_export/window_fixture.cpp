@@ -12,6 +12,7 @@ WindowFixture::WindowFixture() {
   link.setLogListVisible = [this](bool v) { logListVisible = v; };
   link.reloadLogList = [this] { ++reloads; };
   link.setProgressText = [this](const QString& t) { progress << t; };
+  link.ownerWindow = [] { return nullptr; };
   platform::SetClockOverride(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC), -3 * 3600);
 }
 
