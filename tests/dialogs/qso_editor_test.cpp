@@ -423,3 +423,36 @@ TEST_F(EditorTest, TypedCallsignsAndReferencesAreFiltered) {
   QTest::keyClicks(f.SOTA, "lu/ba-1");
   EXPECT_EQ(f.SOTA->text(), "LU/BA-1");
 }
+
+TEST_F(EditorTest, EscFromABadDateBoxClosesWithoutAReport) {
+  const int64_t id = Insert(Sample());
+  ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+  Form5& f = Editor();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Text4->setFocus();
+  f.Text4->setText("1/2/2024");
+  QTest::keyClick(f.Text4, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join("|").toStdString();
+}
+
+TEST_F(EditorTest, ClickingGuardarFromABadTimeBoxReportsOnceAndSavesNothing) {
+  const int64_t id = Insert(Sample());
+  ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+  Form5& f = Editor();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Text5->setFocus();
+  f.Text5->setText("24:00");
+  QTest::mouseClick(f.Command1, Qt::LeftButton);
+  QTRY_COMPARE(dialogs.messages.size(), size_t(1));
+  QTest::qWait(50);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Error Hora!\r\nMayor de 23."});
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.focusWidget(), f.Text5);
+  EXPECT_EQ(Stored(id).hora, "12:34:00");
+}
