@@ -669,5 +669,23 @@ TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
   EXPECT_EQ(ptt.size(), 4);
 }
 
+TEST_F(EntryWindowTest, F5OpensTheQsoJustStored) {
+  Form1& f = form();
+  key(Qt::Key_F5);
+  EXPECT_EQ(messages(), QStringList{"No hay QSOs para Editar!"});
+  typeQso(QStringLiteral("LU1ABC"), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"), QString());
+  const QString id = rows().at(0).at("id");
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      caption = w->windowTitle();
+      w->close();
+    }
+  });
+  f.Corresponsal->setFocus();
+  key(Qt::Key_F5);
+  EXPECT_EQ(caption, "Edición de QSO #" + id);
+}
+
 }  // namespace
 }  // namespace main_window
