@@ -11,13 +11,14 @@ constexpr char16_t kHigh[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int toCp1252(char16_t c) {
+}  // namespace
+
+int Cp1252Byte(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == c) return 0x80 + i;
   return -1;
 }
-}  // namespace
 
 QString DecodeCp1252(const QByteArray& bytes) {
   QString out;
@@ -34,7 +35,7 @@ QByteArray EncodeCp1252(const QString& text) {
   QByteArray out;
   out.reserve(text.size());
   for (QChar c : text) {
-    const int b = toCp1252(c.unicode());
+    const int b = Cp1252Byte(c.unicode());
     out.append(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
@@ -42,7 +43,7 @@ QByteArray EncodeCp1252(const QString& text) {
 
 bool IsCp1252Encodable(const QString& text) {
   for (QChar c : text)
-    if (toCp1252(c.unicode()) < 0) return false;
+    if (Cp1252Byte(c.unicode()) < 0) return false;
   return true;
 }
 

@@ -11,6 +11,8 @@ namespace platform {
 // so every byte round-trips. Characters with no Windows-1252 byte become '?'.
 QString DecodeCp1252(const QByteArray& bytes);
 QByteArray EncodeCp1252(const QString& text);
+// The Windows-1252 byte of one character, or -1 when it has none.
+int Cp1252Byte(char16_t c);
 // True when every character of `text` has a Windows-1252 byte.
 bool IsCp1252Encodable(const QString& text);
 

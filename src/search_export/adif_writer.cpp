@@ -1,21 +1,14 @@
 #include "search_export/adif_writer.h"
 
+#include "platform/text_file.h"
 #include "search_export/cell_text.h"
 
 namespace search_export {
 namespace {
 
-// Unicode of bytes 0x80..0x9F; the five undefined ones stand for themselves.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 char cp1252Byte(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
+  const int b = platform::Cp1252Byte(c);
+  return b < 0 ? '?' : static_cast<char>(b);
 }
 
 void appendNumber(QByteArray& out, qsizetype n) {

@@ -5,21 +5,11 @@
 #include <sqlite3.h>
 
 #include "search_export/adif_writer.h"
+#include "search_export/column_text.h"
 #include "store/database.h"
 
 namespace search_export {
 namespace {
-
-// Appends a column's text, read from its UTF-8 bytes.
-void appendColumn(QString& out, sqlite3_stmt* st, int col) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  const int n = sqlite3_column_bytes(st, col);
-  if (!p || n == 0) return;
-  bool ascii = true;
-  for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
-  if (ascii) out.append(QLatin1StringView(p, n));
-  else out.append(QString::fromUtf8(p, n));
-}
 
 // A read transaction, unless the connection is already inside one.
 class ReadTransaction {
@@ -83,7 +73,7 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
       rowText.truncate(0);
       for (int c = 0; c < 20; ++c) {
         start[c] = rowText.size();
-        appendColumn(rowText, h, c);
+        AppendColumnText(rowText, h, c);
       }
       start[20] = rowText.size();
       const auto col = [&](int c) { return QStringView(rowText).mid(start[c], start[c + 1] - start[c]); };

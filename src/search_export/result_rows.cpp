@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "search_export/column_text.h"
 #include "search_export/cell_text.h"
 #include "store/database.h"
 
@@ -10,16 +11,6 @@ namespace {
 
 const QString kNombre1 = QStringLiteral("nombre1");
 
-// Appends a column's text, read from its UTF-8 bytes.
-void appendColumn(QString& out, sqlite3_stmt* st, int col) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  const int n = sqlite3_column_bytes(st, col);
-  if (!p || n == 0) return;
-  bool ascii = true;
-  for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
-  if (ascii) out.append(QLatin1StringView(p, n));
-  else out.append(QString::fromUtf8(p, n));
-}
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -78,7 +69,7 @@ SearchResultRow RowFromStatement(const store::Statement& statement, LdaCell lda)
   for (int col = kColId; col < kResultColumnCount; ++col) {
     const qsizetype from = t.size();
     r.start[col] = uint32_t(from);
-    appendColumn(t, st, col - 1);
+    AppendColumnText(t, st, col - 1);
     const qsizetype n = t.size() - from;
     switch (col) {
       case kColFecha:
