@@ -51,7 +51,10 @@ void ResetEditorState() {
   hooks() = Hooks{};
 }
 
-bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener) {
+namespace {
+enum class Prepared { Ready, Missing, Failed };
+
+Prepared Prepare(int64_t id, const QString& callerName, EditorOpener opener) {
   EditorContract().EditCallerForm = callerName;
   std::optional<QsoRow> row;
   try {
@@ -60,16 +63,29 @@ bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener
     platform::MsgBox(QStringLiteral("No se pudo leer el QSO #") + QString::number(id) +
                          QStringLiteral("\r\n\r\n") + e.message(),
                      platform::vbCritical);
-    return false;
+    return Prepared::Failed;
   }
   // A log header row is no QSO.
-  if (!row || row->modo.isEmpty()) return false;
+  if (!row || row->modo.isEmpty()) return Prepared::Missing;
   platform::SingleForm<Form5>().FillFromRow(*row, opener);
-  return true;
+  return Prepared::Ready;
+}
+}  // namespace
+
+bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener) {
+  return Prepare(id, callerName, opener) == Prepared::Ready;
 }
 
 bool OpenQsoInEditor(int64_t id, const QString& callerName, EditorOpener opener) {
-  if (!PrepareQsoEditor(id, callerName, opener)) return false;
+  switch (Prepare(id, callerName, opener)) {
+    case Prepared::Ready: break;
+    case Prepared::Missing:
+      // A list row whose QSO was deleted meanwhile.
+      platform::MsgBox(QStringLiteral("El QSO #") + QString::number(id) + QStringLiteral(" no está en la base de datos."),
+                       platform::vbExclamation);
+      return false;
+    case Prepared::Failed: return false;
+  }
   platform::SingleForm<Form5>().exec();
   return true;
 }

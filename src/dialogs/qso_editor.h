@@ -18,10 +18,11 @@ EditorContractState& EditorContract();
 // Opens the stored QSO `id` in the editor and shows it modal; returns when it is hidden.
 // callerName is "Form1" (main window) or "Form6" (search window). With the default opener,
 // "Form6" uses the search window's lists and every other caller the main list's.
-// Returns false, opening nothing, when no QSO has that id (a database failure is reported).
+// Returns false, opening nothing, when no QSO has that id or the database fails (both reported).
 bool OpenQsoInEditor(int64_t id, const QString& callerName);
 bool OpenQsoInEditor(int64_t id, const QString& callerName, EditorOpener opener);
-// The same without showing the window (the caller shows it); false when there is no such QSO.
+// The same without showing the window (the caller shows it) and without a message for a missing
+// QSO; false when there is no such QSO.
 bool PrepareQsoEditor(int64_t id, const QString& callerName, EditorOpener opener);
 
 // F5 of the main window: opens the last QSO stored in the main log, or the newest QSO of the

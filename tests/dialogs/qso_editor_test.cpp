@@ -456,3 +456,12 @@ TEST_F(EditorTest, ClickingGuardarFromABadTimeBoxReportsOnceAndSavesNothing) {
   EXPECT_EQ(f.focusWidget(), f.Text5);
   EXPECT_EQ(Stored(id).hora, "12:34:00");
 }
+
+TEST_F(EditorTest, OpeningAQsoThatIsGoneSaysSoAndOpensNothing) {
+  const int64_t id = Insert(Sample());
+  store::Db().exec(QString("DELETE FROM Tabla1 WHERE id = %1").arg(id));
+  EXPECT_FALSE(OpenQsoInEditor(id, "Form6"));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8("El QSO #%1 no está en la base de datos.").arg(id)});
+  EXPECT_EQ(EditorContract().EditCallerForm, "Form6");
+  EXPECT_FALSE(Editor().isVisible());
+}
