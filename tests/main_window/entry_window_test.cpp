@@ -203,6 +203,7 @@ TEST_F(EntryWindowTest, LocalTimeTypedByHandIsStoredInUtc) {
   EXPECT_EQ(f.Label11->text(), "LU");
   EXPECT_EQ(f.Fecha->text(), "31/12/2023");  // local time
   EXPECT_EQ(f.Hora->text(), "22:30");
+  EXPECT_EQ(mwtest::ReadProgramFile(QStringLiteral("mem.ini")).value(2), " 1 ");
   f.Timer1_Timer();
   EXPECT_TRUE(f.Fecha->isEnabled());
 
@@ -667,6 +668,24 @@ TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
   settings.Label6->setText(QStringLiteral("/tmp/none.wav"));
   key(Qt::Key_F1);
   EXPECT_EQ(ptt.size(), 4);
+}
+
+TEST_F(EntryWindowTest, KhzBoxMovesOnAtItsThirdDigitAndSetsTheBand) {
+  Form1& f = form();
+  pick(f.mhz, QStringLiteral("3"));
+  f.Text1->setFocus();
+  settle();
+  retype(QStringLiteral("1"));
+  EXPECT_EQ(focus(), f.Text1);
+  f.Obs->setFocus();
+  settle();
+  EXPECT_EQ(f.Text1->text(), "001");
+  EXPECT_EQ(messages(), QStringList{"3.001 KHz\r\n\r\nFuera de banda!"});
+  EXPECT_EQ(focus(), f.Text1);
+  retype(QStringLiteral("750"));
+  EXPECT_EQ(focus(), f.Obs);
+  EXPECT_EQ(f.Label7->text(), "80m");
+  EXPECT_EQ(messages().size(), 1);
 }
 
 TEST_F(EntryWindowTest, F5OpensTheQsoJustStored) {
