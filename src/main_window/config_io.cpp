@@ -1,5 +1,6 @@
 #include "main_window/config_io.h"
 
+#include "dialogs/form2.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
 #include "platform/dialogs.h"
@@ -11,20 +12,13 @@
 namespace main_window {
 namespace {
 
-store::Settings& settings() {
+// The values the settings dialog does not show (LDAQ_web) and the last values written or read.
+store::Settings& held() {
   static store::Settings s;
   return s;
 }
 
 QString configPath() { return platform::ProgramFile(QStringLiteral("config.ini")); }
-
-void copyStationToMainWindow(const store::Settings& s) {
-  Form1& f = MainForm();
-  f.Label2->setText(s.estacion.toUpper());
-  f.Label3->setText(s.operador.toUpper());
-  f.Label8->setText(s.gridLoca);
-  f.Frame1->setTitle(MainState().CurrentLogName);
-}
 
 // A check box's value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
 int checkValue(const QCheckBox* b) {
@@ -39,50 +33,87 @@ void setCheckValue(QCheckBox* b, int v) {
   b->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
+// The settings in force: the dialog's controls, the main window's boxes and the log book in use.
+store::Settings currentSettings() {
+  Form1& f = MainForm();
+  store::Settings base = held();
+  base.logenUso = MainState().CurrentLogName;
+  base.noBorrar = checkValue(f.Check3);
+  base.activac = checkValue(f.Check4);
+  base.mySota = f.MYSOTA->text();
+  base.myPota = f.MY_POTA->text();
+  return dialogs::SettingsFromForm2(platform::SingleForm<dialogs::Form2>(), base);
+}
+
+void copyStationToMainWindow() {
+  Form1& f = MainForm();
+  const dialogs::Form2& d = platform::SingleForm<dialogs::Form2>();
+  f.Label2->setText(d.Text1->text().toUpper());
+  f.Label3->setText(d.Text2->text().toUpper());
+  f.Frame1->setTitle(MainState().CurrentLogName);
+}
+
 }  // namespace
 
-void SaveConfig() {
+bool SaveConfig() {
   State& st = MainState();
-  Form1& f = MainForm();
   if (st.CurrentLogName.isEmpty()) {
+    try {
+      store::AddLogHeaderRow(kDefaultLogName);
+    } catch (const store::DbError& e) {
+      platform::MsgBox(QStringLiteral("No se pudo crear el log \"") + kDefaultLogName + QStringLiteral("\":\r\n\r\n") +
+                           e.message(),
+                       platform::vbCritical);
+      return false;
+    }
     st.CurrentLogName = kDefaultLogName;
-    store::AddLogHeaderRow(st.CurrentLogName);
   }
-  store::Settings s = settings();
-  s.logenUso = st.CurrentLogName;
-  s.noBorrar = checkValue(f.Check3);
-  s.activac = checkValue(f.Check4);
-  s.mySota = f.MYSOTA->text();
-  s.myPota = f.MY_POTA->text();
+  const store::Settings s = currentSettings();
   QString error;
   if (!store::SaveConfigFile(configPath(), s, &error)) {
     platform::MsgBox(error, platform::vbCritical);
-  } else {
-    settings() = s;
-    st.SettingsLoaded = true;
+    return false;
   }
-  copyStationToMainWindow(s);
+  held() = s;
+  st.SettingsLoaded = true;
+  MainForm().Label8->setText(s.gridLoca);
+  copyStationToMainWindow();
+  return true;
 }
 
 void LoadConfig() {
   State& st = MainState();
+  Form1& f = MainForm();
+  dialogs::Form2& d = platform::SingleForm<dialogs::Form2>();
+  dialogs::FillForm2Lists(d);
   QString error;
-  auto loaded = store::LoadConfigFile(configPath(), settings(), &error);
+  const auto loaded = store::LoadConfigFile(configPath(), currentSettings(), &error);
   if (!loaded) {
     platform::MsgBox(error, platform::vbCritical);
     return;
   }
-  settings() = *loaded;
+  held() = *loaded;
   st.CurrentLogName = loaded->logenUso;
-  st.SettingsLoaded = true;
-  Form1& f = MainForm();
   setCheckValue(f.Check3, loaded->noBorrar);
   if (loaded->activac == 1) f.Check4->setChecked(true);
   f.MYSOTA->setText(loaded->mySota);
   f.MY_POTA->setText(loaded->myPota);
-  copyStationToMainWindow(*loaded);
+  dialogs::ApplySettingsToForm2(d, *loaded);
+  copyStationToMainWindow();
+  f.Label8->setText(loaded->gridLoca);
+  st.SettingsLoaded = true;
 }
 
-void RunFirstRunSettings() { MainState().FirstRunPending = false; }
+void RunFirstRunSettings() {
+  dialogs::Form2& d = platform::SingleForm<dialogs::Form2>();
+  // The lists are filled so a port can be chosen at once.
+  dialogs::FillForm2Lists(d);
+  d.exec();
+}
+
+void ShowSettingsDialog() {
+  LoadConfig();
+  platform::SingleForm<dialogs::Form2>().exec();
+}
 
 }  // namespace main_window

@@ -2,12 +2,15 @@
 // Reading and writing config.ini through the settings dialog and the main window.
 namespace main_window {
 
-// Writes config.ini from the settings in force and copies the station data into the main window.
-// An empty log book in use becomes "Log inicial", which is created.
-void SaveConfig();
-// Reads config.ini into the settings and the main window.
+// Writes config.ini from the settings dialog and the main window's boxes, and copies the station
+// data into the main window. An empty log book in use becomes "Log inicial", which is created.
+// False when the file could not be written (the user was told).
+bool SaveConfig();
+// Fills the dialog's lists and reads config.ini into the dialog and the main window.
 void LoadConfig();
 // First run: shows the settings dialog modally until it is saved (or the program ends).
 void RunFirstRunSettings();
+// "Configuración": reads the file again and shows the dialog modally.
+void ShowSettingsDialog();
 
 }  // namespace main_window

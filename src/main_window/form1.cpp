@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "main_window/links.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
@@ -127,6 +128,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 
   connectHandlers();
   setupEntryHandlers();
+  WireMainWindowLinks();
   Form_Load();
   g_building = nullptr;
 }
@@ -554,6 +556,9 @@ void Form1::ShowLastStoredId() {
   Label4->setText(id > 0 ? QString::number(id) : QString());
 }
 
-void Form1::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+void Form1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  store::ResizeControls(this, layout_, true);
+}
 
 }  // namespace main_window

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include "store/layout_scaling.h"
+
 namespace platform {
 class WebBrowser;
 }
@@ -198,6 +200,7 @@ class Form1 : public QMainWindow {
   void Command11_Click();
   void ListView2_ColumnClick(int column);
   // Menu.
+  void ppeerr_Click();
   void conf_Click();
   void alog_Click();
   void nuevo_Click();
@@ -238,6 +241,8 @@ class Form1 : public QMainWindow {
   void reloadPage();
 
   QWidget* client_ = nullptr;
+  // Design layout of the controls, captured when the window is built; every resize scales from it.
+  store::LayoutArray layout_;
   // Sort state of the list (column counted from 0, order, sorted switch).
   int sortKey_ = 0;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

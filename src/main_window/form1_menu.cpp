@@ -6,13 +6,18 @@
 #include "platform/form_registry.h"
 
 #include "adif_import/form12.h"
+#include "dialogs/form10.h"
+#include "dialogs/form16.h"
+#include "dialogs/form3.h"
 #include "main_window/config_io.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "search_export/form15.h"
 #include "search_export/form6.h"
+#include "store/database_copy.h"
 
 namespace main_window {
 namespace {
@@ -112,6 +117,7 @@ void Form1::connectHandlers() {
   connect(ListView2->header(), &QHeaderView::sectionClicked, this, &Form1::ListView2_ColumnClick);
   Text3->installEventFilter(this);
 
+  connect(ppeerr, &QAction::triggered, this, &Form1::ppeerr_Click);
   connect(conf, &QAction::triggered, this, &Form1::conf_Click);
   connect(alog, &QAction::triggered, this, &Form1::alog_Click);
   connect(nuevo, &QAction::triggered, this, &Form1::nuevo_Click);
@@ -156,19 +162,23 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::conf_Click() {}
-void Form1::alog_Click() {}
-void Form1::nuevo_Click() {}
-void Form1::borralog_Click() {}
+void Form1::conf_Click() { ShowSettingsDialog(); }
+void Form1::alog_Click() { dialogs::ShowLogBookChooser(); }
+void Form1::nuevo_Click() { dialogs::NewLogBook(); }
+void Form1::borralog_Click() { dialogs::DeleteLogBookInUse(); }
 void Form1::eadif_Click() { search_export::OpenSearchWindow(); }
 void Form1::parg_Click() {}
 void Form1::iadif_Click() { adif_import::iadif_Click(); }
 void Form1::cabro_Click() {}
 void Form1::anacal_Click() {}
-void Form1::badeda_Click() {}
+void Form1::badeda_Click() {
+  platform::DoEvents();
+  store::MakeDatedDatabaseCopy();
+}
 void Form1::badif_Click() { search_export::OpenBackupWindow(); }
+void Form1::ppeerr_Click() { dialogs::ShowProfilesWindow(); }
 void Form1::aywebo_Click() {}
 void Form1::ac_Click() {}
-void Form1::acerca_Click() {}
+void Form1::acerca_Click() { dialogs::ShowAboutBox(); }
 
 }  // namespace main_window

@@ -59,6 +59,8 @@ void EndProgram() {
 
 void Form1::Form_Load() {
   State& s = MainState();
+  layout_ = store::CaptureLayout(this);
+  store::FitFormToScreen(this, height(), width(), x(), y(), true);
   StartupTrace trace;
   trace.begin();
   trace.point(1);

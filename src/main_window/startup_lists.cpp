@@ -1,5 +1,10 @@
 #include "main_window/startup_lists.h"
 
+#include "dialogs/satellite_list_file.h"
+#include "main_window/form1.h"
+#include "platform/dialogs.h"
+#include "store/dxcc_table.h"
+
 namespace main_window {
 
 const QStringList& MainModes() {
@@ -30,8 +35,12 @@ const QStringList& MainBands() {
   return b;
 }
 
-void LoadSatelliteList() {}
+void LoadSatelliteList() {
+  QString error;
+  if (!dialogs::LoadSatellites(&MainForm(), &error) && !error.isEmpty())
+    platform::MsgBox(error, platform::vbExclamation);
+}
 
-void LoadPrefixTable() {}
+void LoadPrefixTable() { store::LoadDxccPrefixTable(); }
 
 }  // namespace main_window

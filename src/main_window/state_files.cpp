@@ -4,6 +4,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
+#include "store/numeric_text.h"
 
 namespace main_window {
 
@@ -12,32 +13,7 @@ QString NumberLine(long long value) {
                    : QLatin1Char(' ') + QString::number(value) + QLatin1Char(' ');
 }
 
-double LeadingNumber(const QString& text) {
-  QString digits;
-  bool dot = false;
-  bool started = false;
-  for (QChar c : text) {
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
-    if (!started && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-      digits += c;
-      started = true;
-      continue;
-    }
-    if (c.unicode() >= '0' && c.unicode() <= '9') {
-      digits += c;
-      started = true;
-    } else if (c == QLatin1Char('.') && !dot) {
-      digits += c;
-      dot = true;
-      started = true;
-    } else {
-      break;
-    }
-  }
-  bool ok = false;
-  const double v = digits.toDouble(&ok);
-  return ok ? v : 0.0;
-}
+double LeadingNumber(const QString& text) { return store::Val(text); }
 
 QStringList FrequencyMemoryLines(const FrequencyMemory& m) {
   return {m.mhz + QLatin1Char('.') + m.khz, m.band, NumberLine(m.manualTime), QString()};

@@ -24,7 +24,7 @@ QString UiFontFamily() {
 
 QFont UiFont(double points, bool bold) {
   QFont f(UiFontFamily());
-  f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+  f.setPointSizeF(points);
   f.setBold(bold);
   return f;
 }

@@ -6,8 +6,7 @@
 namespace main_window {
 
 QString UiFontFamily();
-// A font of the given size in points at 96 dots per inch, so layouts in twips keep their
-// proportions whatever the screen reports.
+// A font of the given size in points.
 QFont UiFont(double points, bool bold = false);
 
 }  // namespace main_window

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "dialogs/fake_serial_line.h"
+#include "dialogs/form2.h"
+#include "dialogs/ptt_line.h"
+#include "main_window/config_io.h"
+#include "main_window/form1.h"
+#include "main_window/state.h"
+#include "main_window_fixture.h"
+#include "platform/form_registry.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+#include "platform/serial_line.h"
+#include "store/config_file.h"
+#include "store/database.h"
+
+namespace main_window {
+namespace {
+
+using mwtest::ProgramFileExists;
+
+class SettingsFlow : public mwtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    dialogs::ClosePttPort();
+    mwtest::MainWindowTest::TearDown();
+  }
+  Form1& form() {
+    Form1& f = platform::SingleForm<Form1>();
+    f.Timer2->stop();
+    return f;
+  }
+  QString configPath() { return platform::ProgramFile(QStringLiteral("config.ini")); }
+  // Runs `action` on the settings dialog once it is open.
+  void whenDialogOpens(std::function<void(dialogs::Form2&)> action) {
+    QTimer::singleShot(0, [action] { action(platform::SingleForm<dialogs::Form2>()); });
+  }
+};
+
+TEST_F(SettingsFlow, FirstRunSavedCreatesLogInicial) {
+  Form1& f = form();
+  bool pendingWhileOpen = false;
+  whenDialogOpens([&](dialogs::Form2& d) {
+    pendingWhileOpen = MainState().FirstRunPending;
+    EXPECT_FALSE(f.archivo->isEnabled());
+    EXPECT_EQ(d.Puerto->count() > 0, true);
+    d.Text1->setText(QStringLiteral("lu1abc"));
+    d.Command1_Click();
+  });
+  f.Timer2_Timer();
+  EXPECT_TRUE(pendingWhileOpen);
+  EXPECT_FALSE(MainState().FirstRunPending);
+  EXPECT_TRUE(f.archivo->isEnabled());
+  EXPECT_EQ(endCalls, 0);
+  ASSERT_TRUE(ProgramFileExists(QStringLiteral("config.ini")));
+  const auto s = store::LoadConfigFile(configPath(), store::Settings{});
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->estacion, QStringLiteral("LU1ABC"));
+  EXPECT_EQ(s->logenUso, QStringLiteral("Log inicial"));
+  EXPECT_EQ(MainState().CurrentLogName, QStringLiteral("Log inicial"));
+  EXPECT_EQ(f.Frame1->title(), QStringLiteral("Log inicial"));
+  EXPECT_EQ(f.Label2->text(), QStringLiteral("LU1ABC"));
+  store::Statement st = store::Db().prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=?"));
+  st.bind(1, QStringLiteral("Log inicial"));
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), 1);
+  // No page is loaded on the first run.
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log conn."));
+
+  // A later save adds no second header row.
+  ASSERT_TRUE(SaveConfig());
+  st.reset();
+  st.bind(1, QStringLiteral("Log inicial"));
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), 1);
+}
+
+TEST_F(SettingsFlow, FirstRunCancelledEndsWithoutWriting) {
+  Form1& f = form();
+  whenDialogOpens([](dialogs::Form2& d) { d.Command2_Click(); });
+  f.Timer2_Timer();
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_FALSE(ProgramFileExists(QStringLiteral("config.ini")));
+  EXPECT_FALSE(f.archivo->isEnabled());
+}
+
+// A close request while the first-run dialog is open must not save the dialog's empty values.
+TEST_F(SettingsFlow, CloseDuringFirstRunWritesNoSettings) {
+  Form1& f = form();
+  whenDialogOpens([&](dialogs::Form2& d) {
+    dialogs.queueMsgAnswer(platform::vbYes);
+    f.close();
+    d.done(0);
+  });
+  f.Timer2_Timer();
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_FALSE(ProgramFileExists(QStringLiteral("config.ini")));
+  EXPECT_TRUE(ProgramFileExists(QStringLiteral("memModo.cfg")));
+}
+
+// Every value read at the deferred start is written back unchanged.
+TEST_F(SettingsFlow, ConfigRoundTripThroughTheWindows) {
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.operador = QStringLiteral("LW2DEF");
+  s.diferUtc = QStringLiteral("-3");
+  s.logenUso = QStringLiteral("Field Day (2024), O'Brien");
+  s.gridLoca = QStringLiteral("GF05TJ");
+  s.userLda = QStringLiteral("usuario");
+  s.passLda = QStringLiteral("clave plana");
+  s.noBorrar = 1;
+  s.pantalla = 0;
+  s.mySota = QStringLiteral("LU/CB-001");
+  s.myPota = QStringLiteral("AR-0001");
+  s.activac = 1;
+  s.hamqUser = QStringLiteral("hq");
+  s.hamqPass = QStringLiteral("Bk12!xyz");
+  s.ldaqWeb = QStringLiteral("https://lda.example");
+  s.ldaqUser = QStringLiteral("lda");
+  s.ldaqPass = QStringLiteral("BBBBBBBBB");
+  s.eqslUser = QStringLiteral("eq");
+  s.eqslPass = QStringLiteral("pass");
+  s.arcAudio = QStringLiteral("/home/op/cq.wav");
+  s.puerto = QStringLiteral("NINGUNO");
+  s.pinPtt = 1;
+  s.tAntes = QStringLiteral("200");
+  s.tDespues = QStringLiteral("300");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  const auto before = platform::ReadFileBytes(configPath());
+  Form1& f = form();
+  f.Timer2_Timer();
+  EXPECT_TRUE(f.Check3->isChecked());
+  EXPECT_TRUE(f.Check4->isChecked());
+  EXPECT_EQ(f.MYSOTA->text(), QStringLiteral("LU/CB-001"));
+  EXPECT_EQ(f.Label8->text(), QStringLiteral("GF05TJ"));
+  EXPECT_EQ(MainState().CurrentLogName, s.logenUso);
+  EXPECT_EQ(platform::SingleForm<dialogs::Form2>().Text6->text(), QStringLiteral("Bk12!xyz"));
+  ASSERT_TRUE(SaveConfig());
+  EXPECT_EQ(platform::ReadFileBytes(configPath()), before);
+}
+
+TEST_F(SettingsFlow, DeferredStartOpensThePttPort) {
+  testfakes::FakeSerialPorts ports;
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.logenUso = QStringLiteral("Log A");
+  s.puerto = QStringLiteral("COM3");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  Form1& f = form();
+  EXPECT_TRUE(ports.log.events.isEmpty());  // nothing opens during the load step
+  f.Timer2_Timer();
+  EXPECT_TRUE(ports.log.events.contains(QStringLiteral("open COM3")));
+  ASSERT_NE(dialogs::PttLine(), nullptr);
+  EXPECT_TRUE(dialogs::PttLine()->isOpen());
+}
+
+TEST_F(SettingsFlow, SettingsMenuReadsTheFileAgain) {
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.logenUso = QStringLiteral("Log A");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  Form1& f = form();
+  f.Timer2_Timer();
+  s.estacion = QStringLiteral("LU9ZZZ");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  whenDialogOpens([](dialogs::Form2& d) {
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("LU9ZZZ"));
+    d.Command1_Click();
+  });
+  f.conf_Click();
+  EXPECT_EQ(f.Label2->text(), QStringLiteral("LU9ZZZ"));
+}
+
+}  // namespace
+}  // namespace main_window
