@@ -154,6 +154,7 @@ TEST_F(SettingsFlow, DeferredStartOpensThePttPort) {
   EXPECT_TRUE(ports.log.events.contains(QStringLiteral("open COM3")));
   ASSERT_NE(dialogs::PttLine(), nullptr);
   EXPECT_TRUE(dialogs::PttLine()->isOpen());
+  dialogs::ClosePttPort();  // before the fake's record goes
 }
 
 TEST_F(SettingsFlow, SettingsMenuReadsTheFileAgain) {
