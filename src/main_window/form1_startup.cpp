@@ -135,6 +135,7 @@ void Form1::Form_Load() {
   s.StartingUp = false;
   try {
     store::EnsureSchemaUpToDate();
+    EnsureQsoCountTable();
   } catch (const store::DbError& e) {
     platform::MsgBox(QStringLiteral("No se pudo abrir la base de datos ") + store::DatabasePath() +
                          QStringLiteral("\r\n\r\n") + e.message(),

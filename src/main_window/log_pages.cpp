@@ -20,6 +20,7 @@ QString countKey(const QString& name) {
 
 struct CountCache {
   QHash<QString, int64_t> counts;
+  bool countTable = false;  // the connection's database keeps its counts in LogBookQsoCounts
   sqlite3* handle = nullptr;
   QString path;
   int64_t stamp = -1;  // total changes of the connection when the counts were last known right
@@ -36,6 +37,7 @@ void validate(store::Database& db) {
   const int64_t now = sqlite3_total_changes64(db.handle());
   if (c.handle != db.handle() || c.path != db.path() || c.stamp != now) {
     c.counts.clear();
+    if (c.handle != db.handle() || c.path != db.path()) c.countTable = db.hasTable(QStringLiteral("LogBookQsoCounts"));
     c.handle = db.handle();
     c.path = db.path();
     c.stamp = now;
@@ -60,12 +62,44 @@ int64_t QsoCount(const QString& logName) {
   auto it = cache().counts.constFind(key);
   if (it != cache().counts.constEnd()) return *it;
   store::Statement st =
-      db.prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
+      cache().countTable
+          ? db.prepare(QStringLiteral("SELECT n FROM LogBookQsoCounts WHERE [Nombre Log]=?"))
+          : db.prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
   st.bind(1, logName);
   int64_t n = 0;
   if (st.step()) n = st.integer(0);
   cache().counts.insert(key, n);
   return n;
+}
+
+void EnsureQsoCountTable() {
+  store::Database& db = store::Db();
+  if (db.hasTable(QStringLiteral("LogBookQsoCounts")) || !db.hasTable(QStringLiteral("Tabla1"))) return;
+  try {
+    store::Transaction t(db);
+    db.exec(QStringLiteral(
+        "CREATE TABLE LogBookQsoCounts([Nombre Log] TEXT PRIMARY KEY COLLATE NOCASE, n INTEGER NOT NULL);"
+        "INSERT INTO LogBookQsoCounts([Nombre Log], n) SELECT [Nombre Log], COUNT(*) FROM Tabla1 "
+        "  WHERE [Modo]<>'' AND [Nombre Log] IS NOT NULL GROUP BY [Nombre Log];"
+        "CREATE TRIGGER tr_tabla1_count_insert AFTER INSERT ON Tabla1 "
+        "  WHEN NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
+        "  INSERT INTO LogBookQsoCounts([Nombre Log], n) VALUES (NEW.[Nombre Log], 1) "
+        "    ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END;"
+        "CREATE TRIGGER tr_tabla1_count_delete AFTER DELETE ON Tabla1 "
+        "  WHEN OLD.[Modo]<>'' AND OLD.[Nombre Log] IS NOT NULL BEGIN "
+        "  UPDATE LogBookQsoCounts SET n = n - 1 WHERE [Nombre Log] = OLD.[Nombre Log]; END;"
+        "CREATE TRIGGER tr_tabla1_count_update AFTER UPDATE OF [Nombre Log], [Modo] ON Tabla1 BEGIN "
+        "  UPDATE LogBookQsoCounts SET n = n - 1 "
+        "    WHERE OLD.[Modo]<>'' AND OLD.[Nombre Log] IS NOT NULL AND [Nombre Log] = OLD.[Nombre Log];"
+        "  INSERT INTO LogBookQsoCounts([Nombre Log], n) SELECT NEW.[Nombre Log], 1 "
+        "    WHERE NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL "
+        "    ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END;"));
+    t.commit();
+  } catch (const store::DbError&) {
+    // A read-only file: the counts are taken from the rows.
+  }
+  ForgetQsoCounts();
+  cache().handle = nullptr;
 }
 
 void ReportQsoCountChange(const QString& logName, int64_t delta) {

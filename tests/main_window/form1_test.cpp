@@ -276,7 +276,7 @@ TEST_F(Form1Test, LargeLogPagesToItsLastPage) {
 TEST_F(Form1Test, LoadErrorIsReportedAndTheListShown) {
   writeConfig(QStringLiteral("Log A"));
   Form1& f = form();
-  store::Db().exec(QStringLiteral("DROP TABLE Tabla1"));
+  store::Db().exec(QStringLiteral("DROP TABLE Tabla1; DROP TABLE LogBookQsoCounts;"));
   ForgetQsoCounts();
   f.Timer2_Timer();
   ASSERT_EQ(dialogs.messages.size(), 1u);

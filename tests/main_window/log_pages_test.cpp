@@ -125,6 +125,44 @@ TEST_F(LogPages, CountFollowsReportedAndUnreportedWrites) {
   EXPECT_EQ(QsoCount(log), 0);
 }
 
+int64_t countRows(const QString& log) {
+  store::Statement st =
+      store::Db().prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
+  st.bind(1, log);
+  return st.step() ? st.integer(0) : -1;
+}
+
+// The kept counts follow inserts, deletes, renames and emptied modes, whoever writes.
+TEST_F(LogPages, CountTableFollowsEveryWrite) {
+  const QString a = QStringLiteral("Log A"), b = QStringLiteral("Test, 2 (b)");
+  for (int i = 0; i < 3; ++i) InsertQso({a, QStringLiteral("A%1").arg(i), QStringLiteral("01/01/2024"), QStringLiteral("10:00")});
+  for (int i = 0; i < 2; ++i) InsertQso({b, QStringLiteral("B%1").arg(i), QStringLiteral("01/01/2024"), QStringLiteral("10:00")});
+  store::AddLogHeaderRow(QStringLiteral("Vacío"));
+  EnsureQsoCountTable();
+  ASSERT_TRUE(store::Db().hasTable(QStringLiteral("LogBookQsoCounts")));
+  EXPECT_EQ(QsoCount(a), 3);
+  EXPECT_EQ(QsoCount(QStringLiteral("log a")), 3);
+  EXPECT_EQ(QsoCount(b), 2);
+  EXPECT_EQ(QsoCount(QStringLiteral("Vacío")), 0);
+  EXPECT_EQ(QsoCount(QStringLiteral("Nada")), 0);
+
+  const char* writes[] = {
+      "INSERT INTO Tabla1([Modo],[Nombre Log],[Fecha],[Hora]) VALUES ('CW','Log A','02/01/2024','10:00')",
+      "INSERT INTO Tabla1([Nombre Log]) VALUES ('Log A')",
+      "DELETE FROM Tabla1 WHERE Estacion='B0'",
+      "UPDATE Tabla1 SET [Nombre Log]='Test, 2 (b)' WHERE Estacion='A0'",
+      "UPDATE Tabla1 SET [Modo]='' WHERE Estacion='A1'",
+      "UPDATE Tabla1 SET [Modo]='FM' WHERE Estacion='A1'",
+      "UPDATE Tabla1 SET [Obs]='nada' WHERE Estacion='A2'",
+      "UPDATE Tabla1 SET [Nombre Log]='LOG A' WHERE Estacion='A2'",
+      "DELETE FROM Tabla1 WHERE [Nombre Log]='Test, 2 (b)'",
+  };
+  for (const char* sql : writes) {
+    store::Db().exec(QString::fromUtf8(sql));
+    for (const QString& log : {a, b}) EXPECT_EQ(QsoCount(log), countRows(log)) << sql << " " << log.toStdString();
+  }
+}
+
 TEST(LogPagesFormat, DatesAndTimes) {
   EXPECT_EQ(ListDate(QStringLiteral("1/2/2024")), QStringLiteral("01/02/2024"));
   EXPECT_EQ(ListDate(QStringLiteral("01-02-2024")), QStringLiteral("01/02/2024"));
