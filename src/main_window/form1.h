@@ -298,7 +298,6 @@ class Form1 : public QMainWindow {
   void fillDateTime(int correctionHours);
   bool selectUplinkMhz(const QString& mhzText);
   void setupVoiceCaller();
-  void openSatelliteEditor();
 
   QString SavedModeText, SavedBandText, SavedKhzText;  // entry before satellite mode
   VoiceCaller* voiceCaller_ = nullptr;
@@ -311,9 +310,6 @@ class Form1 : public QMainWindow {
 // The main window. While its constructor runs (the load step) this is the window being built,
 // so code run by the load step reaches it; afterwards the one instance of SingleForm<Form1>().
 Form1& MainForm();
-
-// Opens the satellite list editor (Form11) modally; the window that provides it sets the opener.
-void SetSatelliteEditorOpener(std::function<void()> opener);
 
 // Fills the main list with the page of CurrentLogName that starts at firstRow (counted from 1).
 // logName is not read; the page always belongs to CurrentLogName.

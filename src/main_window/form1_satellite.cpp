@@ -1,5 +1,6 @@
 // Satellite mode of the main window: the satellite frame, the chosen satellite's uplink as the
 // QSO's frequency and its mode as the QSO's mode.
+#include "dialogs/form11.h"
 #include "dialogs/satellite_list_file.h"
 #include "main_window/form1.h"
 #include "main_window/satellite_entry.h"
@@ -19,18 +20,7 @@ bool selectItem(QComboBox* combo, const QString& text) {
   return true;
 }
 
-std::function<void()>& satelliteEditorOpener() {
-  static std::function<void()> opener;
-  return opener;
-}
-
 }  // namespace
-
-void SetSatelliteEditorOpener(std::function<void()> opener) { satelliteEditorOpener() = std::move(opener); }
-
-void Form1::openSatelliteEditor() {
-  if (satelliteEditorOpener()) satelliteEditorOpener()();
-}
 
 // Selects the uplink's MHz in the MHz list. A whole MHz that names a band but is no item (the
 // 23 cm uplink, 1267) is added to the list, so the QSO gets its real frequency and band.
@@ -100,10 +90,8 @@ void Form1::Combo3_Click() {
   focusCallsign();
 }
 
-void Form1::Command1_Click() {
-  dialogs::LoadSatellites(this);
-  openSatelliteEditor();
-}
+// Refreshes the list, then shows the satellite list editor.
+void Form1::Command1_Click() { dialogs::ShowSatelliteEditor(); }
 
 void Form1::Command15_Click() { platform::ShellOpen(QStringLiteral("http://www.amsat.org.ar/pass.htm")); }
 

@@ -563,6 +563,19 @@ TEST_F(EntryWindowTest, SatelliteQsosTakeTheSatellitesUplinkAndMode) {
     EXPECT_EQ(r[i].at("Frecuencia"), QString(cases[i].mhz) + "." + cases[i].khz);
     EXPECT_EQ(r[i].at("Banda"), cases[i].band);
   }
+  click(f.Command15);
+  ASSERT_EQ(dialogs.shellCalls.size(), 1u);
+  EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{"http://www.amsat.org.ar/pass.htm"});
+  // "Editar" refreshes the list, leaving no satellite chosen.
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  click(f.Command1);
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  EXPECT_EQ(f.Combo3->currentIndex(), -1);
+  EXPECT_EQ(f.Combo3->count(), 3);
+  EXPECT_EQ(f.Combo1->currentText(), "FM");  // the entry keeps the last satellite's mode
   // Switching off restores the entry as it was.
   f.Check2->setFocus();
   key(Qt::Key_Space);
