@@ -1,5 +1,6 @@
 #pragma once
-// Connects the other windows' links to the main window's state and procedures.
+// Connects the settings dialog to the main window's state and procedures (the other windows'
+// links reach the main window by themselves).
 namespace main_window {
 
 void WireMainWindowLinks();

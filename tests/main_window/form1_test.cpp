@@ -286,6 +286,27 @@ TEST_F(Form1Test, LoadErrorIsReportedAndTheListShown) {
   EXPECT_TRUE(f.Label9->isHidden());
 }
 
+// A page asked for while a load waits on its error message runs after it, never into it.
+TEST_F(Form1Test, LoadRequestedDuringALoadRunsAfterIt) {
+  writeConfig(QStringLiteral("Log A"));
+  InsertManyQsos(QStringLiteral("Log A"), 45);
+  Form1& f = form();
+  store::Db().exec(QStringLiteral("ALTER TABLE Tabla1 RENAME TO Apartada"));
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    store::Db().exec(QStringLiteral("ALTER TABLE Apartada RENAME TO Tabla1"));
+    MainState().LogPageNumber = 2;
+    LoadLogPage(MainState().CurrentLogName, 21);
+    return int(platform::vbOK);
+  });
+  f.Timer2_Timer();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(MainState().LogPageFirstRow, 21);
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 20);
+  EXPECT_EQ(listColumn(2).first(), QStringLiteral("LU24X"));
+  EXPECT_EQ(f.txt_pagina->text(), QStringLiteral("2"));
+}
+
 TEST_F(Form1Test, CloseAnsweredNoKeepsEverything) {
   writeConfig(QStringLiteral("Log A"));
   Form1& f = form();
