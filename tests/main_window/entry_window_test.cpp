@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -441,6 +442,16 @@ TEST_F(EntryWindowTest, AFailedStoreKeepsEverythingTyped) {
   key(Qt::Key_Return);
   EXPECT_EQ(rows().size(), 1u);
   EXPECT_EQ(f.Corresponsal->text(), "");
+}
+
+TEST_F(EntryWindowTest, AStateFileThatCannotBeWrittenDoesNotStopTheStore) {
+  Form1& f = form();
+  ASSERT_TRUE(QDir().mkpath(platform::ProgramFile(QStringLiteral("mem.ini"))));  // cannot become a file
+  typeQso(QStringLiteral("LU1ABC"), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"), QString());
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(f.Corresponsal->text(), "");
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("mem.ini"));
 }
 
 TEST_F(EntryWindowTest, NoBorrarKeepsTheRemarks) {
