@@ -53,6 +53,13 @@ void copyStationToMainWindow() {
   f.Frame1->setTitle(MainState().CurrentLogName);
 }
 
+// The dialog opens over the main window.
+void showModal(dialogs::Form2& d) {
+  const Form1& f = MainForm();
+  if (f.isVisible()) d.move(f.frameGeometry().center() - d.rect().center());
+  d.exec();
+}
+
 }  // namespace
 
 bool SaveConfig() {
@@ -108,12 +115,12 @@ void RunFirstRunSettings() {
   dialogs::Form2& d = platform::SingleForm<dialogs::Form2>();
   // The lists are filled so a port can be chosen at once.
   dialogs::FillForm2Lists(d);
-  d.exec();
+  showModal(d);
 }
 
 void ShowSettingsDialog() {
   LoadConfig();
-  platform::SingleForm<dialogs::Form2>().exec();
+  showModal(platform::SingleForm<dialogs::Form2>());
 }
 
 }  // namespace main_window
