@@ -122,6 +122,13 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
   if (!box || it == boxes.end()) return false;
   const int field = int(it - boxes.begin()) + 1;
 
+  // Switching to another window (a message box, another program) and back, or opening a list,
+  // is neither leaving nor entering the box; the first activation of the window enters it.
+  const Qt::FocusReason reason = event->reason();
+  if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
+      (event->type() == QEvent::FocusOut || enteredBox_ == box))
+    return false;
+
   if (event->type() == QEvent::FocusIn) {
     // The box takes the focus first (it may select its text), then the field's own selection.
     static_cast<QObject*>(box)->event(event);
@@ -137,10 +144,6 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
     return true;
   }
 
-  // Switching to another window (a message box, another program) or opening a list is not
-  // leaving the box.
-  const Qt::FocusReason reason = event->reason();
-  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
   setBoxColour(box, kBoxColour);
   const bool entered = enteredBox_ == box;
   enteredBox_ = nullptr;

@@ -250,6 +250,17 @@ TEST_F(EntryWindowTest, LocalTimeTypedByHandIsStoredInUtc) {
   EXPECT_EQ(f.Hora->text(), "01:30");
 }
 
+TEST_F(EntryWindowTest, TheBoxFocusedWhenTheWindowOpensCountsAsEntered) {
+  Form1& f = platform::SingleForm<Form1>();
+  f.Timer2->stop();
+  f.Corresponsal->setFocus();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  EXPECT_EQ(MainState().FocusedEntryField, 1);
+  EXPECT_EQ(f.Corresponsal->palette().color(QPalette::Base), QColor(192, 192, 255));
+}
+
 TEST_F(EntryWindowTest, ClockShowsUtcFromTheOffsetSetting) {
   Form1& f = form();
   EXPECT_EQ(f.Fecha->text(), "01/01/2024");
