@@ -558,7 +558,12 @@ void Form1::ShowLastStoredId() {
 
 void Form1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (layout_.empty()) return;
   store::ResizeControls(this, layout_, true);
+  // The list's columns keep their proportions too.
+  const double scale = std::min(store::LayoutHeightRatio, store::LayoutWidthRatio);
+  for (int c = 0; c < ListView2->columnCount() && c < kLogColumns; ++c)
+    ListView2->setColumnWidth(c, int(LogColumnWidthsTwips()[size_t(c)] / 15.0 * scale + 0.5));
 }
 
 }  // namespace main_window

@@ -389,6 +389,22 @@ TEST_F(Form1Test, FileMenuShortcutsWaitForTheDeferredStart) {
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Sale de Rev Ureve Dorudiz?"));
 }
 
+TEST_F(Form1Test, ControlsKeepTheirProportionsWhenResized) {
+  Form1& f = form();
+  f.show();
+  const QSize design = f.size();
+  const QRect frame3 = f.Frame3->geometry();
+  const int column = f.ListView2->columnWidth(12);
+  f.resize(design * 2);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(f.Frame3->width(), frame3.width() * 2, 2);
+  EXPECT_NEAR(f.Frame3->height(), frame3.height() * 2, 2);
+  EXPECT_NEAR(f.ListView2->columnWidth(12), column * 2, 2);
+  f.resize(design);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.Frame3->geometry(), frame3);
+}
+
 TEST_F(Form1Test, MenuTree) {
   Form1& f = form();
   struct Item {
