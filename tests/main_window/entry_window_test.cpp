@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -358,6 +359,32 @@ TEST_F(EntryWindowTest, LeavingAFieldChecksIt) {
     f.Obs->setFocus();
     settle();
   }
+}
+
+TEST_F(EntryWindowTest, ARealMessageBoxOnLeavingPutsTheFocusBackOnce) {
+  Form1& f = form();
+  f.Check1->setFocus();
+  key(Qt::Key_Space);
+  f.Timer1_Timer();
+  f.Hora->setText(QStringLiteral("24:00"));
+  f.Fecha->setFocus();
+  settle();
+  retype(QString());
+  platform::SetMsgBoxResponder(nullptr);  // real message boxes, answered by the timer below
+  QStringList shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown << box->text();
+      box->accept();
+    }
+  });
+  closer.start(20);
+  key(Qt::Key_Tab);  // to the time box, refused too, but left only because the focus goes back
+  QTest::qWait(400);
+  closer.stop();
+  EXPECT_EQ(shown, QStringList{"la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa"});
+  EXPECT_EQ(f.focusWidget(), f.Fecha);  // the window's focus, whether or not it is active again
 }
 
 TEST_F(EntryWindowTest, ARefusedCwReportFallsBackToTheModesDefault) {
