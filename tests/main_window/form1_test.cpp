@@ -17,6 +17,7 @@
 #include "platform/text_file.h"
 #include "store/config_file.h"
 #include "store/database.h"
+#include "store/dxcc_table.h"
 
 namespace main_window {
 namespace {
@@ -142,6 +143,26 @@ TEST_F(Form1Test, MasterListIsKeptInTheState) {
   EXPECT_EQ(MainState().MasterCalls.size(), 1500);
   EXPECT_EQ(MainState().MasterCalls.first(), QStringLiteral("LU0ABC"));
   EXPECT_EQ(MainState().MasterFileDate, QDate(2024, 5, 14));
+}
+
+TEST_F(Form1Test, SatelliteDefaultsAndALongPrefixFile) {
+  QStringList dxcc;
+  for (int i = 0; i < 30000; ++i) dxcc << QStringLiteral("Q%1;x;Pais %1").arg(i);
+  WriteProgramFile(QStringLiteral("dxcc.txt"), dxcc);
+  Form1& f = form();
+  const QStringList sats = ReadProgramFile(QStringLiteral("satelites.txt"));
+  ASSERT_EQ(sats.size(), 16);
+  EXPECT_EQ(sats.first(), QStringLiteral("AO-7;70cm;2m;SSB;100.4"));
+  EXPECT_EQ(f.Combo3->count(), 16);
+  EXPECT_EQ(f.Combo3->currentIndex(), -1);
+  EXPECT_EQ(f.Subida->text(), QStringLiteral("Subida:70cm"));
+  EXPECT_EQ(store::ProgramDxccTable().lines().size(), 30000);
+}
+
+TEST_F(Form1Test, RememberedSatelliteIsChosen) {
+  WriteProgramFile(QStringLiteral("memsat.ini"), {QStringLiteral("SO-50")});
+  Form1& f = form();
+  EXPECT_EQ(f.Combo3->currentText(), QStringLiteral("SO-50"));
 }
 
 TEST_F(Form1Test, DeferredStartLoadsSettingsAndPageOne) {

@@ -10,6 +10,7 @@
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "store/database.h"
+#include "store/dxcc_table.h"
 
 namespace mwtest {
 
@@ -63,6 +64,7 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
   platform::ResetAllForms();
+  store::SetProgramDxccTable({});
   main_window::SetEndProgramHook(nullptr);
   main_window::ResetMainState();
   main_window::ForgetQsoCounts();
