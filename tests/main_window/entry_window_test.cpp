@@ -262,6 +262,22 @@ TEST_F(EntryWindowTest, TheBoxFocusedWhenTheWindowOpensCountsAsEntered) {
   EXPECT_EQ(f.Corresponsal->palette().color(QPalette::Base), QColor(192, 192, 255));
 }
 
+TEST_F(EntryWindowTest, EnterOutsideTheBoxesActsOnTheBoxEnteredLast) {
+  Form1& f = form();
+  type(QStringLiteral("LU1ABC"));
+  f.Check3->setFocus();
+  settle();
+  key(Qt::Key_Return);
+  EXPECT_EQ(focus(), f.RSE);  // as if Enter had been pressed in the call box
+  EXPECT_TRUE(rows().empty());
+  // Before any box has had the focus, Enter stores.
+  f.Check3->setFocus();
+  settle();
+  MainState().FocusedEntryField = 0;
+  key(Qt::Key_Return);
+  EXPECT_EQ(rows().size(), 1u);
+}
+
 TEST_F(EntryWindowTest, ClockShowsUtcFromTheOffsetSetting) {
   Form1& f = form();
   EXPECT_EQ(f.Fecha->text(), "01/01/2024");
