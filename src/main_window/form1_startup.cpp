@@ -176,7 +176,8 @@ void Form1::closeEvent(QCloseEvent* event) {
       kExitQuestion, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (answer != platform::vbYes) return;
   // Until the settings were read (or first saved) the dialog holds only empty design values.
-  if (s.SettingsLoaded && !s.FirstRunPending) SaveConfig();
+  // Settings that could not be written (the user was told) keep the window open.
+  if (s.SettingsLoaded && !s.FirstRunPending && !SaveConfig()) return;
   platform::DoEvents();
   SaveEntryMemoryFiles();
   event->accept();

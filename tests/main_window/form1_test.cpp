@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -363,6 +364,20 @@ TEST_F(Form1Test, CloseAnsweredYesSavesSettingsAndEntryFiles) {
     EXPECT_TRUE(ProgramFileExists(QLatin1String(name))) << name;
   EXPECT_FALSE(ProgramFileExists(QStringLiteral("mem.ini")));
   EXPECT_EQ(ReadProgramFile(QStringLiteral("memMhz.cfg")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(Form1Test, CloseKeepsTheWindowWhenTheSettingsCannotBeWritten) {
+  writeConfig(QStringLiteral("Log A"));
+  Form1& f = form();
+  f.Timer2_Timer();
+  QFile::remove(platform::ProgramFile(QStringLiteral("config.ini")));
+  ASSERT_TRUE(QDir().mkpath(platform::ProgramFile(QStringLiteral("config.ini"))));
+  dialogs.queueMsgAnswer(platform::vbYes);
+  f.close();
+  EXPECT_EQ(endCalls, 0);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].style & 0xF0, int(platform::vbCritical));
+  EXPECT_FALSE(ProgramFileExists(QStringLiteral("memModo.cfg")));
 }
 
 TEST_F(Form1Test, SalirSavesOnlyTheEntryFiles) {
