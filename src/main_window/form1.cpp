@@ -133,7 +133,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   g_building = nullptr;
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { UnwireMainWindowLinks(); }
 
 void Form1::buildEntryFrame(QWidget* client) {
   Frame1 = make<QGroupBox>(client, "Frame1");
@@ -238,7 +238,6 @@ void Form1::buildEntryFrame(QWidget* client) {
   Combo3->setFont(UiFont(9, true));
   setTextColor(Combo3, QColor(0, 0, 192));
   Command1 = make<QPushButton>(Frame2, "Command1", QStringLiteral("Editar"));
-  Command1->setGeometry(112, 20, 25, 24);
   Command1->setFont(UiFont(7, false));
   Command1->setGeometry(110, 20, 30, 24);
   Subida = make<QLabel>(Frame2, "Subida", QStringLiteral("Subida:"));
@@ -563,7 +562,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
   // The list's columns keep their proportions too.
   const double scale = std::min(store::LayoutHeightRatio, store::LayoutWidthRatio);
   for (int c = 0; c < ListView2->columnCount() && c < kLogColumns; ++c)
-    ListView2->setColumnWidth(c, int(LogColumnWidthsTwips()[size_t(c)] / 15.0 * scale + 0.5));
+    ListView2->setColumnWidth(c, int(LogColumnWidthsTwips()[size_t(c)] / double(kTwipsPerPixel) * scale + 0.5));
 }
 
 }  // namespace main_window

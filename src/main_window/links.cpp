@@ -23,4 +23,6 @@ void WireMainWindowLinks() {
   h.mainWindow = []() -> QWidget* { return &MainForm(); };
 }
 
+void UnwireMainWindowLinks() { dialogs::Form2Callbacks() = dialogs::Form2Hooks{}; }
+
 }  // namespace main_window

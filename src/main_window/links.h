@@ -4,5 +4,7 @@
 namespace main_window {
 
 void WireMainWindowLinks();
+// When the main window goes: the dialog no longer reaches it.
+void UnwireMainWindowLinks();
 
 }  // namespace main_window
