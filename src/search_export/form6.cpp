@@ -183,6 +183,8 @@ void Form6::buildControls() {
   Command6 = button("Command6", tw(10200, 1320, 1695, 1695), QStringLiteral("Subir a LdA"), QStyle::SP_ArrowUp);
   Command8 = button("Command8", tw(12000, 1320, 1695, 1695), QStringLiteral("Subir a eQSL"), QStyle::SP_ArrowUp);
   Command4->setEnabled(false);
+  Command5 = make<QPushButton>(this, "Command5", tw(11520, 3240, 1095, 735), QString());
+  Command5->hide();
   Command1 = button("Command1", tw(10200, 240, 3495, 975), QStringLiteral("Exportar ADIF"), QStyle::SP_DialogSaveButton);
   Command6 = button("Command6", tw(10200, 1320, 1695, 1695), QStringLiteral("Subir a LdA"), QStyle::SP_ArrowUp);
   Command8 = button("Command8", tw(12000, 1320, 1695, 1695), QStringLiteral("Subir a eQSL"), QStyle::SP_ArrowUp);
@@ -252,6 +254,7 @@ void Form6::buildControls() {
 void Form6::connectHandlers() {
   connect(Command3, &QToolButton::clicked, this, &Form6::Command3_Click);
   connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
+  connect(Command5, &QPushButton::clicked, this, &Form6::Command5_Click);
   connect(Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
   connect(ListView2, &QTreeView::doubleClicked, this, &Form6::ListView2_DblClick);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this,

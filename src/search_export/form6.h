@@ -47,12 +47,14 @@ class Form6 : public QWidget {
   QTimer* Timer1;
   QToolButton *Command1, *Command3, *Command6, *Command8;  // buttons with a picture
   QPushButton* Command4;
+  QPushButton* Command5;  // provinces grid of the results; hidden, not offered
   QTreeView* ListView2;
 
  public slots:
   void Command3_Click();  // "Buscar"
   void Command4_Click();  // "Borrar Filtros"
   void Command1_Click();  // "Exportar ADIF"
+  void Command5_Click();  // provinces grid of every QSO of the log book
   void ListView2_DblClick();
   void ListView2_ColumnClick(int position);  // 1-based header position
   void Form_KeyDown(int key);

@@ -1,0 +1,17 @@
+// The search window's way to the provinces grid.
+#include <QPushButton>
+
+#include "awards/form14.h"
+#include "search_export/form6.h"
+
+namespace search_export {
+
+void Form6::Command5_Click() {
+  // Disabled while it runs: a second click cannot start it again.
+  Command5->setEnabled(false);
+  Command4_Click();
+  awards::ShowSearchResultGrid(ResultRows());
+  Command5->setEnabled(true);
+}
+
+}  // namespace search_export
