@@ -141,6 +141,34 @@ TEST_F(SettingsFlow, ConfigRoundTripThroughTheWindows) {
   EXPECT_EQ(platform::ReadFileBytes(configPath()), before);
 }
 
+// What a hand-made file does to the main window's own boxes.
+TEST_F(SettingsFlow, PartialFilesAndTheMainWindowBoxes) {
+  struct Case {
+    QStringList lines;
+    bool activacionBefore;
+    bool activacionAfter;
+    bool noBorrarAfter;
+    QString grid;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("Activac_=0"), QStringLiteral("GridLoca=FF78")}, true, true, false, QStringLiteral("FF78")},
+      {{QStringLiteral("Activac_=1"), QStringLiteral("NoBorrar=1")}, false, true, true, QString()},
+      {{QStringLiteral("NoBorrar=0")}, false, false, false, QString()},
+  };
+  for (const Case& c : cases) {
+    platform::ResetAllForms();
+    ResetMainState();
+    ASSERT_TRUE(platform::WriteTextLines(configPath(), c.lines));
+    Form1& f = form();
+    f.Label8->setText(QStringLiteral("XX00"));
+    f.Check4->setChecked(c.activacionBefore);
+    f.Timer2_Timer();
+    EXPECT_EQ(f.Check4->isChecked(), c.activacionAfter) << c.lines.join(' ').toStdString();
+    EXPECT_EQ(f.Check3->isChecked(), c.noBorrarAfter) << c.lines.join(' ').toStdString();
+    EXPECT_EQ(f.Label8->text(), c.grid) << c.lines.join(' ').toStdString();
+  }
+}
+
 TEST_F(SettingsFlow, DeferredStartOpensThePttPort) {
   testfakes::FakeSerialPorts ports;
   store::Settings s;
