@@ -144,8 +144,6 @@ void Form14::buildControls() {
   int gridWidth = 0;
   for (int c = 2; c < headers.size(); ++c) gridWidth += ListView2->columnWidth(c);
   ListView2->setMinimumWidth(gridWidth + 2 * ListView2->frameWidth() + 4);
-  const int rowHeight = std::max(ListView2->fontMetrics().height() + 4, 20);
-  ListView2->setMinimumHeight(rowHeight * (kProvinceCount + 2) + 8);
   auto* gridBox = new QVBoxLayout(Frame1);
   gridBox->addWidget(ListView2);
 
@@ -262,6 +260,11 @@ void Form14::ShowModal() {
   MainWindowLink& link = MainLink();
   if (QWidget* owner = link.ownerWindow ? link.ownerWindow() : nullptr; owner && parentWidget() != owner)
     setParent(owner, windowFlags());
+  // Every row in sight: the 25 provinces and the totals.
+  const int rows = std::max(ListView2->topLevelItemCount(), kProvinceCount + 1);
+  const int rowHeight = ListView2->topLevelItemCount() ? ListView2->sizeHintForRow(0) : 20;
+  ListView2->setMinimumHeight(ListView2->header()->sizeHint().height() + rows * rowHeight +
+                              2 * ListView2->frameWidth() + 4);
   adjustSize();
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   show();
