@@ -472,18 +472,19 @@ void Form1::buildWindowControls(QWidget* client) {
   Label6->setFont(UiFont(9, true));
   setTextColor(Label6, QColor(128, 0, 0));
 
-  // "Ingresar QSO" and the load progress sit in the strip above the list.
-  Command2 = make<QPushButton>(Frame3, "Command2", QStringLiteral("Ingresar QSO"));
-  Command2->setGeometry(10, 18, 1455 / kTwipsPerPixel, 375 / kTwipsPerPixel + 2);
+  // They sit on the window itself, over the log frame's strip above the list.
+  const QPoint strip = Frame3->pos();
+  Command2 = make<QPushButton>(client, "Command2", QStringLiteral("Ingresar QSO"));
+  Command2->setGeometry(strip.x() + 10, strip.y() + 18, 1455 / kTwipsPerPixel, 375 / kTwipsPerPixel + 2);
   Command2->setFont(UiFont(8.25, true));
-  ProgressBar1 = make<QProgressBar>(Frame3, "ProgressBar1");
-  ProgressBar1->setGeometry(Frame3->width() - 210, 22, 200, 18);
+  ProgressBar1 = make<QProgressBar>(client, "ProgressBar1");
+  ProgressBar1->setGeometry(strip.x() + Frame3->width() - 210, strip.y() + 22, 200, 18);
   ProgressBar1->setRange(0, 500);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->hide();
-  Label9 = make<QLabel>(Frame3, "Label9");
-  Label9->setGeometry(Frame3->width() - 420, 22, 200, 18);
+  Label9 = make<QLabel>(client, "Label9");
+  Label9->setGeometry(strip.x() + Frame3->width() - 420, strip.y() + 22, 200, 18);
   Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label9->hide();
 
