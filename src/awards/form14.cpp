@@ -223,6 +223,10 @@ void Form14::addProvinceRows(const ProvinceAwardGrid& grid, bool coloured) {
   ListView2->addTopLevelItems(items);
 }
 
+void Form14::applySort() {
+  if (sortKey_ >= 0) ListView2->sortItems(sortKey_, sortOrder_);
+}
+
 void Form14::ShowProvinceGrid(const ProvinceAwardGrid& grid) {
   Frame4->hide();
   ProgressBar1->show();
@@ -236,6 +240,7 @@ void Form14::ShowProvinceGrid(const ProvinceAwardGrid& grid) {
     totals->setTextAlignment(kFirstBandColumn + c, Qt::AlignCenter);
   }
   ListView2->addTopLevelItem(totals);
+  applySort();
 
   List1->clear();
   List2->clear();
@@ -252,6 +257,7 @@ void Form14::ShowSearchGrid(const ProvinceAwardGrid& grid) {
   ProgressBar1->show();
   clearGrid();
   addProvinceRows(grid, false);
+  applySort();
   ProgressBar1->setValue(kProvinceCount);
   ProgressBar1->hide();
 }
@@ -276,7 +282,8 @@ void Form14::ListView2_ColumnClick(int position) {
   int key = position - 1;
   if (key == 1) key = kFirstBandColumn;
   sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-  ListView2->sortItems(key, sortOrder_);
+  sortKey_ = key;
+  ListView2->sortItems(sortKey_, sortOrder_);
 }
 
 void Form14::Image4_DblClick() { platform::ShellOpen(kLdaHomeUrl); }

@@ -65,12 +65,14 @@ class Form14 : public QWidget {
   void buildControls();
   void clearGrid();
   void addProvinceRows(const ProvinceAwardGrid& grid, bool coloured);
+  void applySort();
   void WebBrowser1_DocumentComplete(const QString& url, bool ok);
   void stopWaiting();
 
   std::unique_ptr<platform::WebBrowser> WebBrowser1;
   bool waiting_ = false;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  int sortKey_ = -1;  // -1 until a header is clicked; then every build is sorted the same way
 };
 
 // The main window's "Provincias Argentinas": the grid of the log book in use, in Form14, modal.

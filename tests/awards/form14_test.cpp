@@ -20,6 +20,7 @@
 #include "search_export/form6.h"
 #include "search_export/main_link.h"
 #include "store/callsign_rules.h"
+#include "store/database.h"
 
 namespace {
 
@@ -131,6 +132,24 @@ TEST(Form14, HeaderClicksFlipTheOrder) {
   w.ListView2_ColumnClick(2);  // "ID" sorts by "160m", descending again
   EXPECT_EQ(w.ListView2->sortColumn(), 3);
   EXPECT_EQ(w.ListView2->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  // The order chosen stays with the window: the next showing is sorted the same way.
+  w.ListView2_ColumnClick(3);
+  w.close();
+  awards::ShowProvincesGrid();
+  EXPECT_EQ(w.ListView2->topLevelItem(0)->text(2), QStringLiteral("Antártida"));
+}
+
+TEST(Form14, ADatabaseFailureIsReportedAndShowsNoGrid) {
+  AwardsFixture f;
+  f.add("LU1AA", {{"Argento", "Capital"}});
+  store::Db().exec(QStringLiteral("ALTER TABLE Tabla1 RENAME COLUMN [Argento] TO [Otro]"));
+  awards::ShowProvincesGrid();
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(f.dialogs.messages[0].text.startsWith(QStringLiteral("No se pudo leer la base de datos:")));
+  EXPECT_EQ(f.dialogs.messages[0].style, platform::vbCritical);
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_TRUE(f.logListVisible);
+  EXPECT_EQ(f.progress.last(), QString());
 }
 
 TEST(Form14, LogoDoubleClickOpensTheLdaSite) {
