@@ -6,6 +6,7 @@
 #include "platform/form_registry.h"
 
 #include "adif_import/form12.h"
+#include "awards/form14.h"
 #include "dialogs/form10.h"
 #include "dialogs/form16.h"
 #include "dialogs/form3.h"
@@ -167,7 +168,7 @@ void Form1::alog_Click() { dialogs::ShowLogBookChooser(); }
 void Form1::nuevo_Click() { dialogs::NewLogBook(); }
 void Form1::borralog_Click() { dialogs::DeleteLogBookInUse(); }
 void Form1::eadif_Click() { search_export::OpenSearchWindow(); }
-void Form1::parg_Click() {}
+void Form1::parg_Click() { awards::ShowProvincesGrid(); }
 void Form1::iadif_Click() { adif_import::iadif_Click(); }
 void Form1::cabro_Click() {}
 void Form1::anacal_Click() {}

@@ -441,6 +441,15 @@ TEST_F(Form1Test, ControlsKeepTheirProportionsWhenResized) {
   EXPECT_EQ(f.Frame3->geometry(), frame3);
 }
 
+TEST_F(Form1Test, ProvincesOfAnEmptyLogBook) {
+  writeConfig(QStringLiteral("Log A"));
+  Form1& f = form();
+  f.Timer2_Timer();
+  f.parg->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No hay QSOs para mostrar!"));
+}
+
 TEST_F(Form1Test, MenuTree) {
   Form1& f = form();
   struct Item {
