@@ -1,0 +1,68 @@
+#pragma once
+// The Morse key: the DTR or RTS line of the contest window's own serial port, and varCW.cfg,
+// which keeps the port and the line between sessions.
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class SerialLine;
+}
+
+namespace keyer {
+
+inline const QString kNoKeyerPort = QStringLiteral("Ninguno");
+
+class KeyingPort {
+ public:
+  KeyingPort();
+  ~KeyingPort();
+
+  // Closes the open port, then opens `portText` ("COM1".."COM20" or a device path) with both lines
+  // low, so choosing a port never keys the transmitter. "Ninguno" (or empty) only closes.
+  // False when the port cannot be opened; it then stays closed and status() says why.
+  bool choosePort(const QString& portText);
+  void close();
+  bool isOpen() const;
+  QString portText() const { return portText_; }
+  // A short status for the window: empty while the port is open or none is wanted, otherwise
+  // the port and why it could not be opened.
+  QString status() const { return status_; }
+
+  // DTR when true, RTS otherwise. A change while the key is down releases the old line first.
+  void setUseDtr(bool dtr);
+  bool useDtr() const { return useDtr_; }
+
+  // Key down / up on the chosen line; the lamp follows the key even without a port.
+  void keyDown();
+  void keyUp();
+  bool isDown() const { return down_; }
+  // Drops both lines and the lamp.
+  void releaseAll();
+
+  // Told of every key change (the key lamp).
+  void setLamp(std::function<void(bool on)> lamp) { lamp_ = std::move(lamp); }
+
+ private:
+  void setLine(bool dtr, bool on);
+
+  std::unique_ptr<platform::SerialLine> line_;
+  std::function<void(bool)> lamp_;
+  QString portText_;
+  QString status_;
+  bool useDtr_ = true;
+  bool down_ = false;
+  bool downOnDtr_ = true;
+};
+
+// varCW.cfg: line 1 the port text, line 2 the "DTR" box value (1 ticked, else RTS).
+struct CwPortSettings {
+  QString port = QStringLiteral("COM1");
+  bool dtr = true;
+};
+// The settings of varCW.cfg in the program folder; COM1 with DTR when the file is missing.
+CwPortSettings ReadCwPortSettings();
+// Writes varCW.cfg (through a temporary name); false with *error when it cannot be written.
+bool SaveCwPortSettings(const QString& portText, int dtrBoxValue, QString* error = nullptr);
+
+}  // namespace keyer

@@ -1,0 +1,42 @@
+#include "keyer/state.h"
+
+#include <memory>
+
+#include "keyer/cw_sender.h"
+#include "keyer/keying_port.h"
+
+namespace keyer {
+namespace {
+State g_state;
+std::unique_ptr<CwSender> g_sender;
+std::unique_ptr<KeyingPort> g_port;
+}  // namespace
+
+State& state() { return g_state; }
+
+CwSender& Sender() {
+  if (!g_sender) {
+    g_sender = std::make_unique<CwSender>();
+    g_sender->setHooks({[](bool down) {
+      if (down)
+        KeyerPort().keyDown();
+      else
+        KeyerPort().keyUp();
+    }});
+  }
+  return *g_sender;
+}
+
+KeyingPort& KeyerPort() {
+  if (!g_port) g_port = std::make_unique<KeyingPort>();
+  return *g_port;
+}
+
+void ResetState() {
+  if (g_sender) g_sender->stopNow();
+  g_sender.reset();
+  g_port.reset();
+  g_state = State{};
+}
+
+}  // namespace keyer

@@ -1,0 +1,23 @@
+#pragma once
+// The keyer's module-level state: the macros in memory, the editor's closing flag, the sender
+// and the keying port. Tests reset it between cases.
+#include "keyer/macros.h"
+
+namespace keyer {
+
+class CwSender;
+class KeyingPort;
+
+struct State {
+  MacroTexts contestMacros{};     // ContestMacros(1..7)
+  bool macroEditorClosed = false; // set by the editor's Aceptar and Cancelar
+};
+
+State& state();
+// The one Morse sender and the one keying port, created on first use.
+CwSender& Sender();
+KeyingPort& KeyerPort();
+// Stops a send with the key up, closes the keying port and clears the state.
+void ResetState();
+
+}  // namespace keyer
