@@ -1,0 +1,124 @@
+#include "contest_exchange/cabrillo_import.h"
+
+#include <QRegularExpression>
+
+#include "platform/text_file.h"
+#include "store/bands.h"
+
+namespace contest_exchange {
+namespace {
+
+constexpr int kMaxField = 100;
+
+QStringList words(const QString& line) {
+  static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+  QStringList w = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+  // Older exports wrote a 2 m line as "QSO:144000": the tag glued to the frequency.
+  if (!w.isEmpty() && w.first().size() > 4 && w.first().startsWith(QLatin1String("QSO:"), Qt::CaseInsensitive)) {
+    const QString rest = w.first().mid(4);
+    w.first() = w.first().left(4);
+    w.insert(1, rest);
+  }
+  return w;
+}
+
+}  // namespace
+
+bool IsCabrilloQsoLine(const QString& line) {
+  const QStringList w = words(line);
+  return !w.isEmpty() && w.first().compare(QLatin1String("QSO:"), Qt::CaseInsensitive) == 0;
+}
+
+CabrilloFields SplitCabrilloQsoLine(const QString& line) {
+  CabrilloFields f;
+  const QStringList w = words(line);
+  const qsizetype n = w.size() - 1;  // words after the tag
+  if (n < 8) return f;
+  auto word = [&](int i) { return w.at(i).left(kMaxField); };
+  for (int i = 1; i <= 5; ++i) f[i - 1] = word(i);
+  if (n >= 10) {
+    for (int i = 6; i <= 10; ++i) f[i - 1] = word(i);
+  } else {
+    f[5] = QStringLiteral("599");
+    f[6] = word(6);
+    f[7] = word(7);
+    f[8] = QStringLiteral("599");
+    f[9] = word(8);
+  }
+  return f;
+}
+
+QString BandFromCabrilloFrequency(const QString& freq) {
+  bool ok = false;
+  const double value = freq.toDouble(&ok);
+  if (!ok || value <= 0) return {};
+  // Cabrillo gives kHz below the VHF bands and the band's MHz designator from 50 MHz up.
+  static const QList<int> designators = {50, 70, 144, 222, 432, 902};
+  double mhz = value / 1000.0;
+  if (value < 1000 && designators.contains(int(value)) && double(int(value)) == value) mhz = value;
+  return store::GetBandFromMHz(QString::number(mhz, 'f', 3));
+}
+
+QString ModeFromCabrillo(const QString& mode) {
+  const QString m = mode == QLatin1String("PH") ? QStringLiteral("SSB") : mode;
+  if (m == QLatin1String("SSB") || m == QLatin1String("CW")) return m;
+  return QStringLiteral("DG");
+}
+
+CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ownCall) {
+  CabrilloImportPlan plan;
+  const QStringList lines = platform::SplitLines(fileText);
+  const QString own = ownCall.toUpper();
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines.at(i).toUpper();
+    if (!IsCabrilloQsoLine(line)) continue;
+    ++plan.qsoLines;
+    const CabrilloFields f = SplitCabrilloQsoLine(line);
+    auto stop = [&](CabrilloImportPlan::Outcome o) {
+      plan.outcome = o;
+      plan.badLine = i + 1;
+      plan.qsos.clear();
+      return plan;
+    };
+    if (f[4].isEmpty()) return stop(CabrilloImportPlan::Outcome::TooFewColumns);
+    if (f[4] != own) {
+      plan.badOwnCall = f[4];
+      return stop(CabrilloImportPlan::Outcome::OtherOwnCall);
+    }
+    ContestQso q;
+    q.Banda = BandFromCabrilloFrequency(f[0]);
+    if (q.Banda.isEmpty()) {
+      plan.badFrequency = f[0];
+      return stop(CabrilloImportPlan::Outcome::UnknownFrequency);
+    }
+    q.Modo = ModeFromCabrillo(f[1]);
+    q.Fecha = QString(f[2]).remove(u'-');
+    q.Hora = f[3];
+    q.MyCall = f[4];
+    q.RSE = f[6];
+    q.Estacion = f[7];
+    q.RSR = f[9];
+    plan.qsos.push_back(q);
+  }
+  if (plan.qsoLines == 0) plan.outcome = CabrilloImportPlan::Outcome::NoQsoLines;
+  return plan;
+}
+
+CabrilloImportResult StoreCabrilloImport(store::Database& db, const QString& contestName, const QString& serialType,
+                                         const std::vector<ContestQso>& qsos) {
+  CabrilloImportResult r;
+  store::Transaction t(db);
+  for (const ContestQso& q : qsos) {
+    // QSOs stored earlier in this import count as already there.
+    if (ContestQsoExists(db, contestName, q)) {
+      ++r.repeated;
+      continue;
+    }
+    AddContestQsoRow(db, contestName, serialType, q);
+    ++r.added;
+  }
+  t.commit();
+  return r;
+}
+
+}  // namespace contest_exchange

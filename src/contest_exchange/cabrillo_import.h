@@ -1,0 +1,53 @@
+#pragma once
+// Reading the QSO lines of a Cabrillo file (FT4/FT8 software, or our own export) into a contest.
+// The input file is only read, never rewritten.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "contest_exchange/contest_rows.h"
+#include "store/database.h"
+
+namespace contest_exchange {
+
+// The ten fields of a QSO line (1 frequency, 2 mode, 3 date, 4 time, 5 own call, 6 report sent,
+// 7 exchange sent, 8 other call, 9 report received, 10 exchange received); all empty when the
+// line has fewer than 8 words after the tag. Eight or nine words: no reports, "599" in their place.
+using CabrilloFields = std::array<QString, 10>;
+CabrilloFields SplitCabrilloQsoLine(const QString& line);
+
+// True for a line whose first word is the tag "QSO:" (any case; leading blanks allowed).
+// "X-QSO:" lines, which a log marks as not to be counted, are not QSO lines.
+bool IsCabrilloQsoLine(const QString& line);
+
+// The band of the frequency field: kHz ("7025", "14074", "50313", "144174") or a VHF designator
+// ("50", "144"), through the program's band table. Empty when it names no band.
+QString BandFromCabrilloFrequency(const QString& freq);
+
+// "PH" -> "SSB"; "SSB" and "CW" stay; any other mode -> "DG".
+QString ModeFromCabrillo(const QString& mode);
+
+struct CabrilloImportPlan {
+  enum class Outcome { Ok, NoQsoLines, TooFewColumns, OtherOwnCall, UnknownFrequency };
+  Outcome outcome = Outcome::Ok;
+  std::vector<ContestQso> qsos;  // every QSO line, in file order (Ok)
+  int qsoLines = 0;
+  QString badOwnCall;            // OtherOwnCall: field 5 of the line
+  QString badFrequency;          // UnknownFrequency: field 1 of the line
+  int badLine = 0;               // 1-based line of the file that stopped the plan
+};
+// Checks the whole text before anything is stored: every QSO line must have its columns, the
+// contest's own callsign (letter case ignored) and a frequency of a known band.
+CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ownCall);
+
+struct CabrilloImportResult {
+  int added = 0;
+  int repeated = 0;
+};
+// Stores the planned QSOs that the contest does not hold yet, in one transaction.
+CabrilloImportResult StoreCabrilloImport(store::Database& db, const QString& contestName, const QString& serialType,
+                                         const std::vector<ContestQso>& qsos);
+
+}  // namespace contest_exchange

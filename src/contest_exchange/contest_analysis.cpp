@@ -1,0 +1,99 @@
+#include "contest_exchange/contest_analysis.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QSet>
+
+namespace contest_exchange {
+namespace {
+
+int groupOf(const QString& mode) {
+  if (mode == QLatin1String("CW")) return kCw;
+  if (mode == QLatin1String("SSB")) return kPhone;
+  if (mode == QLatin1String("DG")) return kDigi;
+  return -1;
+}
+
+bool allDigits(const QString& s) {
+  for (QChar c : s)
+    if (!c.isDigit()) return false;
+  return true;
+}
+
+// The QSO's moment; none when Fecha is not "yyyymmdd" or Hora not "hhmm" of a real date and time.
+std::optional<QDateTime> momentOf(const ContestQso& q) {
+  if (q.Fecha.size() != 8 || q.Hora.size() != 4 || !allDigits(q.Fecha) || !allDigits(q.Hora)) return std::nullopt;
+  const QDate d(q.Fecha.left(4).toInt(), q.Fecha.mid(4, 2).toInt(), q.Fecha.mid(6, 2).toInt());
+  const QTime t(q.Hora.left(2).toInt(), q.Hora.mid(2, 2).toInt());
+  if (!d.isValid() || !t.isValid()) return std::nullopt;
+  return QDateTime(d, t, Qt::UTC);
+}
+
+}  // namespace
+
+ContestAnalysis AnalyseContest(const std::vector<ContestQso>& rows, const AnalysisOptions& options,
+                               const MultiplierLookups& lookups) {
+  ContestAnalysis a;
+  QString ownMult;
+  std::array<QSet<QString>, 3> stationSet, multSet;
+  std::array<std::optional<QDateTime>, 3> first, last;
+  for (const ContestQso& q : rows) {
+    if (q.Modo.isEmpty()) continue;
+    if (++a.qsoRows == 1) {
+      a.ownCall = q.MyCall;
+      if (!options.ownCounts && lookups.ownMultiplier) ownMult = lookups.ownMultiplier(q.MyCall);
+    }
+    const int g = groupOf(q.Modo);
+    if (g < 0) continue;
+    GroupFigures& fig = a.groups[g];
+    ++fig.qsos;
+    // Duplicates by station alone: the band plays no part.
+    if (stationSet[g].contains(q.Estacion)) {
+      ++fig.dupes;
+    } else {
+      stationSet[g].insert(q.Estacion);
+      fig.stations << q.Estacion;
+    }
+    const QString mult = options.multiplier == MultiplierKind::CountryOfCall
+                             ? (lookups.countryFromCall ? lookups.countryFromCall(q.Estacion) : QString())
+                             : q.RSR;
+    if (!mult.isEmpty() && !multSet[g].contains(mult) && !(!ownMult.isEmpty() && mult == ownMult)) {
+      multSet[g].insert(mult);
+      fig.multipliers << mult;
+    }
+    const auto moment = momentOf(q);
+    if (!moment) {
+      ++a.untimed;
+      continue;
+    }
+    if (!first[g]) first[g] = moment;
+    // Rows come in time order, but a malformed row may sort anywhere: keep the extremes.
+    if (*moment < *first[g]) first[g] = moment;
+    if (!last[g] || *moment > *last[g]) last[g] = moment;
+  }
+  for (int g = 0; g < 3; ++g) {
+    if (!first[g]) continue;
+    const int minutes = int(first[g]->secsTo(*last[g]) / 60);
+    a.groups[g].minutes = minutes;
+    if (minutes != 0) a.groups[g].rate = int(60LL * a.groups[g].qsos / minutes);
+  }
+  return a;
+}
+
+GroupTexts GroupDisplay(const GroupFigures& g, int group) {
+  GroupTexts t;
+  if (g.qsos == 0) {
+    if (group == kCw) t.qsos = QStringLiteral("0");
+    return t;
+  }
+  t.qsos = QString::number(g.qsos);
+  if (g.qsos != 1 && g.minutes) {
+    t.time = QString::number(*g.minutes) + QStringLiteral(" min.");
+    t.rate = (g.rate ? QString::number(*g.rate) : QString()) + QStringLiteral(" QSOs/h.");
+  }
+  t.dupes = QString::number(g.dupes);
+  t.mults = QString::number(g.multipliers.size());
+  return t;
+}
+
+}  // namespace contest_exchange

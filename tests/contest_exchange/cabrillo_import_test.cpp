@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "contest_exchange/cabrillo_import.h"
+#include "contest_exchange/cabrillo_lines.h"
+#include "contest_fixture.h"
+
+using namespace contest_exchange;
+using cxtest::qso;
+
+namespace {
+QStringList fields(const QString& line) {
+  const CabrilloFields f = SplitCabrilloQsoLine(line);
+  return QStringList(f.begin(), f.end());
+}
+}  // namespace
+
+TEST(CabrilloSplit, Layouts) {
+  struct Case {
+    const char* line;
+    QStringList expected;
+  } cases[] = {
+      {"QSO: 14074 DG 2024-03-15 1405 LU1ABC 599 001 EA1AA 599 017",
+       {"14074", "DG", "2024-03-15", "1405", "LU1ABC", "599", "001", "EA1AA", "599", "017"}},
+      // Runs of blanks count as one; words past the tenth are dropped.
+      {"QSO:  7000   PH 2024-03-15 1405 LU1ABC  59 001 LU2DEF  59 017  X Y",
+       {"7000", "PH", "2024-03-15", "1405", "LU1ABC", "59", "001", "LU2DEF", "59", "017"}},
+      // Eight words: no reports.
+      {"QSO: 14074 DG 2024-03-15 1405 LU1ABC GF05 EA1AA IN52",
+       {"14074", "DG", "2024-03-15", "1405", "LU1ABC", "599", "GF05", "EA1AA", "599", "IN52"}},
+      // Nine words: eight-field layout, the ninth dropped.
+      {"QSO: 14074 DG 2024-03-15 1405 LU1ABC GF05 EA1AA IN52 0",
+       {"14074", "DG", "2024-03-15", "1405", "LU1ABC", "599", "GF05", "EA1AA", "599", "IN52"}},
+      {"QSO: 14074 DG 2024-03-15 1405 LU1ABC GF05 EA1AA", QStringList(10, QString())},
+      // A leading blank is no field; a tab separates like a blank.
+      {"  QSO: 7000 CW 2024-03-15 1405 LU1ABC\t599 1 LU2DEF 599 2",
+       {"7000", "CW", "2024-03-15", "1405", "LU1ABC", "599", "1", "LU2DEF", "599", "2"}},
+      // The tag glued to a six-digit frequency, as older exports wrote 2 m lines.
+      {"QSO:144000 PH 2024-03-15 1405 LU1ABC 59 1 LU2DEF 59 2",
+       {"144000", "PH", "2024-03-15", "1405", "LU1ABC", "59", "1", "LU2DEF", "59", "2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fields(c.line), c.expected) << c.line;
+}
+
+TEST(CabrilloSplit, OnlyQsoTaggedLinesCount) {
+  EXPECT_TRUE(IsCabrilloQsoLine("QSO: 7000"));
+  EXPECT_TRUE(IsCabrilloQsoLine("qso: 7000"));
+  EXPECT_TRUE(IsCabrilloQsoLine("   QSO: 7000"));
+  EXPECT_FALSE(IsCabrilloQsoLine("X-QSO: 7000 CW 2024-03-15 1405 LU1ABC 599 1 LU2DEF 599 2"));
+  EXPECT_FALSE(IsCabrilloQsoLine("SOAPBOX: 100 QSO: fine"));
+  EXPECT_FALSE(IsCabrilloQsoLine(""));
+}
+
+TEST(CabrilloSplit, BandsAndModes) {
+  const std::pair<const char*, const char*> bands[] = {
+      {"1840", "160m"}, {"3573", "80m"},  {"7074", "40m"},  {"10136", "30m"}, {"14074", "20m"},
+      {"18100", "17m"}, {"21074", "15m"}, {"24915", "12m"}, {"28074", "10m"}, {"29600", "10m"},
+      {"50313", "6m"},  {"144174", "2m"}, {"50", "6m"},     {"144", "2m"},    {"7000", "40m"},
+      {"9000", ""},     {"abc", ""},      {"", ""},         {"70", ""},
+  };
+  for (const auto& [f, b] : bands) EXPECT_EQ(BandFromCabrilloFrequency(f), b) << f;
+  const std::pair<const char*, const char*> modes[] = {{"PH", "SSB"}, {"SSB", "SSB"}, {"CW", "CW"},
+                                                       {"DG", "DG"},  {"RY", "DG"},   {"FM", "DG"}};
+  for (const auto& [m, expected] : modes) EXPECT_EQ(ModeFromCabrillo(m), expected) << m;
+}
+
+TEST(CabrilloPlan, ReadsRowsAndRefusesTheWholeFileOnABadLine) {
+  const QString good =
+      "START-OF-LOG: 3.0\r\nCALLSIGN: LU1ABC\r\n"
+      "qso: 14074 FT8 2024-03-15 1405 lu1abc -10 GF05 ea1aa -12 IN52\r\n"
+      "X-QSO: 7074 DG 2024-03-15 1406 LU1ABC 599 1 LU2DEF 599 2\r\n"
+      "QSO: 50313 DG 2024-03-15 1407 LU1ABC GF05 LU2DEF GF04\r\nEND-OF-LOG:\r\n";
+  CabrilloImportPlan p = PlanCabrilloImport(good, "LU1ABC");
+  ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
+  EXPECT_EQ(p.qsoLines, 2);
+  ASSERT_EQ(p.qsos.size(), 2u);
+  EXPECT_EQ(p.qsos[0].Modo, "DG");
+  EXPECT_EQ(p.qsos[0].Banda, "20m");
+  EXPECT_EQ(p.qsos[0].MyCall, "LU1ABC");
+  EXPECT_EQ(p.qsos[0].Estacion, "EA1AA");
+  EXPECT_EQ(p.qsos[0].Fecha, "20240315");
+  EXPECT_EQ(p.qsos[0].Hora, "1405");
+  EXPECT_EQ(p.qsos[0].RSE, "GF05");
+  EXPECT_EQ(p.qsos[0].RSR, "IN52");
+  EXPECT_EQ(p.qsos[0].Frecuencia, "");
+  EXPECT_EQ(p.qsos[1].Banda, "6m");
+
+  // The own call of the contest window in lower case still matches.
+  EXPECT_EQ(PlanCabrilloImport(good, "lu1abc").outcome, CabrilloImportPlan::Outcome::Ok);
+
+  p = PlanCabrilloImport(good + "QSO: 7074 DG 2024-03-15 1408 LU9ZZZ 599 1 LU2DEF 599 2\r\n", "LU1ABC");
+  EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::OtherOwnCall);
+  EXPECT_EQ(p.badOwnCall, "LU9ZZZ");
+  EXPECT_EQ(p.badLine, 7);
+  EXPECT_TRUE(p.qsos.empty());
+
+  p = PlanCabrilloImport(good + "QSO: 7074 DG 2024-03-15 1408 LU1ABC 599 1\r\n", "LU1ABC");
+  EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::TooFewColumns);
+
+  p = PlanCabrilloImport(good + "QSO: 9000 DG 2024-03-15 1408 LU1ABC 599 1 LU2DEF 599 2\r\n", "LU1ABC");
+  EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::UnknownFrequency);
+  EXPECT_EQ(p.badFrequency, "9000");
+
+  EXPECT_EQ(PlanCabrilloImport("START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "LU1ABC").outcome,
+            CabrilloImportPlan::Outcome::NoQsoLines);
+}
+
+TEST(CabrilloPlan, LineEndsOfEveryKind) {
+  const QString lines[] = {"QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2",
+                           "QSO: 7074 DG 2024-03-15 1406 LU1ABC 599 1 EA2BB 599 2 " + QString(80, u'x')};
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    const QString text = lines[0] + end + lines[1] + end;
+    const CabrilloImportPlan p = PlanCabrilloImport(text, "LU1ABC");
+    ASSERT_EQ(p.qsos.size(), 2u) << end;
+    EXPECT_EQ(p.qsos[1].Estacion, "EA2BB");
+  }
+}
+
+TEST(CabrilloPlan, OwnExportReadsBackWithEveryBand) {
+  std::vector<ContestQso> qsos;
+  const char* bands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+  const char* modes[] = {"SSB", "CW", "DG", "FM"};
+  int n = 0;
+  for (const char* b : bands)
+    for (const char* m : modes) {
+      ++n;
+      qsos.push_back(qso(m, b, QString("LU%1XYZ").arg(n % 10), "20240315", QString::number(1000 + n),
+                         QString::number(n), "RX" + QString::number(n)));
+    }
+  const CabrilloLog log = BuildCabrilloLog(qsos, "LU1ABC");
+  ASSERT_EQ(log.outcome, CabrilloLog::Outcome::Ok);
+  CabrilloHeader h;
+  const CabrilloImportPlan p = PlanCabrilloImport(CabrilloFileLines(h, log.lines.join("\r\n")).join("\r\n"), "LU1ABC");
+  ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
+  ASSERT_EQ(p.qsos.size(), qsos.size());
+  for (size_t i = 0; i < qsos.size(); ++i) {
+    const ContestQso& in = qsos[i];
+    const ContestQso& out = p.qsos[i];
+    EXPECT_EQ(out.Banda, in.Banda);
+    // Phone comes back as SSB, FM included.
+    EXPECT_EQ(out.Modo, in.Modo == "FM" ? QString("SSB") : in.Modo);
+    EXPECT_EQ(out.Estacion, in.Estacion);
+    EXPECT_EQ(out.Fecha, in.Fecha);
+    EXPECT_EQ(out.Hora, in.Hora);
+    EXPECT_EQ(out.RSE, in.RSE);
+    EXPECT_EQ(out.RSR, in.RSR);
+  }
+}
+
+class CabrilloStore : public cxtest::DbTest {};
+
+TEST_F(CabrilloStore, RepeatsAreSkippedWithinAndAcrossImports) {
+  cxtest::addHeader("O'Higgins", "Fija");
+  std::vector<ContestQso> qsos = {qso("DG", "20m", "EA1AA", "20240315", "1405", "GF05", "IN52"),
+                                  qso("DG", "20m", "EA1AA", "20240315", "1505", "GF05", "IN52"),
+                                  qso("DG", "40m", "EA1AA", "20240315", "1605", "GF05", "IN52"),
+                                  qso("DG", "20m", "D'ART", "20240315", "1705", "GF05", "IN52")};
+  CabrilloImportResult r = StoreCabrilloImport(store::Db(), "O'Higgins", "Fija", qsos);
+  EXPECT_EQ(r.added, 3);
+  EXPECT_EQ(r.repeated, 1);
+  r = StoreCabrilloImport(store::Db(), "O'Higgins", "Fija", qsos);
+  EXPECT_EQ(r.added, 0);
+  EXPECT_EQ(r.repeated, 4);
+  EXPECT_EQ(cxtest::countRows("O'Higgins"), 4);
+
+  const auto stored = ReadContestQsos(store::Db(), "O'Higgins", TimeOrder::Ascending);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2].Estacion, "D'ART");
+  store::Statement st =
+      store::Db().prepare("SELECT [Obs], [Operador], [LdA], [Nombre_Sat], [Frecuencia] FROM Tabla2 WHERE id = ?");
+  st.bind(1, stored[0].id);
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.text(0), "");
+  EXPECT_EQ(st.text(1), "");
+  EXPECT_EQ(st.text(2), "O'Higgins");
+  EXPECT_EQ(st.text(3), "Fija");
+  EXPECT_EQ(st.text(4), "");
+}
+
+TEST_F(CabrilloStore, NullStoredColumnsCountAsEmptyInTheRepeatCheck) {
+  store::Db().exec(
+      "INSERT INTO Tabla2 ([Modo], [Banda], [MyCall], [Estacion], [Fecha], [Nombre Log]) "
+      "VALUES ('CW', NULL, 'LU1ABC', 'EA1AA', '20240101', 'C')");
+  EXPECT_TRUE(ContestQsoExists(store::Db(), "C", qso("CW", "", "EA1AA", "20240315", "1000")));
+  EXPECT_FALSE(ContestQsoExists(store::Db(), "C", qso("CW", "", "EA1AA", "", "1000")));
+  EXPECT_FALSE(ContestQsoExists(store::Db(), "C", qso("SSB", "", "EA1AA", "20240315", "1000")));
+}

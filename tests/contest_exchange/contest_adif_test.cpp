@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include "adif_import/adif_reader.h"
+#include "contest_exchange/contest_adif.h"
+#include "contest_fixture.h"
+
+using namespace contest_exchange;
+using cxtest::qso;
+
+namespace {
+const QDateTime kCreated(QDate(2024, 3, 16), QTime(9, 5, 7), Qt::UTC);
+}
+
+TEST(ContestAdif, GoldenFile) {
+  const std::vector<ContestQso> qsos = {qso("FM", "2m", "LU2DEF", "20240315", "1410", "002", ""),
+                                        qso("CW", "40m", "EA1AA", "20240315", "1405", "001", "017")};
+  const ContestAdif adif = BuildContestAdif(qsos, "Aniversario1", "LU1ABC", "2.1.28", kCreated);
+  ASSERT_EQ(adif.outcome, ContestAdif::Outcome::Ok);
+  EXPECT_EQ(adif.bytes.toStdString(),
+            "<PROGRAMID:17>Rev Ureve Dorudiz\r\n<PROGRAMVERSION:6>2.1.28\r\n<ADIF_VER:4>3.04\r\n"
+            "<CREATED_TIMESTAMP:15>20240316 090507\r\n<EOH>\r\n"
+            "<STATION_CALLSIGN:6>LU1ABC<CALL:6>LU2DEF<QSO_DATE:8>20240315<TIME_ON:4>1410<MODE:2>FM"
+            "<FREQ:7>144.000<RST_SENT:2>59<STX:3>002<RST_RCVD:2>59<SRX:0><CONTEST_ID:12>Aniversario1<EOR>\r\n"
+            "<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1405<MODE:2>CW"
+            "<FREQ:5>7.000<RST_SENT:3>599<STX:3>001<RST_RCVD:3>599<SRX:3>017<CONTEST_ID:12>Aniversario1<EOR>\r\n");
+}
+
+TEST(ContestAdif, RefusalsWriteNothing) {
+  EXPECT_EQ(BuildContestAdif({}, "C", "LU1ABC", "2.1.28", kCreated).outcome, ContestAdif::Outcome::NoQsos);
+  const std::vector<ContestQso> mixed = {qso("CW", "40m", "A1", "20240315", "1405"),
+                                         qso("CW", "40m", "A2", "20240315", "1404"),
+                                         qso("CW", "40m", "A3", "20240315", "1403", "1", "1", "LU9ZZ")};
+  const ContestAdif adif = BuildContestAdif(mixed, "C", "LU1ABC", "2.1.28", kCreated);
+  EXPECT_EQ(adif.outcome, ContestAdif::Outcome::OtherOwnCall);
+  EXPECT_TRUE(adif.bytes.isEmpty());
+}
+
+TEST(ContestAdif, ReadsBackThroughTheImportReader) {
+  const std::vector<ContestQso> qsos = {qso("SSB", "20m", "LU2DEF", "20240315", "1410", "5", "Córdoba"),
+                                        qso("DG", "6m", "EA1AA", "20240315", "1405", "001", "017")};
+  const ContestAdif adif = BuildContestAdif(qsos, "Día del Radioaficionado", "LU1ABC", "2.1.28", kCreated);
+  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adif.bytes);
+  EXPECT_TRUE(doc.hasHeader);
+  ASSERT_EQ(doc.qsoCount(), 2);
+  const auto& r0 = doc.records[0];
+  EXPECT_EQ(doc.value(*doc.find(r0, adif_import::Tag::Call)).toString(), "LU2DEF");
+  EXPECT_EQ(doc.value(*doc.find(r0, adif_import::Tag::Freq)).toString(), "14.000");
+  EXPECT_EQ(doc.value(*doc.find(r0, adif_import::Tag::RstSent)).toString(), "59");
+  QString srx, contest;
+  for (const auto* f = doc.begin(r0); f != doc.end(r0); ++f) {
+    if (doc.name(*f) == "SRX") srx = doc.value(*f).toString();
+    if (doc.name(*f) == "CONTEST_ID") contest = doc.value(*f).toString();
+  }
+  EXPECT_EQ(srx, "Córdoba");
+  EXPECT_EQ(contest, "Día del Radioaficionado");
+  EXPECT_EQ(doc.value(*doc.find(doc.records[1], adif_import::Tag::Freq)).toString(), "52.000");
+}
