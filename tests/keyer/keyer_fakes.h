@@ -2,6 +2,7 @@
 // A virtual high-resolution clock and a serial line that records (time, line, level).
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct LineLog {
   std::vector<LineEvent> events;
   QStringList opens;
   QStringList failing;
+  QStringList named;  // "COM2 DTR 1": every line change with its port
   const VirtualClock* clock = nullptr;
   double origin = 1000.0;
   int msNow() const { return clock ? int(std::lround((clock->now - origin) * 1000.0)) : 0; }
@@ -45,11 +47,15 @@ class RecordingLine : public platform::SerialLine {
   void close() override { name_.clear(); }
   bool isOpen() const override { return !name_.isEmpty(); }
   QString portName() const override { return name_; }
-  void setDtr(bool on) override { log_->events.push_back({log_->msNow(), QStringLiteral("DTR"), on}); }
-  void setRts(bool on) override { log_->events.push_back({log_->msNow(), QStringLiteral("RTS"), on}); }
+  void setDtr(bool on) override { record(QStringLiteral("DTR"), on); }
+  void setRts(bool on) override { record(QStringLiteral("RTS"), on); }
   QString errorString() const override { return QStringLiteral("No existe el dispositivo"); }
 
  private:
+  void record(const QString& line, bool on) {
+    log_->events.push_back({log_->msNow(), line, on});
+    log_->named << QStringLiteral("%1 %2 %3").arg(name_, line).arg(on ? 1 : 0);
+  }
   LineLog* log_;
   QString name_;
 };
