@@ -1,6 +1,7 @@
 #include "keyer/form20.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,6 +54,8 @@ Form20::Form20(QWidget* parent) : QDialog(parent) {
     legendGrid->addWidget(Label3[i], i, 1);
   }
   legendGrid->setColumnStretch(1, 1);
+  legendGrid->setHorizontalSpacing(14);
+  legendGrid->setContentsMargins(10, 8, 16, 8);
   legendGrid->setRowStretch(8, 1);
 
   auto button = [this](const QString& text, const QString& name) {
@@ -91,8 +94,10 @@ void Form20::Form_Activate() {
     Label2[i]->setText(QString::fromUtf8(kLegend[i][0]));
     Label3[i]->setText(QString::fromUtf8(kLegend[i][1]));
   }
-  // A missing file leaves the macros in memory as they are.
-  LoadMacroFile(state().contestMacros);
+  // A missing file leaves the macros in memory as they are, or the defaults when none were loaded.
+  if (!LoadMacroFile(state().contestMacros) &&
+      std::all_of(state().contestMacros.begin(), state().contestMacros.end(), [](const QString& m) { return m.isEmpty(); }))
+    state().contestMacros = DefaultMacros();
   showMacros(state().contestMacros);
   Text1[0]->setFocus();
 }

@@ -75,6 +75,12 @@ TEST_F(MacroEditorTest, PanicButtonWritesTheDefaultsAndStaysOpen) {
   EXPECT_FALSE(state().macroEditorClosed);
 }
 
+TEST_F(MacroEditorTest, WithoutFileOrMacrosInMemoryItShowsTheDefaults) {
+  editor().show();
+  EXPECT_EQ(editor().Text1[0]->text(), QStringLiteral("CQ #MISD# #MISD# >>TEST<<"));
+  EXPECT_FALSE(QFile::exists(folder.file("macros_concurso.cfg")));
+}
+
 TEST_F(MacroEditorTest, EscClosesWithoutTheFlag) {
   editor().show();
   QTest::keyClick(editor().Text1[0], Qt::Key_Escape);
