@@ -58,7 +58,11 @@ void ContestKeyer::connectOnce() {
   if (c_.Command5) connect(c_.Command5, &QPushButton::clicked, this, &ContestKeyer::Command5_Click);
   for (QLabel* label : c_.macros)
     if (label) label->installEventFilter(this);
-  if (c_.window) c_.window->installEventFilter(this);
+  if (c_.window) {
+    // A key release goes to the focused control first: watch them all for the manual key.
+    c_.window->installEventFilter(this);
+    for (QWidget* w : c_.window->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
 }
 
 void ContestKeyer::opened() {
@@ -189,13 +193,10 @@ void ContestKeyer::panelChanged() {
 }
 
 bool ContestKeyer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) return keyReleased(static_cast<QKeyEvent*>(event));
   if (watched == c_.window) {
-    if (event->type() == QEvent::KeyRelease) {
-      if (keyReleased(static_cast<QKeyEvent*>(event))) return true;
-    } else if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) {
-      // A key held while the window loses the keyboard would never see its release.
-      releaseManualKey();
-    }
+    // A key held while the window loses the keyboard would never see its release.
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) releaseManualKey();
     return false;
   }
   if (event->type() == QEvent::MouseButtonPress) {

@@ -226,6 +226,26 @@ TEST_F(ContestKeyerTest, ManualKeyFollowsTheDownArrowAndNeverSticks) {
   EXPECT_FALSE(h.press(Qt::Key_Down));
 }
 
+TEST_F(ContestKeyerTest, ReleaseReachingAControlOrALostWindowLiftsTheKey) {
+  h.keyer().opened();
+  h.press(Qt::Key_Down);
+  QTest::keyRelease(h.c.Corresponsal, Qt::Key_Down);
+  EXPECT_FALSE(h.keyer().manualKeyDown());
+  h.press(Qt::Key_Down);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(&h.window, &deactivate);
+  EXPECT_FALSE(h.keyer().manualKeyDown());
+  EXPECT_EQ(h.keyerLines("COM1").back(), QStringLiteral("DTR 0"));
+}
+
+TEST_F(ContestKeyerTest, ClickingAMacroLabelRunsIt) {
+  h.keyer().opened();
+  QTest::mouseClick(h.c.macros[5], Qt::LeftButton);
+  EXPECT_TRUE(Sender().isRunning());
+  h.runSend();
+  EXPECT_EQ(h.c.Label10->text(), QStringLiteral("AGN PSE"));
+}
+
 TEST_F(ContestKeyerTest, SpeedKeysAndControlKeys) {
   h.keyer().opened();
   struct Case {
