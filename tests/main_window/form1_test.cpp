@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -448,6 +451,21 @@ TEST_F(Form1Test, ProvincesOfAnEmptyLogBook) {
   f.parg->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No hay QSOs para mostrar!"));
+}
+
+TEST_F(Form1Test, ContestAnalysisOpensModal) {
+  writeConfig(QStringLiteral("Log A"));
+  Form1& f = form();
+  f.Timer2_Timer();
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened = w->objectName();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+    }
+  });
+  f.anacal->trigger();
+  EXPECT_EQ(opened, QStringLiteral("Form13"));
 }
 
 TEST_F(Form1Test, MenuTree) {
