@@ -96,8 +96,12 @@ void Form14::buildControls() {
   Label2 = new QLabel(QStringLiteral("Trabajado"), this);
   Image3 = picture(this, StatusIcon(kConfirmed).pixmap(16, 16));
   Label3 = new QLabel(QStringLiteral("Confirmado"), this);
-  named(Image1, "Image1"), named(Label1, "Label1"), named(Image2, "Image2");
-  named(Label2, "Label2"), named(Image3, "Image3"), named(Label3, "Label3");
+  named(Image1, "Image1");
+  named(Label1, "Label1");
+  named(Image2, "Image2");
+  named(Label2, "Label2");
+  named(Image3, "Image3");
+  named(Label3, "Label3");
 
   Command1 = new QPushButton(QStringLiteral("Miembros"), this);
   named(Command1, "Command1");
@@ -106,7 +110,8 @@ void Form14::buildControls() {
   auto* top = new QHBoxLayout;
   top->addWidget(ProgressBar1);
   top->addStretch(1);
-  for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Label1)}) top->addWidget(w);
+  top->addWidget(Image1);
+  top->addWidget(Label1);
   top->addSpacing(18);
   top->addWidget(Image2);
   top->addWidget(Label2);
@@ -156,10 +161,13 @@ void Form14::buildControls() {
   Frame4 = new QGroupBox(QStringLiteral("Grillas"), this);
   Frame2 = new QGroupBox(QStringLiteral("Confirmadas"), Frame4);
   Frame3 = new QGroupBox(QStringLiteral("Trabajadas"), Frame4);
-  named(Frame4, "Frame4"), named(Frame2, "Frame2"), named(Frame3, "Frame3");
+  named(Frame4, "Frame4");
+  named(Frame2, "Frame2");
+  named(Frame3, "Frame3");
   List1 = new QListWidget(Frame2);
   List2 = new QListWidget(Frame3);
-  named(List1, "List1"), named(List2, "List2");
+  named(List1, "List1");
+  named(List2, "List2");
   List1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(224,224,224); color: rgb(0,128,0); }"));
   List2->setStyleSheet(QStringLiteral("QListWidget { background: rgb(224,224,224); color: rgb(128,0,0); }"));
   for (QListWidget* l : {List1, List2}) l->setMinimumWidth(130);
