@@ -256,6 +256,8 @@ void Form6::connectHandlers() {
   connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
   connect(Command5, &QPushButton::clicked, this, &Form6::Command5_Click);
   connect(Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
+  connect(Command6, &QToolButton::clicked, this, &Form6::Command6_Click);
+  connect(Command8, &QToolButton::clicked, this, &Form6::Command8_Click);
   connect(ListView2, &QTreeView::doubleClicked, this, &Form6::ListView2_DblClick);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this,
           [this](int logical) { ListView2_ColumnClick(logical + 1); });

@@ -55,6 +55,8 @@ class Form6 : public QWidget {
   void Command4_Click();  // "Borrar Filtros"
   void Command1_Click();  // "Exportar ADIF"
   void Command5_Click();  // provinces grid of every QSO of the log book
+  void Command6_Click();  // "Subir a LdA"
+  void Command8_Click();  // "Subir a eQSL"
   void ListView2_DblClick();
   void ListView2_ColumnClick(int position);  // 1-based header position
   void Form_KeyDown(int key);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "online/search_upload.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -40,5 +41,9 @@ void Form6::Command1_Click() {
   OfferToView(path);
   if (link.setLogListVisible) link.setLogListVisible(true);
 }
+
+// The uploads of the result rows live with the other online services.
+void Form6::Command6_Click() { online::UploadSearchToLda(*this); }
+void Form6::Command8_Click() { online::UploadSearchToEqsl(*this); }
 
 }  // namespace search_export

@@ -1,0 +1,47 @@
+#pragma once
+// Test doubles for the online services: a browser that answers from a script, and a loopback
+// HTTP server for the tests that go through the real network stack.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <functional>
+#include <optional>
+
+#include "platform/web_browser.h"
+
+namespace onlinetest {
+
+// Every browser made while it lives answers through `respond` (nullopt: never answers).
+class ScriptedBrowsers {
+ public:
+  using Responder = std::function<std::optional<QString>(const QString& url)>;
+  ScriptedBrowsers();
+  ~ScriptedBrowsers();
+  Responder respond;
+  QStringList urls;  // every navigation, in order
+};
+
+// Answers GET requests with canned pages chosen by path; records every request line.
+class LoopbackServer : public QObject {
+ public:
+  LoopbackServer();
+  QString base() const;  // "http://127.0.0.1:port"
+  // The page for every request whose path starts with the prefix.
+  void page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType = "text/html; charset=utf-8");
+  // Requests under this prefix get no answer at all.
+  void silent(const QString& pathPrefix) { silent_ << pathPrefix; }
+  QStringList requests;  // the request targets ("/php/...?..."), as sent
+
+ private:
+  void serve(QTcpSocket* socket);
+  QTcpServer server_;
+  QList<QPair<QString, QPair<QByteArray, QByteArray>>> pages_;
+  QStringList silent_;
+};
+
+// Runs the event loop until the condition holds or the time runs out.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+}  // namespace onlinetest

@@ -1,0 +1,203 @@
+// Escaping, reply words, record tags, upload values and version numbers: plain functions.
+#include <gtest/gtest.h>
+
+#include "online/replies.h"
+#include "online/service_urls.h"
+#include "online/upload_values.h"
+#include "online/url_escape.h"
+#include "online/version_check.h"
+
+using namespace online;
+
+TEST(UrlEscape, TableReplacesEachCharacterOnceInOrder) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"abcXYZ09", "abcXYZ09"},
+      {"%", "%25"},
+      {"%&", "%25%26"},  // "%" first: the sign that "&" brings in stays
+      {"!*'();:@&=+$,/?#[]", "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D"},
+      {"a b<c>ñ", "a b<c>ñ"},  // the table leaves everything else alone
+      {"%25", "%2525"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UrlEscapeTable(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(UrlEscape, QueryValueEncodesWhatTheTableLeaves) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"pa%ss&1", "pa%25ss%261"},  // a password arrives as the table alone would send it
+      {"a b", "a%20b"},
+      {"ñ", "%C3%B1"},
+      {"<call>", "%3Ccall%3E"},
+      {"LU1ABC/P", "LU1ABC%2FP"},
+      {"x-y_z.~", "x-y_z.~"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EncodeQueryValue(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(UploadReply, WordsGiveColourStopAndCounters) {
+  struct Case { const char* reply; bool red, stop, ldaDup, ldaOk, eqslDup, eqslOk; };
+  const Case cases[] = {
+      {"OK!", false, false, false, true, false, false},
+      {"QSO duplicado!", true, false, true, false, false, false},
+      {"Error de Contraseña!", true, true, false, false, false, false},
+      {"El usuario NO existe en LdA!", true, true, false, false, false, false},
+      {"Call ni Alias registrado", true, false, false, false, false, false},
+      {"Warning: Duplicate", false, false, false, false, true, false},
+      {"duplicate", false, false, false, false, false, false},  // the words are case-sensitive
+      {"Result: 1 out of 1 records added Error: bad band", true, false, false, false, false, true},
+      {"", false, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const UploadReplyVerdict v = ClassifyUploadReply(QString::fromUtf8(c.reply));
+    EXPECT_EQ(v.red, c.red) << c.reply;
+    EXPECT_EQ(v.stop, c.stop) << c.reply;
+    EXPECT_EQ(v.ldaDuplicate, c.ldaDup) << c.reply;
+    EXPECT_EQ(v.ldaLoaded, c.ldaOk) << c.reply;
+    EXPECT_EQ(v.eqslDuplicate, c.eqslDup) << c.reply;
+    EXPECT_EQ(v.eqslLoaded, c.eqslOk) << c.reply;
+  }
+}
+
+TEST(Replies, HtmlPageIsReadAsItsVisibleText) {
+  EXPECT_EQ(VisibleText(QStringLiteral("<html><body><b>OK!</b> QSO &amp; m&aacute;s</body></html>")),
+            QString::fromUtf8("OK! QSO & más"));
+  EXPECT_EQ(VisibleText(QStringLiteral("<?xml version=\"1.0\"?><call>lu1abc</call>")),
+            QStringLiteral("<?xml version=\"1.0\"?><call>lu1abc</call>"));
+}
+
+TEST(Replies, TagExtractionTakesFirstOccurrencesAndSurvivesOddOrder) {
+  EXPECT_EQ(ExtractTag(QStringLiteral("<a>1</a><a>2</a>"), QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_EQ(ExtractTag(QStringLiteral("<a></a>"), QStringLiteral("a")), QString());
+  EXPECT_FALSE(ExtractTag(QStringLiteral("<a>1"), QStringLiteral("a")));
+  EXPECT_FALSE(ExtractTag(QStringLiteral("</a>x<a>"), QStringLiteral("a")));  // closing before opening
+  EXPECT_FALSE(ExtractTag(QStringLiteral("x</a>"), QStringLiteral("a")));
+  EXPECT_FALSE(ExtractTag(QStringLiteral("<A>1</A>"), QStringLiteral("a")));
+  EXPECT_FALSE(LoginError(QStringLiteral("<Error></Error><Key>k</Key>")));
+  EXPECT_EQ(LoginError(QStringLiteral("<Error>Invalid</Error><Key>k</Key>")), QStringLiteral("Invalid"));
+}
+
+TEST(Replies, QrzRecordLinesInPanelOrder) {
+  const QString reply = QStringLiteral(
+      "<QRZDatabase><Callsign><call>lu1abc</call><aliases>lu1xyz</aliases><fname>Juan</fname><name>Pérez</name>"
+      "<addr1>Calle 1</addr1><addr2>Córdoba</addr2><state>X</state><zip>5000</zip><country>Argentina</country>"
+      "<grid>FF78</grid><email>j@x.ar</email><url>http://x</url><eqsl>1</eqsl><image>i.jpg</image></Callsign>"
+      "<Session><Count>12</Count></Session></QRZDatabase>");
+  EXPECT_EQ(QrzRecordText(reply),
+            QStringLiteral("LU1ABC\r\n12\r\nAlias: LU1XYZ\r\nJuan Pérez\r\nCalle 1\r\nCórdoba\r\nEstado: X\r\n"
+                           "Argentina\r\nZIP: 5000\r\nGrid Locator: FF78\r\nemail: j@x.ar\r\nweb: http://x\r\n"
+                           "eQSL: 1\r\nImagen: i.jpg\r\n"));
+  // A first name alone runs into the next piece.
+  EXPECT_EQ(QrzRecordText(QStringLiteral("<call>a</call><fname>Ana</fname><country>AR</country>")),
+            QStringLiteral("A\r\nAnaAR\r\n"));
+  EXPECT_EQ(QrzRecordText(QStringLiteral("<name>x</name><grid>FF</grid>")), QString());
+}
+
+TEST(Replies, LdaRecordAndCopyValues) {
+  const LdaRecord r = LdaRecordFromReply(
+      QStringLiteral("<?xml version=\"1.0\"?><call>lu1abc</call><name>Juan</name><grid>FF78</grid>"
+                     "<email>j@x.ar</email><ultimo>01/02/2024</ultimo>"),
+      QStringLiteral("LU1ABC"));
+  EXPECT_EQ(r.text, QString::fromUtf8("LU1ABC\r\nJuan\r\nGrid Locator: FF78\r\nj@x.ar\r\núltimo QSO: 01/02/2024"));
+  EXPECT_EQ(r.nameCopy, QStringLiteral("Juan\r\n"));
+  EXPECT_EQ(r.emailCopy, QStringLiteral("j@x.ar\r\n"));
+  EXPECT_EQ(r.gridCopy, QStringLiteral("FF78"));
+  const LdaRecord missing = LdaRecordFromReply(QStringLiteral("<?xml version=\"1.0\"?><name>x</name>"),
+                                               QStringLiteral("LU9ZZZ"));
+  EXPECT_EQ(missing.text, QString::fromUtf8("LU9ZZZ No está en Lda!"));
+  EXPECT_TRUE(missing.nameCopy.isEmpty());
+}
+
+TEST(UploadValues, BandFromFrequency) {
+  struct Case { const char* frec; const char* band; };
+  const Case cases[] = {{"1.840", "160m"}, {"3.700", "80m"}, {"7.100", "40m"}, {"10.120", "30m"},
+                        {"14.074", "20m"}, {"18.100", "17m"}, {"21.300", "15m"}, {"24.940", "12m"},
+                        {"28.500", "10m"}, {"29.600", "10m"}, {"50.1", "6m"}, {"55", "6m"},
+                        {"145.800", "2m"}, {"148", "2m"}, {"432.100", "70cm"}, {"5.357", ""},
+                        {"1296", ""}, {"", ""}, {"abc", ""}};
+  for (const Case& c : cases) EXPECT_EQ(BandFromFrequency(QLatin1String(c.frec)), QLatin1String(c.band)) << c.frec;
+}
+
+TEST(UploadValues, LdaModeAndBand) {
+  struct Case { const char* frec; const char* banda; const char* modo; const char* sat; const char* band; const char* mode; };
+  const Case cases[] = {
+      {"7.100", "40m", "CW", "", "40m", "CW"},
+      {"145.8", "2m", "DV IP", "", "VOIP", "DV"},
+      {"145.8", "2m", "Echo IP", "", "VOIP", "ECHO"},
+      {"145.8", "2m", "Echo", "", "2m", "ECHO"},
+      {"145.8", "2m", "DVoice", "", "2m", "DV"},
+      {"435", "70cm", "FM", "SO-50", "70cm", "Sat FM"},
+      {"435", "70cm", "DVoice", "SO-50", "70cm", "Sat DV"},
+      {"5.357", "60m", "SSB", "", "60m", "SSB"},  // outside the table: the row's own band
+  };
+  for (const Case& c : cases) {
+    UploadRow row;
+    row.frec = QLatin1String(c.frec);
+    row.banda = QLatin1String(c.banda);
+    row.modo = QLatin1String(c.modo);
+    row.satelite = QLatin1String(c.sat);
+    const LdaValues v = LdaBandAndMode(row);
+    EXPECT_EQ(v.band, QLatin1String(c.band)) << c.modo;
+    EXPECT_EQ(v.mode, QLatin1String(c.mode)) << c.modo;
+  }
+}
+
+TEST(UploadValues, DateAndTime) {
+  EXPECT_EQ(UploadDate(QStringLiteral("5/3/2024")), QStringLiteral("05/03/2024"));
+  EXPECT_EQ(UploadDate(QStringLiteral("05-03-2024")), QStringLiteral("05/03/2024"));
+  EXPECT_EQ(UploadDate(QStringLiteral("31/02/2024")), QStringLiteral("31/02/2024"));  // not a date: unchanged
+  EXPECT_EQ(UploadTime(QStringLiteral("09:30")), QStringLiteral("0930"));
+  EXPECT_EQ(UploadTime(QStringLiteral("14:05")), QStringLiteral("1405"));
+}
+
+TEST(UploadValues, LdaAddressEncodesEveryValue) {
+  ResetServices();
+  Services().lda = QStringLiteral("https://lda.test");
+  UploadRow row{QStringLiteral("LU2XYZ"), QStringLiteral("40m"), QStringLiteral("7.100"), QStringLiteral("CW"),
+                QStringLiteral("599"), QStringLiteral("05/03/2024"), QStringLiteral("09:30"), QStringLiteral("LU1ABC"),
+                QStringLiteral("Gracias & 73 #1"), QString()};
+  EXPECT_EQ(LdaUploadUrl(QStringLiteral("yo@x.ar"), QStringLiteral("p%&"), row, true),
+            QStringLiteral("https://lda.test/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=p%25%26&micall=LU1ABC"
+                           "&sucall=LU2XYZ&banda=40m&modo=CW&fecha=05%2F03%2F2024&hora=0930&rst=599"
+                           "&x_qslMSG=Gracias%20%26%2073%20%231"));
+  EXPECT_TRUE(LdaUploadUrl(QStringLiteral("u"), QStringLiteral("p"), row, false).endsWith(QStringLiteral("&x_qslMSG=")));
+  ResetServices();
+}
+
+TEST(UploadValues, EqslRecordFields) {
+  UploadRow row;
+  row.micall = QStringLiteral("LU1ABC");
+  row.estacion = QStringLiteral("EA1X");
+  row.frec = QStringLiteral("145.800");
+  row.modo = QStringLiteral("Echo");
+  row.fecha = QStringLiteral("05/03/2024");
+  row.hora = QStringLiteral("09:30");
+  EXPECT_EQ(EqslRecord(row, true),
+            QStringLiteral("<STATION_CALLSIGN:6>LU1ABC<CALL:4>EA1X<BAND:2>2m<MODE:2>FM<QSO_DATE:8>20240305"
+                           "<TIME_ON:4>0930<PROP_MODE:3>ECH<EOR><EOF>"));
+  row.modo = QStringLiteral("DVoice");
+  row.satelite = QStringLiteral("AO-91");
+  row.obs = QStringLiteral("tnx");
+  const QString r = EqslRecord(row, false);
+  EXPECT_TRUE(r.contains(QStringLiteral("<MODE:12>DIGITALVOICE")));
+  EXPECT_TRUE(r.contains(QStringLiteral("<PROP_MODE:3>SAT<SAT_NAME:5>AO-91<COMMENT:3>tnx<EOR>")));
+  EXPECT_TRUE(EqslRecord(row, true).contains(QStringLiteral("<COMMENT:3>tnx<QSLMSG:3>tnx<EOR>")));
+  row.obs.clear();
+  EXPECT_FALSE(EqslRecord(row, true).contains(QStringLiteral("QSLMSG")));
+}
+
+TEST(Version, ParseAndCompareInOrderOfSignificance) {
+  const auto own = *ParseVersion(QStringLiteral("2.1.28"));
+  struct Case { const char* web; bool due; };
+  const Case cases[] = {{"2.1.28", false}, {"2.2.0", true}, {"3.0.0", true}, {"2.1.29 beta", true},
+                        {"2.0.30", false},  // older, though its patch is higher
+                        {"1.9.99", false}};
+  for (const Case& c : cases) EXPECT_EQ(UpdateDue(own, *ParseVersion(QLatin1String(c.web))), c.due) << c.web;
+  const auto v = *ParseVersion(QStringLiteral("2.1.29 nueva"));
+  EXPECT_EQ(v.patch, 29);
+  EXPECT_FALSE(ParseVersion(QStringLiteral("2.1")));
+  EXPECT_FALSE(ParseVersion(QStringLiteral("")));
+}
