@@ -1,0 +1,45 @@
+#include "contest/editor_rules.h"
+
+#include <QDate>
+
+#include "store/numeric_text.h"
+
+namespace contest {
+
+QStringList EditorFrequencyWarnings(const QString& khz) {
+  const double mhz = store::Val(khz) / 1000.0;
+  if (mhz == 0) return {QStringLiteral("Ingrese la frecuencia en KHZ!")};
+  if (mhz < 1 || mhz > 150) return {khz + QStringLiteral(" KHz NO ES BANDA DE CONCURSO!")};
+  return {};
+}
+
+QStringList EditorDateWarnings(const QString& d) {
+  QStringList w;
+  if (d.size() != 8) w << QStringLiteral("Error en la fecha, formato AAAAMMDD!");
+  const int day = int(store::Val(d.mid(6, 2)));
+  const int month = int(store::Val(d.mid(4, 2)));
+  if (day < 1 || day > 31)
+    w << QStringLiteral("Error en la fecha, día %1!").arg(day);
+  else if (month < 1 || month > 12)
+    w << QStringLiteral("Error en la fecha, mes %1!").arg(month);
+  return w;
+}
+
+QStringList EditorTimeWarnings(const QString& t) {
+  QStringList w;
+  if (t.size() != 4) w << QStringLiteral("Error en la HORA, formato HHMM!");
+  const int hours = int(store::Val(t.left(2)));
+  const int minutes = int(store::Val(t.right(2)));
+  if (hours > 23) w << QStringLiteral("Error en la HORA %1!").arg(hours);
+  if (minutes > 59) w << QStringLiteral("Error en los MINUTOS %1!").arg(minutes);
+  return w;
+}
+
+bool IsRealStoredDate(const QString& d) {
+  if (d.size() != 8) return false;
+  for (QChar c : d)
+    if (!c.isDigit()) return false;
+  return QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+}  // namespace contest

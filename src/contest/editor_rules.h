@@ -1,0 +1,14 @@
+#pragma once
+// Checks of the contest QSO editor's kHz, date ("yyyymmdd") and time ("hhmm") boxes.
+// Each returns the warnings to show, in order (empty: the box passes).
+#include <QStringList>
+
+namespace contest {
+
+QStringList EditorFrequencyWarnings(const QString& khz);
+QStringList EditorDateWarnings(const QString& yyyymmdd);
+QStringList EditorTimeWarnings(const QString& hhmm);
+// A stored date that is a real calendar date (the save refuses others).
+bool IsRealStoredDate(const QString& yyyymmdd);
+
+}  // namespace contest

@@ -1,0 +1,25 @@
+#pragma once
+// The MasterCheck list update: downloads the maker's master list, keeps the download in
+// webomc.txt and replaces master.txt when the download is newer.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace contest {
+
+// Address of the maker's master list.
+QString MasterListUrl();
+
+struct MasterUpdateOutcome {
+  bool replaced = false;
+  bool failed = false;
+  // The list now in master.txt (read again after the update; empty when there is no file).
+  QStringList calls;
+  QDate date;
+  bool reloaded = false;
+};
+
+// Runs the update with its messages. `loadedDate` is the date of the list in use (invalid: none).
+MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate);
+
+}  // namespace contest

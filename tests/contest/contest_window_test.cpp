@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimeZone>
+#include <QTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "common/test_env.h"
+#include "contest/contest_rules.h"
+#include "contest/contest_state.h"
+#include "contest/contest_store.h"
+#include "contest/form4.h"
+#include "contest/form7.h"
+#include "contest/form8.h"
+#include "main_window/state.h"
+#include "platform/clock.h"
+#include "platform/form_registry.h"
+#include "store/database.h"
+#include "store/schema.h"
+
+using namespace contest;
+
+namespace {
+
+class ContestWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetClockOverride(QDateTime(QDate(2024, 3, 15), QTime(14, 32), Qt::UTC));
+    main_window::ResetMainState();
+    main_window::MainState().CurrentLogName = "Base";
+    store::AddLogHeaderRow("Base");
+  }
+  void TearDown() override {
+    platform::ResetAllForms();
+    ResetContestState();
+    main_window::ResetMainState();
+    platform::SetClockOverride(std::nullopt);
+    SetContestWindowHooks({});
+    store::CloseDb();
+  }
+  // Creates a contest through the chooser and returns the contest window.
+  Form4& create(const QString& name, bool incremental = true) {
+    OpenContestMode();
+    Form8& c = ContestChooser();
+    c.Text1->setText(name);
+    (incremental ? c.Option1 : c.Option2)->setChecked(true);
+    c.Command1_Click();
+    return ContestWindow();
+  }
+  static void fill(Form4& f, const QString& call, const QString& rsr, const QString& mode = "CW", const QString& band = "40m") {
+    f.Text2->setText("LU1XYZ");
+    f.Combo1->setCurrentText(mode);
+    f.Combo2->setCurrentText(band);
+    f.Corresponsal->setText(call);
+    f.RSR->setText(rsr);
+  }
+
+  testenv::TempProgramFolder folder_;
+  testenv::ScriptedDialogs dialogs_;
+};
+
+TEST_F(ContestWindowTest, ChooserCreatesAContestWithoutApostrophesAndRefusesATakenName) {
+  OpenContestMode();
+  Form8& c = ContestChooser();
+  EXPECT_TRUE(c.isVisible());
+  EXPECT_EQ(c.Text1->text(), "");
+  QTest::keyClicks(c.Text1, "cq'24");
+  EXPECT_EQ(c.Text1->text(), "CQ'24");
+  c.Command1_Click();
+  EXPECT_TRUE(ContestNameExists("CQ24"));
+  Form4& f = ContestWindow();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_EQ(f.Label2->text(), "CQ24");
+  EXPECT_EQ(f.Label3->text(), "Incremental");
+  EXPECT_EQ(f.RSE->text(), "1");
+  EXPECT_EQ(f.Label4->text(), "0");
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(f.Fecha->text(), "15/03/2024");
+  EXPECT_EQ(f.Hora->text(), "14:32");
+
+  OpenContestMode();
+  ASSERT_EQ(c.ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(c.ListView1->topLevelItem(0)->text(3), "0");
+  c.Text1->setText("cq24");
+  c.Command1_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Ya existe un concurso creado con el nombre cq24\r\n\r\nElija otro nombre!");
+  // Only apostrophes: no nameless contest.
+  c.Text1->setText("'''");
+  c.Command1_Click();
+  EXPECT_EQ(ListContests().size(), 1u);
+}
+
+TEST_F(ContestWindowTest, EnterStoresTheQsoAndPreparesTheNext) {
+  Form4& f = create("TEST");
+  fill(f, "LU2AA", "5");
+  f.RSE->setText("12");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  auto rows = ContestQsosNewestFirst("TEST");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].frequency, "7010");
+  EXPECT_EQ(rows[0].sent, "12");
+  EXPECT_EQ(rows[0].date, "20240315");
+  EXPECT_EQ(rows[0].time, "1432");
+  EXPECT_EQ(rows[0].serialType, "Incremental");
+  EXPECT_EQ(f.RSE->text(), "13");
+  EXPECT_EQ(f.RSR->text(), "");
+  EXPECT_EQ(f.Corresponsal->text(), "");
+  EXPECT_EQ(f.Label9->text(), "1 QSOs");
+  ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(f.ListView2->topLevelItem(0)->text(1).toLongLong(), rows[0].id);
+  EXPECT_EQ(f.ListView2->topLevelItem(0)->text(2), "40m");
+  EXPECT_EQ(f.ListView2->topLevelItem(0)->text(7), "599");
+  EXPECT_EQ(main_window::MainState().LastStoredId, rows[0].id);
+
+  // A missing received serial stores nothing.
+  fill(f, "LU3BB", "");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Falta la Serie Recibida");
+  EXPECT_EQ(ContestQsoCount("TEST"), 1);
+  EXPECT_EQ(f.Label9->text(), "1 QSOs");
+}
+
+TEST_F(ContestWindowTest, FixedExchangeStaysAndManualDateMustBeReal) {
+  Form4& f = create("FIJO", false);
+  EXPECT_EQ(f.RSE->text(), "");
+  EXPECT_EQ(f.Combo1->currentText(), "DG");  // an empty fixed-exchange contest opens in DG
+  fill(f, "LU2AA", "BA", "SSB", "2m");
+  QTest::keyClicks(f.RSE, "ba");
+  EXPECT_EQ(f.RSE->text(), "BA");
+  QTest::keyClick(f.RSE, Qt::Key_Return);
+  EXPECT_EQ(f.RSE->text(), "BA");
+  EXPECT_EQ(ContestQsosNewestFirst("FIJO")[0].frequency, "144000");
+
+  f.Check2->click();  // QTR Manual
+  EXPECT_TRUE(f.Fecha->isEnabled());
+  EXPECT_TRUE(f.Timer3->isActive());
+  f.Fecha->setText("29/02/2023");
+  fill(f, "LU3BB", "BA", "SSB", "2m");
+  QTest::keyClick(f.RSR, Qt::Key_Return);
+  EXPECT_EQ(ContestQsoCount("FIJO"), 1);
+  EXPECT_EQ(dialogs_.messageTexts().last(), "la Fecha 29/02/2023 no es válida!\r\n\r\nFormato: dd/mm/aaaa");
+  EXPECT_EQ(f.Corresponsal->text(), "LU3BB");  // nothing typed is lost
+}
+
+TEST_F(ContestWindowTest, DuplicateFlagFollowsModeAndBand) {
+  Form4& f = create("DUP");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  f.Corresponsal->setText("LU2AA");
+  EXPECT_FALSE(f.Label7->isHidden());
+  EXPECT_EQ(f.ListView1->topLevelItemCount(), 1);
+  f.Combo2->setCurrentText("20m");
+  f.Combo2_Click();
+  EXPECT_TRUE(f.Label7->isHidden());
+}
+
+TEST_F(ContestWindowTest, SuggestionsComeFromTheMasterListAndADoubleClickTakesOne) {
+  main_window::MainState().MasterCalls = {"LU1AA", "LU2AB", "LU2XY", "LW2AB"};
+  Form4& f = create("SCP");
+  QTest::keyClicks(f.Corresponsal, "lu2");
+  EXPECT_EQ(f.Corresponsal->text(), "LU2");
+  ASSERT_EQ(f.List1->count(), 3);  // LU2AB, LU2XY, then LU1AA (third character differs)
+  EXPECT_EQ(f.List1->item(2)->text(), "LU1AA");
+  EXPECT_EQ(f.MCheck->document()->blockCount(), f.List1->count());
+  const QString third = f.List1->item(2)->text();
+  f.MCheck_DblClick(2);
+  EXPECT_EQ(f.Corresponsal->text(), third);
+  EXPECT_TRUE(f.RSR->hasFocus() || !f.isActiveWindow());
+}
+
+TEST_F(ContestWindowTest, DeletingTheContestClosesTheWindowSoTheNextOpeningShowsOnlyItsRows) {
+  Form4& f = create("A");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  f.Command3_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Elimina log A?");
+  EXPECT_FALSE(ContestNameExists("A"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ContestWindowExists());
+
+  AddContestRow(ContestHeaderRow("B", kIncremental));
+  OpenContestMode();
+  Form8& c = ContestChooser();
+  ASSERT_EQ(c.ListView1->topLevelItemCount(), 1);
+  c.ListView1->setCurrentItem(c.ListView1->topLevelItem(0));
+  c.ListView1_DblClick();
+  EXPECT_EQ(ContestWindow().Label2->text(), "B");
+  EXPECT_EQ(ContestWindow().ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(ContestWindow().Label9->text(), "0 QSOs ");
+}
+
+TEST_F(ContestWindowTest, ChooserDeleteAsksAndRemovesOnlyThatContest) {
+  AddContestRow(ContestHeaderRow(" Spaced ", kIncremental));
+  AddContestRow(ContestHeaderRow("Other", kFija));
+  OpenContestMode();
+  Form8& c = ContestChooser();
+  ASSERT_EQ(c.ListView1->topLevelItemCount(), 2);
+  QTreeWidgetItem* spaced = c.ListView1->topLevelItem(0);
+  EXPECT_EQ(spaced->text(1), "Spaced");
+  c.ListView1->setCurrentItem(spaced);
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, c.ListView1->visualItemRect(spaced).center());
+  QCoreApplication::sendEvent(c.ListView1->viewport(), &ev);
+  c.mnuMenu->hide();
+  EXPECT_EQ(c.mnuBorrar->text(), "Borrar Spaced");
+  c.mnuBorrar_Click();  // default answer: No
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Elimina el concursoSpaced?\r\n\r\nLos datos no se podrán recuperar!");
+  EXPECT_EQ(ListContests().size(), 2u);
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  c.mnuBorrar_Click();
+  EXPECT_EQ(ListContests().size(), 1u);
+  EXPECT_EQ(c.ListView1->topLevelItemCount(), 1);
+}
+
+TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {
+  Form4& f = create("ED");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  fill(f, "LU3BB", "2");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  f.ListView2->setCurrentItem(f.ListView2->topLevelItem(1));
+  f.ListView2_DblClick();
+  Form7& e = ContestQsoEditor();
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_TRUE(State().ContestFormLoading);
+  EXPECT_EQ(e.Text2->text(), "LU2AA");
+  EXPECT_EQ(e.Text3->text(), "7010");
+  EXPECT_EQ(e.Combo2->count(), 4);
+  EXPECT_EQ(e.Label11->text(), "2");
+  e.Combo1->setCurrentText("40'm");
+  e.Command1_Click();
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_FALSE(State().ContestFormLoading);
+  const auto row = ContestRowById(f.ListView2->currentItem()->text(1).toLongLong());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->station, "LU2AA");
+  EXPECT_EQ(row->band, "40'm");
+  EXPECT_EQ(row->frequency, "7010");
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 2);
+
+  // F12 opens the latest QSO by time; a date that is no date is refused on save.
+  QTest::keyClick(f.Corresponsal, Qt::Key_F12);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(e.Text2->text(), "LU3BB");
+  e.Text4->setText("20241301");
+  e.Command1_Click();
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Error en la fecha, mes 13!");
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  e.Command2_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Elimina el QSO con LU3BB?");
+  EXPECT_EQ(ContestQsoCount("ED"), 1);
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 1);
+}
+
+TEST_F(ContestWindowTest, F12InAContestWithoutQsosOpensNothing) {
+  Form4& f = create("EMPTY");
+  QTest::keyClick(f.Corresponsal, Qt::Key_F12);
+  EXPECT_FALSE(ContestQsoEditor().isVisible());
+  EXPECT_TRUE(ContestNameExists("EMPTY"));
+}
+
+TEST_F(ContestWindowTest, TransferAsksThenReportsTheTally) {
+  Form4& f = create("TR");
+  f.Command4_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "el log de concurso TR no tiene QSOs para pasar al log Base Base");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  f.Command4_Click();  // No
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Pasa el log de concurso TR con 1 QSOs\r\nal log base Base?");
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  f.Command4_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Transferencia:\r\nCopiados: 1\r\nDuplicados: 0");
+}
+
+TEST_F(ContestWindowTest, ClosingWithATypedCallAsksAndSavesTheBackground) {
+  Form4& f = create("CL");
+  f.Check7->setChecked(true);
+  f.Corresponsal->setText("LU2AA");
+  f.close();  // No
+  EXPECT_EQ(dialogs_.messageTexts().last(), "LU2AA sin registrar, lo descarta?");
+  EXPECT_TRUE(f.isVisible());
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  f.close();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(LoadDarkBackground());
+}
+
+TEST_F(ContestWindowTest, DarkSchemeGreysTheListedControlsOnly) {
+  Form4& f = create("DK");
+  f.Check7->setChecked(true);
+  EXPECT_EQ(f.ListView2->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(f.Label2->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+  EXPECT_FALSE(f.Label1[5]->testAttribute(Qt::WA_SetPalette));  // "MHz" keeps its own colours
+  f.Check7->setChecked(false);
+  EXPECT_EQ(f.ListView2->palette().color(QPalette::Base), QColor(Qt::white));
+  // The blink alternates white and button face; clearing QTR Manual leaves button face.
+  f.Check2->click();
+  f.Timer3_Timer();
+  EXPECT_EQ(f.Check2->palette().color(QPalette::Window), QColor(Qt::white));
+  f.Check2->click();
+  EXPECT_NE(f.Check2->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(ContestWindowTest, KeyerHookSeesKeysFirst) {
+  int seen = 0;
+  ContestWindowHooks h;
+  h.keyPressed = [&](Form4&, QKeyEvent* e) {
+    if (e->key() != Qt::Key_F1) return false;
+    ++seen;
+    return true;
+  };
+  SetContestWindowHooks(h);
+  Form4& f = create("K");
+  QTest::keyClick(f.RSR, Qt::Key_F1);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(OpenContest().name, "K");
+  EXPECT_TRUE(OpenContestQsos().empty());
+}
+
+}  // namespace
