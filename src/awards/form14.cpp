@@ -28,9 +28,13 @@
 
 namespace awards {
 
+namespace {
+const QString kLdaHost = QStringLiteral("lda.tolvaran-dorudiz.net");
+}
+
 // The members request carries no account, so it keeps its plain address.
-const QString kLdaMembersUrl = QStringLiteral("http://lda.tolvaran-dorudiz.net/php/tolvaran55.php?");
-const QString kLdaHomeUrl = QStringLiteral("https://lda.tolvaran-dorudiz.net/");
+QString LdaMembersUrl() { return QStringLiteral("http://") + kLdaHost + QStringLiteral("/php/tolvaran55.php?"); }
+QString LdaHomeUrl() { return QStringLiteral("https://") + kLdaHost + QLatin1Char('/'); }
 
 namespace {
 
@@ -294,7 +298,7 @@ void Form14::ListView2_ColumnClick(int position) {
   ListView2->sortItems(sortKey_, sortOrder_);
 }
 
-void Form14::Image4_DblClick() { platform::ShellOpen(kLdaHomeUrl); }
+void Form14::Image4_DblClick() { platform::ShellOpen(LdaHomeUrl()); }
 
 bool Form14::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image4 && event->type() == QEvent::MouseButtonDblClick) {
@@ -313,7 +317,7 @@ void Form14::Command1_Click() {
     connect(WebBrowser1.get(), &platform::WebBrowser::documentComplete, this, &Form14::WebBrowser1_DocumentComplete);
   }
   waiting_ = true;
-  WebBrowser1->navigate(kLdaMembersUrl);
+  WebBrowser1->navigate(LdaMembersUrl());
   Timer1->start();
 }
 

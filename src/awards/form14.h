@@ -82,7 +82,7 @@ void ShowProvincesGrid();
 void ShowSearchResultGrid(const std::vector<search_export::SearchResultRow>& rows);
 
 // Where the LdA members request goes, and the LdA web site's home page.
-extern const QString kLdaMembersUrl;
-extern const QString kLdaHomeUrl;
+QString LdaMembersUrl();
+QString LdaHomeUrl();
 
 }  // namespace awards

@@ -158,7 +158,7 @@ TEST(Form14, LogoDoubleClickOpensTheLdaSite) {
   awards::ShowProvincesGrid();
   Window().Image4_DblClick();
   ASSERT_EQ(f.dialogs.shellCalls.size(), 1u);
-  EXPECT_EQ(f.dialogs.shellCalls[0].args, QStringList({awards::kLdaHomeUrl}));
+  EXPECT_EQ(f.dialogs.shellCalls[0].args, QStringList({awards::LdaHomeUrl()}));
   EXPECT_EQ(Window().Image4->toolTip(), QStringLiteral("Ir a la web (doble clic)"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(MembersPanel, EachAnswerAddsALine) {
   w.Command1_Click();
   EXPECT_FALSE(w.Command1->isEnabled());
   EXPECT_TRUE(w.Frame5->isVisible());
-  EXPECT_EQ(FakeBrowser::urls, QStringList({awards::kLdaMembersUrl}));
+  EXPECT_EQ(FakeBrowser::urls, QStringList({awards::LdaMembersUrl()}));
   ASSERT_NE(FakeBrowser::last, nullptr);
   FakeBrowser::last->answer("<html><body>AAA nomo:BBB ultimar:CCC</body></html>");
   ASSERT_EQ(w.List3->count(), 1);
