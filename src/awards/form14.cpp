@@ -18,6 +18,7 @@
 #include "awards/main_link.h"
 #include "awards/member_line.h"
 #include "awards/province_rows.h"
+#include "online/service_urls.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/shell.h"
@@ -28,13 +29,9 @@
 
 namespace awards {
 
-namespace {
-const QString kLdaHost = QStringLiteral("lda.tolvaran-dorudiz.net");
-}
-
-// The members request carries no account, so it keeps its plain address.
-QString LdaMembersUrl() { return QStringLiteral("http://") + kLdaHost + QStringLiteral("/php/tolvaran55.php?"); }
-QString LdaHomeUrl() { return QStringLiteral("https://") + kLdaHost + QLatin1Char('/'); }
+// Both on the LdA service's own address (not the lookup address of the settings).
+QString LdaMembersUrl() { return online::Services().lda + QStringLiteral("/php/tolvaran55.php?"); }
+QString LdaHomeUrl() { return online::Services().lda + QLatin1Char('/'); }
 
 namespace {
 

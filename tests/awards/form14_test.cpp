@@ -14,6 +14,7 @@
 
 #include "awards/awards_fixture.h"
 #include "awards/form14.h"
+#include "online/service_urls.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/web_browser.h"
@@ -158,7 +159,7 @@ TEST(Form14, LogoDoubleClickOpensTheLdaSite) {
   awards::ShowProvincesGrid();
   Window().Image4_DblClick();
   ASSERT_EQ(f.dialogs.shellCalls.size(), 1u);
-  EXPECT_EQ(f.dialogs.shellCalls[0].args, QStringList({awards::LdaHomeUrl()}));
+  EXPECT_EQ(f.dialogs.shellCalls[0].args, QStringList({online::Services().lda + "/"}));
   EXPECT_EQ(Window().Image4->toolTip(), QStringLiteral("Ir a la web (doble clic)"));
 }
 
@@ -205,7 +206,7 @@ TEST_F(MembersPanel, EachAnswerAddsALine) {
   w.Command1_Click();
   EXPECT_FALSE(w.Command1->isEnabled());
   EXPECT_TRUE(w.Frame5->isVisible());
-  EXPECT_EQ(FakeBrowser::urls, QStringList({awards::LdaMembersUrl()}));
+  EXPECT_EQ(FakeBrowser::urls, QStringList({online::Services().lda + "/php/tolvaran55.php?"}));
   ASSERT_NE(FakeBrowser::last, nullptr);
   FakeBrowser::last->answer("<html><body>AAA nomo:BBB ultimar:CCC</body></html>");
   ASSERT_EQ(w.List3->count(), 1);
