@@ -4,6 +4,7 @@
 
 #include "platform/text_file.h"
 #include "store/bands.h"
+#include "store/database.h"
 
 namespace contest_exchange {
 namespace {
@@ -85,36 +86,39 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
       plan.badOwnCall = f[4];
       return stop(CabrilloImportPlan::Outcome::OtherOwnCall);
     }
-    ContestQso q;
-    q.Banda = BandFromCabrilloFrequency(f[0]);
-    if (q.Banda.isEmpty()) {
+    contest::ContestRow q;
+    q.band = BandFromCabrilloFrequency(f[0]);
+    if (q.band.isEmpty()) {
       plan.badFrequency = f[0];
       return stop(CabrilloImportPlan::Outcome::UnknownFrequency);
     }
-    q.Modo = ModeFromCabrillo(f[1]);
-    q.Fecha = QString(f[2]).remove(u'-');
-    q.Hora = f[3];
-    q.MyCall = f[4];
-    q.RSE = f[6];
-    q.Estacion = f[7];
-    q.RSR = f[9];
+    q.mode = ModeFromCabrillo(f[1]);
+    q.date = QString(f[2]).remove(u'-');
+    q.time = f[3];
+    q.myCall = f[4];
+    q.sent = f[6];
+    q.station = f[7];
+    q.received = f[9];
     plan.qsos.push_back(q);
   }
   if (plan.qsoLines == 0) plan.outcome = CabrilloImportPlan::Outcome::NoQsoLines;
   return plan;
 }
 
-CabrilloImportResult StoreCabrilloImport(store::Database& db, const QString& contestName, const QString& serialType,
-                                         const std::vector<ContestQso>& qsos) {
+CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QString& serialType,
+                                         const std::vector<contest::ContestRow>& qsos) {
   CabrilloImportResult r;
-  store::Transaction t(db);
-  for (const ContestQso& q : qsos) {
+  store::Transaction t(store::Db());
+  for (contest::ContestRow q : qsos) {
     // QSOs stored earlier in this import count as already there.
-    if (ContestQsoExists(db, contestName, q)) {
+    if (contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, q.mode)) {
       ++r.repeated;
       continue;
     }
-    AddContestQsoRow(db, contestName, serialType, q);
+    q.contestName = contestName;
+    q.lda = contestName;
+    q.serialType = serialType;
+    contest::AddContestRow(q);
     ++r.added;
   }
   t.commit();

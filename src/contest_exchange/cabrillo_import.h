@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "contest_exchange/contest_rows.h"
-#include "store/database.h"
+#include "contest/contest_store.h"
 
 namespace contest_exchange {
 
@@ -32,7 +31,7 @@ QString ModeFromCabrillo(const QString& mode);
 struct CabrilloImportPlan {
   enum class Outcome { Ok, NoQsoLines, TooFewColumns, OtherOwnCall, UnknownFrequency };
   Outcome outcome = Outcome::Ok;
-  std::vector<ContestQso> qsos;  // every QSO line, in file order (Ok)
+  std::vector<contest::ContestRow> qsos;  // every QSO line, in file order (Ok)
   int qsoLines = 0;
   QString badOwnCall;            // OtherOwnCall: field 5 of the line
   QString badFrequency;          // UnknownFrequency: field 1 of the line
@@ -47,7 +46,7 @@ struct CabrilloImportResult {
   int repeated = 0;
 };
 // Stores the planned QSOs that the contest does not hold yet, in one transaction.
-CabrilloImportResult StoreCabrilloImport(store::Database& db, const QString& contestName, const QString& serialType,
-                                         const std::vector<ContestQso>& qsos);
+CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QString& serialType,
+                                         const std::vector<contest::ContestRow>& qsos);
 
 }  // namespace contest_exchange

@@ -1,5 +1,6 @@
 #include "contest_exchange/cabrillo_lines.h"
 
+#include "contest/contest_rules.h"
 #include "platform/text_file.h"
 
 namespace contest_exchange {
@@ -21,25 +22,24 @@ QString CabrilloFrequency(const QString& band) {
   return band;
 }
 
-QString ContestReport(const QString& mode) { return isSsbOrFm(mode) ? QStringLiteral("59") : QStringLiteral("599"); }
 
-QString CabrilloQsoLine(const ContestQso& q) {
-  const QString report = ContestReport(q.Modo);
-  const QString mode = isSsbOrFm(q.Modo) ? QStringLiteral("PH") : q.Modo;
-  const QString date = q.Fecha.left(4) + u'-' + q.Fecha.mid(4, 2) + u'-' + q.Fecha.right(2);
+QString CabrilloQsoLine(const contest::ContestRow& q) {
+  const QString report = contest::ContestReport(q.mode);
+  const QString mode = isSsbOrFm(q.mode) ? QStringLiteral("PH") : q.mode;
+  const QString date = q.date.left(4) + u'-' + q.date.mid(4, 2) + u'-' + q.date.right(2);
   // A frequency that fills its six columns would touch the tag; log checkers split on blanks.
-  const QString freq = CabrilloFrequency(q.Banda);
+  const QString freq = CabrilloFrequency(q.band);
   const QString tag = freq.size() >= 6 ? QStringLiteral("QSO: ") : QStringLiteral("QSO:");
-  return tag + right(freq, 6) + u' ' + mode + u' ' + date + u' ' + q.Hora + u' ' + left(q.MyCall, 13) + u' ' +
-         right(report, 3) + u' ' + left(q.RSE, 6) + u' ' + left(q.Estacion, 13) + u' ' + right(report, 3) + u' ' +
-         left(q.RSR, 6);
+  return tag + right(freq, 6) + u' ' + mode + u' ' + date + u' ' + q.time + u' ' + left(q.myCall, 13) + u' ' +
+         right(report, 3) + u' ' + left(q.sent, 6) + u' ' + left(q.station, 13) + u' ' + right(report, 3) + u' ' +
+         left(q.received, 6);
 }
 
-CabrilloLog BuildCabrilloLog(const std::vector<ContestQso>& qsos, const QString& ownCall) {
+CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const QString& ownCall) {
   CabrilloLog log;
-  for (const ContestQso& q : qsos) {
-    if (q.Modo.isEmpty()) continue;
-    if (q.MyCall != ownCall) {
+  for (const contest::ContestRow& q : qsos) {
+    if (q.mode.isEmpty()) continue;
+    if (q.myCall != ownCall) {
       log.outcome = CabrilloLog::Outcome::OtherOwnCall;
       log.lines.clear();
       log.faulty.clear();
@@ -47,9 +47,9 @@ CabrilloLog BuildCabrilloLog(const std::vector<ContestQso>& qsos, const QString&
     }
     ++log.qsoCount;
     // An empty value would leave its field out and shift the ones after it.
-    const bool missing = q.Banda.trimmed().isEmpty() || q.Estacion.trimmed().isEmpty() ||
-                         q.Fecha.trimmed().isEmpty() || q.Hora.trimmed().isEmpty() || q.RSE.trimmed().isEmpty() ||
-                         q.RSR.trimmed().isEmpty();
+    const bool missing = q.band.trimmed().isEmpty() || q.station.trimmed().isEmpty() ||
+                         q.date.trimmed().isEmpty() || q.time.trimmed().isEmpty() || q.sent.trimmed().isEmpty() ||
+                         q.received.trimmed().isEmpty();
     if (missing) log.faulty.push_back(q);
     log.lines << CabrilloQsoLine(q);
   }
@@ -62,12 +62,12 @@ CabrilloLog BuildCabrilloLog(const std::vector<ContestQso>& qsos, const QString&
   return log;
 }
 
-QString MissingValuesMessage(const std::vector<ContestQso>& faulty) {
+QString MissingValuesMessage(const std::vector<contest::ContestRow>& faulty) {
   QString text = QStringLiteral("QSOs sin banda, corresponsal, fecha, hora o intercambio:");
   const size_t shown = std::min<size_t>(faulty.size(), 20);
   for (size_t i = 0; i < shown; ++i) {
-    const ContestQso& q = faulty[i];
-    text += QStringLiteral("\r\n") + q.Fecha + u' ' + q.Hora + u' ' + q.Modo + u' ' + q.Banda + u' ' + q.Estacion;
+    const contest::ContestRow& q = faulty[i];
+    text += QStringLiteral("\r\n") + q.date + u' ' + q.time + u' ' + q.mode + u' ' + q.band + u' ' + q.station;
   }
   if (faulty.size() > shown) text += QStringLiteral("\r\n... (%1 en total)").arg(faulty.size());
   return text;

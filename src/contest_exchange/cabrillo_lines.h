@@ -4,32 +4,30 @@
 #include <QStringList>
 #include <vector>
 
-#include "contest_exchange/contest_rows.h"
+#include "contest/contest_store.h"
 
 namespace contest_exchange {
 
 // The frequency field for a stored band ("40m" -> "7000"); any other band unchanged.
 QString CabrilloFrequency(const QString& band);
-// "59" for SSB and FM, "599" for every other mode.
-QString ContestReport(const QString& mode);
 
 // One QSO line without its line end: 79 characters when every value fits its width. Values are
 // never cut; a frequency of six or more digits still gets one blank after "QSO:".
-QString CabrilloQsoLine(const ContestQso& qso);
+QString CabrilloQsoLine(const contest::ContestRow& qso);
 
 struct CabrilloLog {
   enum class Outcome { Ok, NoQsos, OtherOwnCall, MissingValues };
   Outcome outcome = Outcome::Ok;
   QStringList lines;               // the QSO lines (Ok)
   int qsoCount = 0;
-  std::vector<ContestQso> faulty;  // QSOs without band, call, date, time or exchange (MissingValues)
+  std::vector<contest::ContestRow> faulty;  // QSOs without band, call, date, time or exchange (MissingValues)
 };
 // The QSO lines of a contest's QSOs in the order given. A QSO under another own callsign (exact
 // comparison) stops it; QSOs whose line would lose a field are all listed instead of written.
-CabrilloLog BuildCabrilloLog(const std::vector<ContestQso>& qsos, const QString& ownCall);
+CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const QString& ownCall);
 
 // "QSOs sin banda, corresponsal, fecha, hora o intercambio:" and the QSOs (at most 20).
-QString MissingValuesMessage(const std::vector<ContestQso>& faulty);
+QString MissingValuesMessage(const std::vector<contest::ContestRow>& faulty);
 
 // The values of the header lines.
 struct CabrilloHeader {

@@ -21,42 +21,42 @@ bool allDigits(const QString& s) {
 }
 
 // The QSO's moment; none when Fecha is not "yyyymmdd" or Hora not "hhmm" of a real date and time.
-std::optional<QDateTime> momentOf(const ContestQso& q) {
-  if (q.Fecha.size() != 8 || q.Hora.size() != 4 || !allDigits(q.Fecha) || !allDigits(q.Hora)) return std::nullopt;
-  const QDate d(q.Fecha.left(4).toInt(), q.Fecha.mid(4, 2).toInt(), q.Fecha.mid(6, 2).toInt());
-  const QTime t(q.Hora.left(2).toInt(), q.Hora.mid(2, 2).toInt());
+std::optional<QDateTime> momentOf(const contest::ContestRow& q) {
+  if (q.date.size() != 8 || q.time.size() != 4 || !allDigits(q.date) || !allDigits(q.time)) return std::nullopt;
+  const QDate d(q.date.left(4).toInt(), q.date.mid(4, 2).toInt(), q.date.mid(6, 2).toInt());
+  const QTime t(q.time.left(2).toInt(), q.time.mid(2, 2).toInt());
   if (!d.isValid() || !t.isValid()) return std::nullopt;
   return QDateTime(d, t, Qt::UTC);
 }
 
 }  // namespace
 
-ContestAnalysis AnalyseContest(const std::vector<ContestQso>& rows, const AnalysisOptions& options,
+ContestAnalysis AnalyseContest(const std::vector<contest::ContestRow>& rows, const AnalysisOptions& options,
                                const MultiplierLookups& lookups) {
   ContestAnalysis a;
   QString ownMult;
   std::array<QSet<QString>, 3> stationSet, multSet;
   std::array<std::optional<QDateTime>, 3> first, last;
-  for (const ContestQso& q : rows) {
-    if (q.Modo.isEmpty()) continue;
+  for (const contest::ContestRow& q : rows) {
+    if (q.mode.isEmpty()) continue;
     if (++a.qsoRows == 1) {
-      a.ownCall = q.MyCall;
-      if (!options.ownCounts && lookups.ownMultiplier) ownMult = lookups.ownMultiplier(q.MyCall);
+      a.ownCall = q.myCall;
+      if (!options.ownCounts && lookups.ownMultiplier) ownMult = lookups.ownMultiplier(q.myCall);
     }
-    const int g = groupOf(q.Modo);
+    const int g = groupOf(q.mode);
     if (g < 0) continue;
     GroupFigures& fig = a.groups[g];
     ++fig.qsos;
     // Duplicates by station alone: the band plays no part.
-    if (stationSet[g].contains(q.Estacion)) {
+    if (stationSet[g].contains(q.station)) {
       ++fig.dupes;
     } else {
-      stationSet[g].insert(q.Estacion);
-      fig.stations << q.Estacion;
+      stationSet[g].insert(q.station);
+      fig.stations << q.station;
     }
     const QString mult = options.multiplier == MultiplierKind::CountryOfCall
-                             ? (lookups.countryFromCall ? lookups.countryFromCall(q.Estacion) : QString())
-                             : q.RSR;
+                             ? (lookups.countryFromCall ? lookups.countryFromCall(q.station) : QString())
+                             : q.received;
     if (!mult.isEmpty() && !multSet[g].contains(mult) && !(!ownMult.isEmpty() && mult == ownMult)) {
       multSet[g].insert(mult);
       fig.multipliers << mult;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "contest_exchange/contest_rows.h"
+#include "contest/contest_store.h"
 
 namespace contest_exchange {
 
@@ -45,7 +45,7 @@ struct MultiplierLookups {
 
 // Rows in time order (Fecha, Hora ascending). Empty multipliers (unknown country, empty
 // serial) are not multipliers and are not counted.
-ContestAnalysis AnalyseContest(const std::vector<ContestQso>& rows, const AnalysisOptions& options,
+ContestAnalysis AnalyseContest(const std::vector<contest::ContestRow>& rows, const AnalysisOptions& options,
                                const MultiplierLookups& lookups);
 
 // The texts of a group's value labels, as the window shows them.

@@ -1,13 +1,14 @@
 #include "contest_exchange/contest_commands.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QTimeZone>
 #include <QLineEdit>
 
 #include "contest_exchange/cabrillo_import.h"
 #include "contest_exchange/cabrillo_lines.h"
 #include "contest_exchange/contest_adif.h"
-#include "contest_exchange/contest_rows.h"
+#include "contest/contest_store.h"
 #include "contest_exchange/form13.h"
 #include "contest_exchange/form9.h"
 #include "dialogs/form2.h"
@@ -52,7 +53,7 @@ void SetUtcNowSource(UtcNowSource source) { utcNowSource() = std::move(source); 
 void ExportCabrillo(const QString& contestName, const QString& ownCall) {
   try {
     const CabrilloLog log =
-        BuildCabrilloLog(ReadContestQsos(store::Db(), contestName, TimeOrder::Ascending), ownCall);
+        BuildCabrilloLog(contest::ContestQsosInTimeOrder(contestName), ownCall);
     switch (log.outcome) {
       case CabrilloLog::Outcome::NoQsos:
         platform::MsgBox(QStringLiteral("No hay ningún QSO para exportar a Cabrillo!"), platform::vbExclamation);
@@ -76,7 +77,9 @@ void ExportCabrillo(const QString& contestName, const QString& ownCall) {
 
 void ExportContestAdif(const QString& contestName, const QString& ownCall) {
   try {
-    const auto qsos = ReadContestQsos(store::Db(), contestName, TimeOrder::Descending);
+    // Newest first by date and time.
+    auto qsos = contest::ContestQsosInTimeOrder(contestName);
+    std::reverse(qsos.begin(), qsos.end());
     if (qsos.empty()) {
       platform::MsgBox(QStringLiteral("No hay ningún QSO para exportar a ADIF!"), platform::vbExclamation);
       return;
@@ -134,7 +137,7 @@ int ImportCabrilloFt8(const QString& contestName, const QString& ownCall, const 
       case CabrilloImportPlan::Outcome::Ok:
         break;
     }
-    const CabrilloImportResult r = StoreCabrilloImport(store::Db(), contestName, serialType, plan.qsos);
+    const CabrilloImportResult r = StoreCabrilloImport(contestName, serialType, plan.qsos);
     if (r.repeated != 0)
       platform::MsgBox(QStringLiteral("No se agregaron ") + QString::number(r.repeated) +
                            QStringLiteral(" QSOs por estar repetidos en ") + path,

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "contest_exchange/contest_rows.h"
+#include "contest/contest_store.h"
 #include "platform/dialogs.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"
@@ -146,7 +146,8 @@ Form13::Form13(QWidget* parent) : QDialog(parent) {
 void Form13::Form_Activate() {
   try {
     ListView1->clear();
-    for (const ContestSummary& c : ListContestsWithQsos(store::Db())) {
+    for (const contest::ContestSummary& c : contest::ListContests()) {
+      if (c.qsoCount <= 0) continue;
       auto* item = new QTreeWidgetItem(ListView1, {QStringLiteral("nombre2"), c.name.trimmed(), c.serialType.trimmed(),
                                                    QString::number(c.qsoCount)});
       item->setData(1, kNameRole, c.name);
@@ -182,7 +183,7 @@ void Form13::analyse(const QString& contestName) {
   clearResults();
   ListView1->setEnabled(false);
   try {
-    const auto rows = ReadContestQsos(store::Db(), contestName, TimeOrder::Ascending);
+    const auto rows = contest::ContestQsosInTimeOrder(contestName);
     MultiplierLookups lookups;
     lookups.countryFromCall = [](const QString& call) { return store::CountryFromCall(call); };
     lookups.ownMultiplier = [](const QString& call) { return store::CountryFromCallSouthAmerica(call); };

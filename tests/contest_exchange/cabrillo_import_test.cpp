@@ -73,16 +73,16 @@ TEST(CabrilloPlan, ReadsRowsAndRefusesTheWholeFileOnABadLine) {
   ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
   EXPECT_EQ(p.qsoLines, 2);
   ASSERT_EQ(p.qsos.size(), 2u);
-  EXPECT_EQ(p.qsos[0].Modo, "DG");
-  EXPECT_EQ(p.qsos[0].Banda, "20m");
-  EXPECT_EQ(p.qsos[0].MyCall, "LU1ABC");
-  EXPECT_EQ(p.qsos[0].Estacion, "EA1AA");
-  EXPECT_EQ(p.qsos[0].Fecha, "20240315");
-  EXPECT_EQ(p.qsos[0].Hora, "1405");
-  EXPECT_EQ(p.qsos[0].RSE, "GF05");
-  EXPECT_EQ(p.qsos[0].RSR, "IN52");
-  EXPECT_EQ(p.qsos[0].Frecuencia, "");
-  EXPECT_EQ(p.qsos[1].Banda, "6m");
+  EXPECT_EQ(p.qsos[0].mode, "DG");
+  EXPECT_EQ(p.qsos[0].band, "20m");
+  EXPECT_EQ(p.qsos[0].myCall, "LU1ABC");
+  EXPECT_EQ(p.qsos[0].station, "EA1AA");
+  EXPECT_EQ(p.qsos[0].date, "20240315");
+  EXPECT_EQ(p.qsos[0].time, "1405");
+  EXPECT_EQ(p.qsos[0].sent, "GF05");
+  EXPECT_EQ(p.qsos[0].received, "IN52");
+  EXPECT_EQ(p.qsos[0].frequency, "");
+  EXPECT_EQ(p.qsos[1].band, "6m");
 
   // The own call of the contest window in lower case still matches.
   EXPECT_EQ(PlanCabrilloImport(good, "lu1abc").outcome, CabrilloImportPlan::Outcome::Ok);
@@ -111,12 +111,12 @@ TEST(CabrilloPlan, LineEndsOfEveryKind) {
     const QString text = lines[0] + end + lines[1] + end;
     const CabrilloImportPlan p = PlanCabrilloImport(text, "LU1ABC");
     ASSERT_EQ(p.qsos.size(), 2u) << end;
-    EXPECT_EQ(p.qsos[1].Estacion, "EA2BB");
+    EXPECT_EQ(p.qsos[1].station, "EA2BB");
   }
 }
 
 TEST(CabrilloPlan, OwnExportReadsBackWithEveryBand) {
-  std::vector<ContestQso> qsos;
+  std::vector<contest::ContestRow> qsos;
   const char* bands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
   const char* modes[] = {"SSB", "CW", "DG", "FM"};
   int n = 0;
@@ -133,16 +133,16 @@ TEST(CabrilloPlan, OwnExportReadsBackWithEveryBand) {
   ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
   ASSERT_EQ(p.qsos.size(), qsos.size());
   for (size_t i = 0; i < qsos.size(); ++i) {
-    const ContestQso& in = qsos[i];
-    const ContestQso& out = p.qsos[i];
-    EXPECT_EQ(out.Banda, in.Banda);
+    const contest::ContestRow& in = qsos[i];
+    const contest::ContestRow& out = p.qsos[i];
+    EXPECT_EQ(out.band, in.band);
     // Phone comes back as SSB, FM included.
-    EXPECT_EQ(out.Modo, in.Modo == "FM" ? QString("SSB") : in.Modo);
-    EXPECT_EQ(out.Estacion, in.Estacion);
-    EXPECT_EQ(out.Fecha, in.Fecha);
-    EXPECT_EQ(out.Hora, in.Hora);
-    EXPECT_EQ(out.RSE, in.RSE);
-    EXPECT_EQ(out.RSR, in.RSR);
+    EXPECT_EQ(out.mode, in.mode == "FM" ? QString("SSB") : in.mode);
+    EXPECT_EQ(out.station, in.station);
+    EXPECT_EQ(out.date, in.date);
+    EXPECT_EQ(out.time, in.time);
+    EXPECT_EQ(out.sent, in.sent);
+    EXPECT_EQ(out.received, in.received);
   }
 }
 
@@ -150,21 +150,21 @@ class CabrilloStore : public cxtest::DbTest {};
 
 TEST_F(CabrilloStore, RepeatsAreSkippedWithinAndAcrossImports) {
   cxtest::addHeader("O'Higgins", "Fija");
-  std::vector<ContestQso> qsos = {qso("DG", "20m", "EA1AA", "20240315", "1405", "GF05", "IN52"),
+  std::vector<contest::ContestRow> qsos = {qso("DG", "20m", "EA1AA", "20240315", "1405", "GF05", "IN52"),
                                   qso("DG", "20m", "EA1AA", "20240315", "1505", "GF05", "IN52"),
                                   qso("DG", "40m", "EA1AA", "20240315", "1605", "GF05", "IN52"),
                                   qso("DG", "20m", "D'ART", "20240315", "1705", "GF05", "IN52")};
-  CabrilloImportResult r = StoreCabrilloImport(store::Db(), "O'Higgins", "Fija", qsos);
+  CabrilloImportResult r = StoreCabrilloImport("O'Higgins", "Fija", qsos);
   EXPECT_EQ(r.added, 3);
   EXPECT_EQ(r.repeated, 1);
-  r = StoreCabrilloImport(store::Db(), "O'Higgins", "Fija", qsos);
+  r = StoreCabrilloImport("O'Higgins", "Fija", qsos);
   EXPECT_EQ(r.added, 0);
   EXPECT_EQ(r.repeated, 4);
   EXPECT_EQ(cxtest::countRows("O'Higgins"), 4);
 
-  const auto stored = ReadContestQsos(store::Db(), "O'Higgins", TimeOrder::Ascending);
+  const auto stored = contest::ContestQsosInTimeOrder("O'Higgins");
   ASSERT_EQ(stored.size(), 3u);
-  EXPECT_EQ(stored[2].Estacion, "D'ART");
+  EXPECT_EQ(stored[2].station, "D'ART");
   store::Statement st =
       store::Db().prepare("SELECT [Obs], [Operador], [LdA], [Nombre_Sat], [Frecuencia] FROM Tabla2 WHERE id = ?");
   st.bind(1, stored[0].id);
@@ -176,11 +176,3 @@ TEST_F(CabrilloStore, RepeatsAreSkippedWithinAndAcrossImports) {
   EXPECT_EQ(st.text(4), "");
 }
 
-TEST_F(CabrilloStore, NullStoredColumnsCountAsEmptyInTheRepeatCheck) {
-  store::Db().exec(
-      "INSERT INTO Tabla2 ([Modo], [Banda], [MyCall], [Estacion], [Fecha], [Nombre Log]) "
-      "VALUES ('CW', NULL, 'LU1ABC', 'EA1AA', '20240101', 'C')");
-  EXPECT_TRUE(ContestQsoExists(store::Db(), "C", qso("CW", "", "EA1AA", "20240315", "1000")));
-  EXPECT_FALSE(ContestQsoExists(store::Db(), "C", qso("CW", "", "EA1AA", "", "1000")));
-  EXPECT_FALSE(ContestQsoExists(store::Db(), "C", qso("SSB", "", "EA1AA", "20240315", "1000")));
-}

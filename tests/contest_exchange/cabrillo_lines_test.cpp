@@ -8,7 +8,7 @@ using cxtest::qso;
 
 TEST(CabrilloLines, GoldenLinesPerBandAndMode) {
   struct Case {
-    ContestQso q;
+    contest::ContestRow q;
     const char* line;
   } cases[] = {
       {qso("SSB", "40m", "LU2DEF", "20240315", "1405", "001", "017"),
@@ -39,17 +39,13 @@ TEST(CabrilloLines, GoldenLinesPerBandAndMode) {
   EXPECT_EQ(CabrilloQsoLine(qso("SSB", "40m", "LU2DEF", "20240315", "1405")).size(), 79);
 }
 
-TEST(CabrilloLines, ReportsAndFrequencies) {
-  EXPECT_EQ(ContestReport("SSB"), "59");
-  EXPECT_EQ(ContestReport("FM"), "59");
-  EXPECT_EQ(ContestReport("CW"), "599");
-  EXPECT_EQ(ContestReport("DG"), "599");
+TEST(CabrilloLines, OtherBandsAreWrittenAsStored) {
   EXPECT_EQ(CabrilloFrequency("30m"), "30m");
   EXPECT_EQ(CabrilloFrequency(""), "");
 }
 
 TEST(CabrilloLines, LogStopsAtAnotherOwnCall) {
-  std::vector<ContestQso> qsos = {qso("", "", "", "", ""), qso("CW", "40m", "A1", "20240101", "1000"),
+  std::vector<contest::ContestRow> qsos = {qso("", "", "", "", ""), qso("CW", "40m", "A1", "20240101", "1000"),
                                   qso("CW", "40m", "A2", "20240101", "1001", "1", "1", "lu1abc")};
   const CabrilloLog log = BuildCabrilloLog(qsos, "LU1ABC");
   EXPECT_EQ(log.outcome, CabrilloLog::Outcome::OtherOwnCall);
@@ -61,14 +57,14 @@ TEST(CabrilloLines, NoQsosAndMissingValues) {
             CabrilloLog::Outcome::NoQsos);
   EXPECT_EQ(BuildCabrilloLog({}, "LU1ABC").outcome, CabrilloLog::Outcome::NoQsos);
 
-  std::vector<ContestQso> qsos = {qso("CW", "40m", "A1", "20240101", "1000"),
+  std::vector<contest::ContestRow> qsos = {qso("CW", "40m", "A1", "20240101", "1000"),
                                   qso("CW", "40m", "A2", "20240101", "1001", "", "5"),
                                   qso("CW", "", "A3", "20240101", "1002")};
   const CabrilloLog log = BuildCabrilloLog(qsos, "LU1ABC");
   EXPECT_EQ(log.outcome, CabrilloLog::Outcome::MissingValues);
   ASSERT_EQ(log.faulty.size(), 2u);
-  EXPECT_EQ(log.faulty[0].Estacion, "A2");
-  EXPECT_EQ(log.faulty[1].Estacion, "A3");
+  EXPECT_EQ(log.faulty[0].station, "A2");
+  EXPECT_EQ(log.faulty[1].station, "A3");
   EXPECT_TRUE(log.lines.isEmpty());
   EXPECT_EQ(MissingValuesMessage(log.faulty),
             "QSOs sin banda, corresponsal, fecha, hora o intercambio:\r\n20240101 1001 CW 40m A2\r\n"

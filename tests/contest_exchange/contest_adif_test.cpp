@@ -14,7 +14,7 @@ const QDateTime kCreated(QDate(2024, 3, 16), QTime(9, 5, 7), Qt::UTC);
 }
 
 TEST(ContestAdif, GoldenFile) {
-  const std::vector<ContestQso> qsos = {qso("FM", "2m", "LU2DEF", "20240315", "1410", "002", ""),
+  const std::vector<contest::ContestRow> qsos = {qso("FM", "2m", "LU2DEF", "20240315", "1410", "002", ""),
                                         qso("CW", "40m", "EA1AA", "20240315", "1405", "001", "017")};
   const ContestAdif adif = BuildContestAdif(qsos, "Aniversario1", "LU1ABC", "2.1.28", kCreated);
   ASSERT_EQ(adif.outcome, ContestAdif::Outcome::Ok);
@@ -29,7 +29,7 @@ TEST(ContestAdif, GoldenFile) {
 
 TEST(ContestAdif, RefusalsWriteNothing) {
   EXPECT_EQ(BuildContestAdif({}, "C", "LU1ABC", "2.1.28", kCreated).outcome, ContestAdif::Outcome::NoQsos);
-  const std::vector<ContestQso> mixed = {qso("CW", "40m", "A1", "20240315", "1405"),
+  const std::vector<contest::ContestRow> mixed = {qso("CW", "40m", "A1", "20240315", "1405"),
                                          qso("CW", "40m", "A2", "20240315", "1404"),
                                          qso("CW", "40m", "A3", "20240315", "1403", "1", "1", "LU9ZZ")};
   const ContestAdif adif = BuildContestAdif(mixed, "C", "LU1ABC", "2.1.28", kCreated);
@@ -38,7 +38,7 @@ TEST(ContestAdif, RefusalsWriteNothing) {
 }
 
 TEST(ContestAdif, ReadsBackThroughTheImportReader) {
-  const std::vector<ContestQso> qsos = {qso("SSB", "20m", "LU2DEF", "20240315", "1410", "5", "Córdoba"),
+  const std::vector<contest::ContestRow> qsos = {qso("SSB", "20m", "LU2DEF", "20240315", "1410", "5", "Córdoba"),
                                         qso("DG", "6m", "EA1AA", "20240315", "1405", "001", "017")};
   const ContestAdif adif = BuildContestAdif(qsos, "Día del Radioaficionado", "LU1ABC", "2.1.28", kCreated);
   const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adif.bytes);

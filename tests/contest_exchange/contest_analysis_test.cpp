@@ -19,7 +19,7 @@ MultiplierLookups lookups() {
   return l;
 }
 
-ContestAnalysis run(const std::vector<ContestQso>& rows, MultiplierKind kind = MultiplierKind::ReceivedSerial,
+ContestAnalysis run(const std::vector<contest::ContestRow>& rows, MultiplierKind kind = MultiplierKind::ReceivedSerial,
                     bool ownCounts = false) {
   return AnalyseContest(rows, {kind, ownCounts}, lookups());
 }
@@ -54,7 +54,7 @@ TEST(ContestAnalysis, TimeAndRate) {
       {{{"20240101", "1000"}, {"20240101", "1000"}}, 0, std::nullopt},
   };
   for (const Case& c : cases) {
-    std::vector<ContestQso> rows;
+    std::vector<contest::ContestRow> rows;
     int n = 0;
     for (const auto& [d, t] : c.moments) rows.push_back(qso("CW", "40m", QString("A%1").arg(n++), d, t));
     const ContestAnalysis a = run(rows);
@@ -64,7 +64,7 @@ TEST(ContestAnalysis, TimeAndRate) {
 }
 
 TEST(ContestAnalysis, MultipliersBySerialAndByCountry) {
-  std::vector<ContestQso> rows = {qso("CW", "40m", "EA1AA", "20240101", "1000", "1", "001"),
+  std::vector<contest::ContestRow> rows = {qso("CW", "40m", "EA1AA", "20240101", "1000", "1", "001"),
                                   qso("CW", "40m", "LU2BB", "20240101", "1001", "2", "002"),
                                   qso("CW", "40m", "W1AW", "20240101", "1002", "3", "001"),
                                   qso("CW", "40m", "K1ZZ", "20240101", "1003", "4", "")};

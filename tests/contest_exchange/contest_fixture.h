@@ -4,23 +4,25 @@
 #include <cstdint>
 
 #include "common/test_env.h"
-#include "contest_exchange/contest_rows.h"
+#include <gtest/gtest.h>
+
+#include "contest/contest_store.h"
 #include "store/database.h"
 
 namespace cxtest {
 
-inline contest_exchange::ContestQso qso(const QString& mode, const QString& band, const QString& call,
+inline contest::ContestRow qso(const QString& mode, const QString& band, const QString& call,
                                         const QString& date, const QString& time, const QString& rse = "001",
                                         const QString& rsr = "001", const QString& myCall = "LU1ABC") {
-  contest_exchange::ContestQso q;
-  q.Modo = mode;
-  q.Banda = band;
-  q.Estacion = call;
-  q.Fecha = date;
-  q.Hora = time;
-  q.RSE = rse;
-  q.RSR = rsr;
-  q.MyCall = myCall;
+  contest::ContestRow q;
+  q.mode = mode;
+  q.band = band;
+  q.station = call;
+  q.date = date;
+  q.time = time;
+  q.sent = rse;
+  q.received = rsr;
+  q.myCall = myCall;
   return q;
 }
 
@@ -32,8 +34,11 @@ inline void addHeader(const QString& name, const QString& type = "Incremental") 
   st.run();
 }
 
-inline int64_t addQso(const QString& name, const contest_exchange::ContestQso& q, const QString& type = "Incremental") {
-  return contest_exchange::AddContestQsoRow(store::Db(), name, type, q);
+inline int64_t addQso(const QString& name, contest::ContestRow q, const QString& type = "Incremental") {
+  q.contestName = name;
+  q.lda = name;
+  q.serialType = type;
+  return contest::AddContestRow(q);
 }
 
 inline int64_t countRows(const QString& name) {
