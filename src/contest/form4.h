@@ -26,6 +26,10 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 
+namespace keyer {
+class ContestKeyer;
+}
+
 namespace contest {
 
 class Form4 : public QDialog {
@@ -118,6 +122,9 @@ class Form4 : public QDialog {
   QTimer* Timer2;  // keyer panel switch (one shot)
   QTimer* Timer3;  // QTR Manual blink
 
+  // The keyer of this window (F-keys, macros, keying port, voice CQ).
+  keyer::ContestKeyer* Keyer = nullptr;
+
   // ---- operations ----
   // Sets the window up for a contest: captions, list, presets from the store. Used by the chooser.
   void OpenContest(const QString& name, const QString& serialType, const QString& fixedExchange, bool created);
@@ -163,6 +170,7 @@ class Form4 : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void reject() override;
@@ -190,10 +198,6 @@ struct ContestWindowHooks {
   std::function<void(Form4&)> closing;
   // The mode changed (after the CW or voice panel was shown).
   std::function<void(Form4&, const QString& mode)> modeChanged;
-  // Menu items that belong to the exchange subsystem.
-  std::function<void(Form4&)> exportCabrillo;
-  std::function<void(Form4&)> exportAdif;
-  std::function<void(Form4&)> importCabrilloFt8;
 };
 void SetContestWindowHooks(ContestWindowHooks hooks);
 const ContestWindowHooks& ContestHooks();
