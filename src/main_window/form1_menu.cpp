@@ -6,6 +6,7 @@
 #include "platform/form_registry.h"
 
 #include "adif_import/form12.h"
+#include "contest/form8.h"
 #include "awards/form14.h"
 #include "contest_exchange/contest_commands.h"
 #include "dialogs/form10.h"
@@ -171,7 +172,7 @@ void Form1::borralog_Click() { dialogs::DeleteLogBookInUse(); }
 void Form1::eadif_Click() { search_export::OpenSearchWindow(); }
 void Form1::parg_Click() { awards::ShowProvincesGrid(); }
 void Form1::iadif_Click() { adif_import::iadif_Click(); }
-void Form1::cabro_Click() {}
+void Form1::cabro_Click() { contest::OpenContestMode(); }
 void Form1::anacal_Click() { contest_exchange::anacal_Click(); }
 void Form1::badeda_Click() {
   platform::DoEvents();
