@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "contest_exchange/contest_window_link.h"
 #include "main_window/form1.h"
 #include "main_window/translations.h"
 #include "platform/form_registry.h"
@@ -13,7 +12,6 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);
   platform::InitProgramFolder(QApplication::applicationDirPath());
-  contest_exchange::InstallContestWindowHooks();
   main_window::Form1& w = platform::SingleForm<main_window::Form1>();
   w.show();
   const int rc = app.exec();

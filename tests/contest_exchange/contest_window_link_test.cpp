@@ -11,7 +11,6 @@
 
 #include "contest/form4.h"
 #include "contest_exchange/contest_commands.h"
-#include "contest_exchange/contest_window_link.h"
 #include "contest_fixture.h"
 #include "platform/form_registry.h"
 
@@ -23,16 +22,11 @@ class ContestWindowLink : public cxtest::DbTest {
  protected:
   void SetUp() override {
     contest_exchange::SetUtcNowSource([] { return QDateTime(QDate(2024, 3, 16), QTime(9, 5, 7), Qt::UTC); });
-    contest::ContestWindowHooks others;
-    others.opened = [](contest::Form4&) {};
-    contest::SetContestWindowHooks(others);
-    contest_exchange::InstallContestWindowHooks();
     cxtest::addHeader("Aniversario");
     cxtest::addQso("Aniversario", qso("SSB", "40m", "LU2DEF", "20240315", "1405", "001", "017"));
   }
   void TearDown() override {
     platform::ResetAllForms();
-    contest::SetContestWindowHooks({});
     contest_exchange::SetUtcNowSource(nullptr);
     cxtest::DbTest::TearDown();
   }
@@ -42,8 +36,6 @@ class ContestWindowLink : public cxtest::DbTest {
 }  // namespace
 
 TEST_F(ContestWindowLink, MenuItemsRunTheCommandsOnTheOpenContest) {
-  // Hooks set by others stay.
-  EXPECT_TRUE(bool(contest::ContestHooks().opened));
   contest::Form4& f = contest::ContestWindow();
   f.OpenContest("Aniversario", "Incremental", "", false);
   f.Text2->setText("LU1ABC");
