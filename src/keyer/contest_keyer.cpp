@@ -44,7 +44,15 @@ ContestKeyer::ContestKeyer(ContestKeyerControls controls) : QObject(controls.win
 }
 
 ContestKeyer::~ContestKeyer() {
-  if (manualDown_) KeyerPort().keyUp();
+  // The window is gone: nothing may key or report to it any more.
+  if (CwSender* sender = SenderIfMade()) {
+    sender->stopNow();
+    sender->setHooks({});
+  }
+  if (KeyingPort* port = KeyerPortIfMade()) {
+    if (manualDown_) port->keyUp();
+    port->setLamp({});
+  }
 }
 
 void ContestKeyer::connectOnce() {
@@ -108,6 +116,7 @@ void ContestKeyer::opened() {
   showPortStatus();
 
   if (c_.HScroll1) c_.HScroll1->setValue(20);
+  if (c_.LabelVel) c_.LabelVel->setText(QStringLiteral("Vel 20 ppm"));
   sender.setSpeed(20);
 }
 

@@ -32,6 +32,9 @@ KeyingPort& KeyerPort() {
   return *g_port;
 }
 
+CwSender* SenderIfMade() { return g_sender.get(); }
+KeyingPort* KeyerPortIfMade() { return g_port.get(); }
+
 void ResetState() {
   if (g_sender) g_sender->stopNow();
   g_sender.reset();

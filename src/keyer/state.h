@@ -17,6 +17,9 @@ State& state();
 // The one Morse sender and the one keying port, created on first use.
 CwSender& Sender();
 KeyingPort& KeyerPort();
+// The same, or nullptr when not made yet.
+CwSender* SenderIfMade();
+KeyingPort* KeyerPortIfMade();
 // Stops a send with the key up, closes the keying port and clears the state.
 void ResetState();
 

@@ -246,6 +246,30 @@ TEST_F(ContestKeyerTest, ClickingAMacroLabelRunsIt) {
   EXPECT_EQ(h.c.Label10->text(), QStringLiteral("AGN PSE"));
 }
 
+TEST(ContestKeyerLifetime, AWindowClosedDuringASendLeavesTheKeyUp) {
+  VirtualClock clock;
+  RecordingPorts ports{&clock};
+  testenv::TempProgramFolder folder;
+  {
+    QWidget window;
+    auto* call = new QLineEdit(&window);
+    auto* label10 = new QLabel(&window);
+    ContestKeyerControls c;
+    c.window = &window;
+    c.Corresponsal = call;
+    c.Label10 = label10;
+    ContestKeyerOf(c).opened();
+    Sender().send(QStringLiteral("TEST"));
+    ASSERT_TRUE(KeyerPort().isDown());
+  }
+  EXPECT_FALSE(Sender().isRunning());
+  EXPECT_FALSE(KeyerPort().isDown());
+  EXPECT_FALSE(ports.log.named.back().endsWith(" 1"));
+  Sender().send(QStringLiteral("E"));  // no window to report to: must not crash
+  Sender().stopNow();
+  ResetState();
+}
+
 TEST_F(ContestKeyerTest, SpeedKeysAndControlKeys) {
   h.keyer().opened();
   struct Case {
