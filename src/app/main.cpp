@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "keyer/contest_window_link.h"
 #include "main_window/form1.h"
 #include "main_window/translations.h"
 #include "platform/form_registry.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);
   platform::InitProgramFolder(QApplication::applicationDirPath());
+  keyer::InstallContestKeyer();
   main_window::Form1& w = platform::SingleForm<main_window::Form1>();
   w.show();
   const int rc = app.exec();
