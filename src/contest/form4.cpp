@@ -70,7 +70,8 @@ QStringList twipsHeaders(QTreeWidget* list, const QList<QPair<QString, int>>& co
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+// The system's face colour of windows and their controls.
+QColor buttonFace() { return QApplication::palette().color(QPalette::Window); }
 
 }  // namespace
 

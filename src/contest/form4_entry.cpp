@@ -184,6 +184,7 @@ void Form4::Corresponsal_Change() {
     ShowSuperCheckPartial(call);
     Label11->setText(store::CountryFromCall(call));
   }
+  Label11->setVisible(!Label11->text().isEmpty());
   if (call.isEmpty()) {
     Label11->clear();
     macros[4]->setText(QStringLiteral("F5-SuCall"));
