@@ -45,3 +45,7 @@ class LoopbackServer : public QObject {
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 }  // namespace onlinetest
+
+// Readable failures.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,186 @@
+// Callsign lookups, the result panel and the LdA account test.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "common/test_env.h"
+#include "dialogs/form2.h"
+#include "online/account_test.h"
+#include "online/fakes.h"
+#include "online/form33.h"
+#include "online/links.h"
+#include "online/lookups.h"
+#include "online/service_urls.h"
+#include "platform/form_registry.h"
+
+using namespace online;
+using onlinetest::WaitFor;
+
+namespace {
+class LookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Services().qrz = QStringLiteral("https://qrz.test");
+    Services().lda = QStringLiteral("https://lda.test");
+    auto& settings = platform::SingleForm<dialogs::Form2>();
+    settings.Text5->setText(QStringLiteral("lu1abc"));
+    settings.Text6->setText(QStringLiteral("p%&"));
+    PanelCallbacks().setRemarks = [this](const QString& t) { remarks = t; };
+    PanelCallbacks().setGrid = [this](const QString& t) { grid = t; };
+  }
+  void TearDown() override {
+    ResetOnline();
+    platform::ResetAllForms();
+  }
+  Form33* panel() { return QApplication::activeModalWidget() ? qobject_cast<Form33*>(QApplication::activeModalWidget()) : nullptr; }
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  onlinetest::ScriptedBrowsers browsers;
+  QString remarks = QStringLiteral("typed"), grid;
+};
+
+const char* kLdaRecord =
+    "<?xml version=\"1.0\"?><call>lu2xyz</call><name>Ana</name><grid>GF05</grid><email>a@x.ar</email>"
+    "<ultimo>01/02/2024</ultimo>";
+}  // namespace
+
+TEST_F(LookupTest, QrzLoginThenQueryShowsTheRecord) {
+  browsers.respond = [](const QString& url) -> std::optional<QString> {
+    if (url.contains(QStringLiteral("/xml/current/")))
+      return QStringLiteral("<call>lu2xyz</call><fname>Ana</fname><name>Gómez</name>");
+    return QStringLiteral("<Session><Error></Error><Key>abc123</Key></Session>");
+  };
+  QrzLookup(QStringLiteral("LU2XYZ/P"));
+  Form33& p = platform::SingleForm<Form33>();
+  ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+  ASSERT_EQ(browsers.urls.size(), 2);
+  EXPECT_EQ(browsers.urls[0], QStringLiteral("https://qrz.test/xml/?username=lu1abc;password=p%25%26"));
+  EXPECT_EQ(browsers.urls[1], QStringLiteral("https://qrz.test/xml/current/?s=abc123;callsign=LU2XYZ%2FP"));
+  EXPECT_EQ(p.windowTitle(), QStringLiteral("QRZ"));
+  EXPECT_EQ(p.Text1->toPlainText(), QString::fromUtf8("LU2XYZ\nAna Gómez\n"));
+}
+
+TEST_F(LookupTest, QrzErrorsAreShownAndNoQueryIsSent) {
+  struct Case { std::optional<QString> login; QString message; };
+  const Case cases[] = {
+      {QStringLiteral("<Error>Username/password incorrect</Error><Key>k</Key>"),
+       QStringLiteral("QRZ dice:\r\nUsername/password incorrect")},
+      {QStringLiteral("<Session></Session>"), QString::fromUtf8("QRZ dice:\r\nno entregó la clave de sesión.")},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    browsers.urls.clear();
+    browsers.respond = [&](const QString&) { return c.login; };
+    QrzLookup(QStringLiteral("LU2XYZ"));
+    ASSERT_TRUE(WaitFor([&] { return !dialogs.messages.empty(); }));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message});
+    EXPECT_EQ(browsers.urls.size(), 1);
+  }
+}
+
+TEST_F(LookupTest, QrzWithoutAccountOrConnection) {
+  platform::SingleForm<dialogs::Form2>().Text6->clear();
+  QrzLookup(QStringLiteral("LU2XYZ"));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8("Sin configurar Usuario o Contraseña!")});
+  EXPECT_TRUE(browsers.urls.isEmpty());
+
+  dialogs.messages.clear();
+  platform::SingleForm<dialogs::Form2>().Text6->setText(QStringLiteral("x"));
+  LookupTimeoutMs = 50;
+  browsers.respond = [](const QString&) { return std::nullopt; };
+  QrzLookup(QStringLiteral("LU2XYZ"));
+  ASSERT_TRUE(WaitFor([&] { return !dialogs.messages.empty(); }));
+  LookupTimeoutMs = 15000;
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8("No parace haber conexión con internet!")});
+}
+
+TEST_F(LookupTest, LdaLookupFillsThePanelAndItsCopyButtons) {
+  SetLdaWebBase(QStringLiteral("http://base.test/"));
+  browsers.respond = [](const QString&) { return std::optional<QString>(QString::fromUtf8(kLdaRecord)); };
+  LdaLookup(QStringLiteral("LU2XYZ"), false);
+  Form33& p = platform::SingleForm<Form33>();
+  ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+  EXPECT_EQ(browsers.urls.value(0), QStringLiteral("http://base.test/php/tolvaran_lda.php?qrz=LU2XYZ"));
+  EXPECT_EQ(p.windowTitle(), QStringLiteral("Log de Argentina"));
+  EXPECT_EQ(p.Text1->toPlainText(), QString::fromUtf8("LU2XYZ\nAna\nGrid Locator: GF05\na@x.ar\núltimo QSO: 01/02/2024"));
+  EXPECT_GT(p.width(), p.Frame1->geometry().right());  // the copy buttons are in view
+  p.Command1->click();
+  EXPECT_EQ(remarks, QStringLiteral("Ana"));
+  EXPECT_FALSE(p.Command1->isEnabled());
+  p.Command2->click();
+  EXPECT_EQ(remarks, QStringLiteral("a@x.ar"));
+  p.Command4->click();
+  EXPECT_EQ(grid, QStringLiteral("GF05"));
+
+  // Esc keeps the used buttons disabled for the next result; the close box starts afresh.
+  QTest::keyClick(&p, Qt::Key_Escape);
+  EXPECT_FALSE(p.isVisible());
+  LdaLookup(QStringLiteral("LU2XYZ"), false);
+  ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+  EXPECT_FALSE(p.Command1->isEnabled());
+  p.close();
+  ASSERT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(platform::SingleForm<Form33>().Command1->isEnabled());
+}
+
+TEST_F(LookupTest, LdaLookupFromEditorAndNotFound) {
+  browsers.respond = [](const QString&) {
+    return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?><error>x</error>"));
+  };
+  LdaLookup(QStringLiteral("LU9ZZZ"), true);
+  Form33& p = platform::SingleForm<Form33>();
+  ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+  EXPECT_EQ(browsers.urls.value(0), QStringLiteral("https://lda.test/php/tolvaran_lda.php?qrz=LU9ZZZ"));
+  EXPECT_EQ(p.Text1->toPlainText(), QString::fromUtf8("LU9ZZZ No está en Lda!"));
+  EXPECT_LT(p.width(), p.Frame1->geometry().left() + 10);  // only the text in view
+  // A copy after a not-found result leaves the operator's remarks alone.
+  p.Command1->click();
+  EXPECT_EQ(remarks, QStringLiteral("typed"));
+}
+
+TEST(AccountTest, ShowsTheLoginThenTheServiceAnswerOverTheNetwork) {
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  onlinetest::LoopbackServer server;
+  server.page(QStringLiteral("/php/tolvaran_c2.php"), "<html><body>Usuario OK: LU1ABC</body></html>");
+  Services().lda = server.base();
+  auto& f = platform::SingleForm<dialogs::Form2>();
+  f.user_lda->setText(QStringLiteral("yo@x.ar"));
+  f.pass_lda->setText(QStringLiteral("a&b%"));
+  f.Text1->setText(QStringLiteral("LU1ABC"));
+  TestLdaAccount(f);
+  EXPECT_EQ(f.Label3->text(), QStringLiteral("user=yo@x.ar\nmicall=LU1ABC\n"));
+  EXPECT_FALSE(f.Command4->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
+  EXPECT_EQ(f.Label3->text(), QStringLiteral("Usuario OK: LU1ABC"));
+  EXPECT_FALSE(f.Timer1->isActive());
+  EXPECT_EQ(server.requests, QStringList{QStringLiteral("/php/tolvaran_c2.php?user=yo%40x.ar&pass=a%26b%25&micall=LU1ABC")});
+  ResetOnline();
+  platform::ResetAllForms();
+}
+
+TEST(AccountTest, GivesUpAfterFifteenTicks) {
+  testenv::TempProgramFolder folder;
+  onlinetest::LoopbackServer server;
+  server.silent(QStringLiteral("/"));
+  Services().lda = server.base();
+  auto& f = platform::SingleForm<dialogs::Form2>();
+  f.Timer1->setInterval(5);  // the dialog's one-second timer, quickened
+  TestLdaAccount(f);
+  ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
+  EXPECT_EQ(f.Label3->text(), QString::fromUtf8("No parace haber conexión con internet!"));
+  EXPECT_TRUE(f.Label3->styleSheet().contains(QStringLiteral("red")));
+  EXPECT_EQ(f.ProgressBar1->value(), 0);
+  EXPECT_FALSE(f.Timer1->isActive());
+  EXPECT_EQ(dialogs::WebWaitTicks, 0);
+  ResetOnline();
+  platform::ResetAllForms();
+}

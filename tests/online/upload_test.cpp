@@ -1,0 +1,198 @@
+// The search window's uploads through a scripted browser.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+#include "common/test_env.h"
+#include "dialogs/form2.h"
+#include "online/fakes.h"
+#include "online/links.h"
+#include "online/search_upload.h"
+#include "online/service_urls.h"
+#include "online/upload_console.h"
+#include "platform/form_registry.h"
+#include "search_export/form6.h"
+#include "search_export/main_link.h"
+
+using namespace online;
+using onlinetest::WaitFor;
+namespace se = search_export;
+
+namespace {
+se::SearchResultRow Row(int id, const QString& call, const QString& frec = QStringLiteral("7.100"),
+                        const QString& obs = {}) {
+  std::array<QString, se::kResultColumnCount> cells;
+  cells[se::kColIndice] = QStringLiteral("nombre1");
+  cells[se::kColId] = QString::number(id);
+  cells[se::kColEstacion] = call;
+  cells[se::kColBanda] = QStringLiteral("40m");
+  cells[se::kColFrec] = frec;
+  cells[se::kColModo] = QStringLiteral("CW");
+  cells[se::kColRSe] = QStringLiteral("599");
+  cells[se::kColFecha] = QStringLiteral("05/03/2024");
+  cells[se::kColHora] = QStringLiteral("09:30");
+  cells[se::kColMiCall] = QStringLiteral("LU1ABC");
+  cells[se::kColObs] = obs;
+  return se::SearchResultRow::FromCells(id, cells);
+}
+
+class UploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Services().lda = QStringLiteral("https://lda.test");
+    Services().eqsl = QStringLiteral("https://eqsl.test");
+    UploadReplyTimeoutMs = 200;
+    auto& settings = platform::SingleForm<dialogs::Form2>();
+    settings.Text8->setText(QStringLiteral("yo@x.ar"));
+    settings.Text7->setText(QStringLiteral("cl&ve"));
+    settings.Text9->setText(QStringLiteral("LU1ABC"));
+    settings.Text10->setText(QStringLiteral("pw"));
+  }
+  void TearDown() override {
+    ResetOnline();
+    se::ResetMainLink();
+    UploadReplyTimeoutMs = 5000;
+    platform::ResetAllForms();
+  }
+  se::Form6& fill(int n) {
+    std::vector<se::SearchResultRow> rows;
+    for (int i = 1; i <= n; ++i) rows.push_back(Row(i, QStringLiteral("LU%1XX").arg(i)));
+    auto& f = platform::SingleForm<se::Form6>();
+    f.FillFromOpening(std::move(rows), {});
+    return f;
+  }
+  QStringList consoleLines() {
+    return ConsoleOf(platform::SingleForm<se::Form6>()).plainText().split(QLatin1Char('\n'));
+  }
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  onlinetest::ScriptedBrowsers browsers;
+};
+}  // namespace
+
+TEST_F(UploadTest, LdaRunWritesOneColouredLinePerReplyAndTheTally) {
+  auto& form = fill(3);
+  int n = 0;
+  browsers.respond = [&](const QString&) -> std::optional<QString> {
+    ++n;
+    if (n == 2) return QStringLiteral("<html><body>QSO duplicado!</body></html>");
+    return QStringLiteral("OK!");
+  };
+  dialogs.queueMsgAnswer(platform::vbNo);  // no QSLMSG
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  ASSERT_EQ(browsers.urls.size(), 3);
+  EXPECT_EQ(browsers.urls[0],
+            QStringLiteral("https://lda.test/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC"
+                           "&sucall=LU1XX&banda=40m&modo=CW&fecha=05%2F03%2F2024&hora=0930&rst=599&x_qslMSG="));
+  EXPECT_EQ(consoleLines(), (QStringList{"", "Conectando con LdA ...", "OK!", "QSO duplicado!", "OK!",
+                                         "----------------------------", "QSOs   Cargados: 2", "QSOs Duplicados: 1",
+                                         "Desconectado de LdA.", "----------------------------"}));
+  EXPECT_EQ(Counts().ldaLoaded, QStringLiteral("2"));
+  UploadConsole& c = ConsoleOf(form);
+  EXPECT_TRUE(c.isVisibleTo(&form));
+  EXPECT_EQ(c.title(), QStringLiteral("Respuesta de Log de Argentina ..."));
+  EXPECT_EQ(c.ProgressBar1->value(), 3);
+  EXPECT_TRUE(c.Command7->isEnabled());
+  EXPECT_TRUE(form.Command6->isEnabled());
+  c.Command7->click();
+  EXPECT_FALSE(c.isVisibleTo(&form));
+}
+
+TEST_F(UploadTest, WrongPasswordStopsAfterThatRow) {
+  auto& form = fill(3);
+  browsers.respond = [](const QString&) { return std::optional<QString>(QString::fromUtf8("Error de Contraseña!")); };
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  EXPECT_EQ(browsers.urls.size(), 1);
+  const QStringList lines = consoleLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 0")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs Duplicados: 0")));
+}
+
+TEST_F(UploadTest, UnansweredRowIsReportedNotPassedOverAndALateReplyIsNotTakenForTheNext) {
+  auto& form = fill(2);
+  int n = 0;
+  browsers.respond = [&](const QString&) -> std::optional<QString> {
+    if (++n == 1) return std::nullopt;  // the first request never gets an answer
+    return QStringLiteral("OK!");
+  };
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  const QStringList lines = consoleLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSO 1: sin respuesta del servidor")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 1")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 1")));
+  EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 1);
+}
+
+TEST_F(UploadTest, QuestionsAndMissingAccount) {
+  // More than 50 rows: Cancel sends nothing.
+  auto& form = fill(51);
+  browsers.respond = [](const QString&) { return std::optional<QString>(QStringLiteral("OK!")); };
+  dialogs.queueMsgAnswer(platform::vbCancel);
+  form.Command6->click();
+  EXPECT_TRUE(dialogs.messageTexts().value(0).startsWith(QStringLiteral("Más de 50 QSOs para subir!")));
+  EXPECT_TRUE(browsers.urls.isEmpty());
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+
+  // 50 rows: only the QSLMSG question.
+  dialogs.messages.clear();
+  fill(50);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Desea usar el campo COMMENT como QSLMSG?")});
+  EXPECT_EQ(browsers.urls.size(), 50);
+
+  dialogs.messages.clear();
+  platform::SingleForm<dialogs::Form2>().Text10->clear();
+  form.Command8->click();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8("Sin configurar Usuario o Contraseña!")});
+}
+
+TEST_F(UploadTest, EqslRunShowsRequestLinesAndItsCounters) {
+  std::vector<se::SearchResultRow> rows{Row(1, QStringLiteral("EA1X"), QStringLiteral("14.074"),
+                                            QStringLiteral("tnx # & 73"))};
+  auto& form = platform::SingleForm<se::Form6>();
+  form.FillFromOpening(std::move(rows), {});
+  se::MainLink().programVersion = [] { return QStringLiteral("2.1.28"); };
+  browsers.respond = [](const QString&) {
+    return std::optional<QString>(QStringLiteral("Result: 1 out of 1 records added"));
+  };
+  dialogs.queueMsgAnswer(platform::vbYes);
+  form.Command8->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  ASSERT_EQ(browsers.urls.size(), 1);
+  // The ADIF text is encoded, so "#" and "&" of the comment cannot cut the address.
+  const QUrl url(browsers.urls[0]);
+  EXPECT_EQ(url.path(), QStringLiteral("/qslcard/importADIF.cfm"));
+  const QString query = browsers.urls[0].mid(browsers.urls[0].indexOf(QLatin1Char('?')) + 1);
+  EXPECT_TRUE(query.endsWith(QStringLiteral("&EQSL_USER=LU1ABC&EQSL_PSWD=pw")));
+  EXPECT_EQ(QUrl::fromPercentEncoding(query.section(QLatin1Char('&'), 0, 0).toUtf8()),
+            QStringLiteral("ADIFData=Tolvaran Dorudiz Ver 2.1.28<EOH><STATION_CALLSIGN:6>LU1ABC<CALL:4>EA1X<BAND:3>20m"
+                           "<MODE:2>CW<QSO_DATE:8>20240305<TIME_ON:4>0930<COMMENT:10>tnx # & 73"
+                           "<QSLMSG:10>tnx # & 73<EOR><EOF>"));
+  const QStringList lines = consoleLines();
+  EXPECT_EQ(lines.value(1), QStringLiteral("Conectando con eQSL ..."));
+  EXPECT_EQ(lines.value(2), QString(26, QLatin1Char('-')));
+  // The first 75 characters of the record.
+  EXPECT_EQ(lines.value(3).toStdString(),
+            "<STATION_CALLSIGN:6>LU1ABC<CALL:4>EA1X<BAND:3>20m<MODE:2>CW<QSO_DATE:8>2024 ...");
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 1")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Desconectado de eQSL.")));
+  EXPECT_EQ(Counts().eqslLoaded, 1);
+}
+
+TEST_F(UploadTest, EmptyResultSaysSoAfterTheQuestion) {
+  auto& form = fill(0);
+  form.Command6->setEnabled(true);
+  form.Command6_Click();
+  EXPECT_EQ(dialogs.messageTexts(), (QStringList{QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"),
+                                                 QStringLiteral("No hay QSOs para exportar!")}));
+  EXPECT_TRUE(browsers.urls.isEmpty());
+}
