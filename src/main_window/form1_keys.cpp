@@ -10,6 +10,7 @@
 #include "main_window/state.h"
 #include "main_window/voice_caller.h"
 #include "main_window/worked_before.h"
+#include "online/lookups.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -125,7 +126,7 @@ void Form1::Command7_Click() {
 }
 
 // The online lookups come with the online services; until then the buttons and keys reach these.
-void Form1::Command13_Click() {}
-void Form1::Command14_Click() {}
+void Form1::Command13_Click() { online::QrzLookup(Corresponsal->text()); }
+void Form1::Command14_Click() { online::LdaLookup(Corresponsal->text(), false); }
 
 }  // namespace main_window

@@ -16,6 +16,7 @@
 #include "main_window/form1.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
+#include "online/version_check.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "search_export/form15.h"
@@ -180,8 +181,8 @@ void Form1::badeda_Click() {
 }
 void Form1::badif_Click() { search_export::OpenBackupWindow(); }
 void Form1::ppeerr_Click() { dialogs::ShowProfilesWindow(); }
-void Form1::aywebo_Click() {}
-void Form1::ac_Click() {}
+void Form1::aywebo_Click() { online::OpenHelpPage(); }
+void Form1::ac_Click() { online::VersionCheck(MainState().ProgramVersion); }
 void Form1::acerca_Click() { dialogs::ShowAboutBox(); }
 
 }  // namespace main_window

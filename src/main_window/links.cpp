@@ -1,9 +1,15 @@
 #include "main_window/links.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include "dialogs/form2.h"
 #include "main_window/config_io.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
+#include "online/form33.h"
+#include "online/links.h"
+#include "online/lookups.h"
 
 namespace main_window {
 
@@ -21,8 +27,15 @@ void WireMainWindowLinks() {
       MainForm().Timer7->stop();
   };
   h.mainWindow = []() -> QWidget* { return &MainForm(); };
+  online::WireOnlineLinks();
+  online::PanelCallbacks().setRemarks = [](const QString& text) { MainForm().Obs->setText(text); };
+  online::PanelCallbacks().setGrid = [](const QString& text) { MainForm().Text2->setText(text); };
+  online::SetDiagnosticSink([](const QString& text) { MainForm().Text4->setPlainText(text); });
 }
 
-void UnwireMainWindowLinks() { dialogs::Form2Callbacks() = dialogs::Form2Hooks{}; }
+void UnwireMainWindowLinks() {
+  dialogs::Form2Callbacks() = dialogs::Form2Hooks{};
+  online::ResetOnline();
+}
 
 }  // namespace main_window

@@ -17,6 +17,9 @@
 #include "main_window/form17.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
+#include "online/links.h"
+#include "online/lookups.h"
+#include "online/service_urls.h"
 #include "platform/clock.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -675,10 +678,14 @@ TEST_F(EntryWindowTest, CtrlCommandsReadTheKeysOwnModifiers) {
   type(QStringLiteral("A"));
   key(Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(messages(), QStringList{"Sin QSOs con LU1A"});
-  // Ctrl+L and Ctrl+Q reach their (still silent) lookups.
+  // Ctrl+L and Ctrl+Q reach their lookups (the LdA one aimed at a closed local port, dropped
+  // with the window's links); the QRZ one first asks for its account.
+  online::Services().lda = QStringLiteral("http://127.0.0.1:9");
   key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(online::LookupCall(), "LU1A");
   key(Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages(), (QStringList{"Sin QSOs con LU1A", "Sin configurar Usuario o Contraseña!"}));
+  online::ResetOnline();
 }
 
 TEST_F(EntryWindowTest, WorkedBeforeListShowsEarlierQsos) {
