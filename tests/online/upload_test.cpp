@@ -45,7 +45,6 @@ class UploadTest : public ::testing::Test {
   void SetUp() override {
     Services().lda = QStringLiteral("https://lda.test");
     Services().eqsl = QStringLiteral("https://eqsl.test");
-    UploadReplyTimeoutMs = 200;
     auto& settings = platform::SingleForm<dialogs::Form2>();
     settings.Text8->setText(QStringLiteral("yo@x.ar"));
     settings.Text7->setText(QStringLiteral("cl&ve"));
@@ -116,6 +115,7 @@ TEST_F(UploadTest, WrongPasswordStopsAfterThatRow) {
 
 TEST_F(UploadTest, UnansweredRowIsReportedNotPassedOverAndALateReplyIsNotTakenForTheNext) {
   auto& form = fill(2);
+  UploadReplyTimeoutMs = 200;
   int n = 0;
   browsers.respond = [&](const QString&) -> std::optional<QString> {
     if (++n == 1) return std::nullopt;  // the first request never gets an answer
