@@ -1,0 +1,70 @@
+// "Actualizaciones" and the help page, with the transfer and the shell scripted.
+#include <gtest/gtest.h>
+
+#include "common/test_env.h"
+#include "online/service_urls.h"
+#include "online/version_check.h"
+#include "platform/text_file.h"
+#include "platform/web_browser.h"
+
+using namespace online;
+
+namespace {
+struct VersionCheckTest : ::testing::Test {
+  void SetUp() override { Services().maker = QStringLiteral("https://maker.test"); }
+  void TearDown() override {
+    platform::SetTransferResponder(nullptr);
+    ResetServices();
+  }
+  void answer(std::optional<QByteArray> body) {
+    platform::SetTransferResponder([this, body](const QString& url) {
+      fetched << url;
+      return body;
+    });
+  }
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  QStringList fetched;
+};
+}  // namespace
+
+TEST_F(VersionCheckTest, MessageShowsTheWebLineAndTheVerdict) {
+  struct Case { const char* body; const char* message; };
+  const Case cases[] = {
+      {"2.1.28\r\n", "Su versión: 2.1.28\r\nen la Web: 2.1.28\r\n\r\nestá actualizado"},
+      {"2.2.0\r\nnotas", "Su versión: 2.1.28\r\nen la Web: 2.2.0\r\n\r\ndebe actualizar!"},
+      {"2.0.30", "Su versión: 2.1.28\r\nen la Web: 2.0.30\r\n\r\nestá actualizado"},
+      {"2.1.29 nueva", "Su versión: 2.1.28\r\nen la Web: 2.1.29 nueva\r\n\r\ndebe actualizar!"},
+      {"sin puntos", "No se puede leer la versión en la Web: sin puntos"},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    answer(QByteArray(c.body));
+    VersionCheck(QStringLiteral("2.1.28"));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8(c.message)}) << c.body;
+    EXPECT_EQ(platform::ReadFileBytes(folder.file(QStringLiteral("webo.txt"))), QByteArray(c.body) + "\r\n");
+  }
+  EXPECT_EQ(fetched.value(0), QStringLiteral("https://maker.test/assets/dorudiz/version.dat"));
+}
+
+TEST_F(VersionCheckTest, NoConnectionAndTheSilentVariant) {
+  answer(std::nullopt);
+  VersionCheck(QStringLiteral("2.1.28"));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8("No parace haber conexión con internet!")});
+  dialogs.messages.clear();
+  VersionCheck(QStringLiteral("2.1.28"), true);
+  answer(QByteArray("2.1.28"));
+  VersionCheck(QStringLiteral("2.1.28"), true);
+  EXPECT_TRUE(dialogs.messages.empty());
+  answer(QByteArray("2.1.30"));
+  VersionCheck(QStringLiteral("2.1.28"), true);
+  EXPECT_TRUE(dialogs.messageTexts().value(0).endsWith(QStringLiteral("debe actualizar!")));
+}
+
+TEST_F(VersionCheckTest, HelpAndHomePagesOpenInTheBrowser) {
+  OpenHelpPage();
+  OpenHomePage();
+  ASSERT_EQ(dialogs.shellCalls.size(), 2u);
+  EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{QStringLiteral("https://maker.test/ayuda")});
+  EXPECT_EQ(dialogs.shellCalls[1].args, QStringList{QStringLiteral("https://maker.test/")});
+}
