@@ -3,6 +3,7 @@
 #include "dialogs/form2.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
+#include "online/service_urls.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -108,6 +109,7 @@ void LoadConfig() {
   dialogs::ApplySettingsToForm2(d, *loaded);
   copyStationToMainWindow();
   f.Label8->setText(loaded->gridLoca);
+  online::SetLdaWebBase(loaded->ldaqWeb);
   st.SettingsLoaded = true;
 }
 
