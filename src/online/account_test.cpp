@@ -32,7 +32,8 @@ struct Run {
     form->Command4->setEnabled(true);
   }
 };
-std::unique_ptr<Run> g_run;
+// Never destroyed at exit: a request still running must not be aborted after the application is gone.
+std::unique_ptr<Run>& g_run = *new std::unique_ptr<Run>();
 
 void SetLabel(dialogs::Form2& form, const QString& text, const char* color) {
   form.Label3->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));

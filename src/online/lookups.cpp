@@ -22,8 +22,9 @@ const QString kNoConnection = QStringLiteral("No parace haber conexión con inte
 
 QString g_lookupCall;
 std::function<void(const QString&)> g_diagnostic;
-std::unique_ptr<WebRequest> g_qrz;
-std::unique_ptr<WebRequest> g_lda;
+// Never destroyed at exit: a request still running must not be aborted after the application is gone.
+std::unique_ptr<WebRequest>& g_qrz = *new std::unique_ptr<WebRequest>();
+std::unique_ptr<WebRequest>& g_lda = *new std::unique_ptr<WebRequest>();
 
 void Diagnostic(const QString& text) {
   if (g_diagnostic) g_diagnostic(text);

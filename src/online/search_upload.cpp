@@ -141,7 +141,8 @@ class UploadRun {
   WebRequest request_;
 };
 
-std::unique_ptr<UploadRun> g_run;
+// Never destroyed at exit: a request still running must not be aborted after the application is gone.
+std::unique_ptr<UploadRun>& g_run = *new std::unique_ptr<UploadRun>();
 
 void Upload(Form6& form, Service service) {
   if (UploadRunning()) return;
