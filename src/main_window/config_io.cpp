@@ -101,6 +101,9 @@ void LoadConfig() {
     return;
   }
   held() = *loaded;
+  // Without an address of its own the LdA service's is used, and written back on saving.
+  online::SetLdaWebBase(loaded->ldaqWeb);
+  if (held().ldaqWeb.isEmpty()) held().ldaqWeb = online::LdaWebBase();
   st.CurrentLogName = loaded->logenUso;
   setCheckValue(f.Check3, loaded->noBorrar);
   if (loaded->activac == 1) f.Check4->setChecked(true);

@@ -215,6 +215,7 @@ class Form1 : public QMainWindow {
   void aywebo_Click();
   void ac_Click();
   void acerca_Click();
+  void Image1_DblClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

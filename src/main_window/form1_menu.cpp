@@ -8,6 +8,7 @@
 #include "adif_import/form12.h"
 #include "contest/form8.h"
 #include "awards/form14.h"
+#include "contest/form8.h"
 #include "contest_exchange/contest_commands.h"
 #include "dialogs/form10.h"
 #include "dialogs/form16.h"
@@ -18,6 +19,7 @@
 #include "main_window/ui_font.h"
 #include "online/version_check.h"
 #include "platform/dialogs.h"
+#include "online/version_check.h"
 #include "platform/events.h"
 #include "search_export/form15.h"
 #include "search_export/form6.h"
@@ -120,6 +122,7 @@ void Form1::connectHandlers() {
   connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this, &Form1::ListView2_ColumnClick);
   Text3->installEventFilter(this);
+  Image1->installEventFilter(this);
 
   connect(ppeerr, &QAction::triggered, this, &Form1::ppeerr_Click);
   connect(conf, &QAction::triggered, this, &Form1::conf_Click);
@@ -153,6 +156,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+    Image1_DblClick();
+    return true;
+  }
   if (watched == Text3 && event->type() == QEvent::KeyPress) {
     // The page box takes digits, Backspace and "?".
     auto* key = static_cast<QKeyEvent*>(event);
@@ -184,5 +191,6 @@ void Form1::ppeerr_Click() { dialogs::ShowProfilesWindow(); }
 void Form1::aywebo_Click() { online::OpenHelpPage(); }
 void Form1::ac_Click() { online::VersionCheck(MainState().ProgramVersion); }
 void Form1::acerca_Click() { dialogs::ShowAboutBox(); }
+void Form1::Image1_DblClick() { online::OpenHomePage(); }
 
 }  // namespace main_window

@@ -468,6 +468,15 @@ TEST_F(Form1Test, ContestAnalysisOpensModal) {
   EXPECT_EQ(opened, QStringLiteral("Form13"));
 }
 
+TEST_F(Form1Test, HelpAndHomePagesOpenInTheBrowser) {
+  Form1& f = form();
+  f.aywebo->trigger();
+  ASSERT_EQ(dialogs.shellCalls.size(), 1u);
+  EXPECT_TRUE(dialogs.shellCalls[0].args.value(0).endsWith(QStringLiteral("/ayuda")));
+  QTest::mouseDClick(f.Image1, Qt::LeftButton);
+  EXPECT_EQ(dialogs.shellCalls.size(), 2u);
+}
+
 TEST_F(Form1Test, MenuTree) {
   Form1& f = form();
   struct Item {
