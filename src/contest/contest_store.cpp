@@ -11,18 +11,22 @@ using store::Database;
 using store::Db;
 using store::Statement;
 
-// Our index for the per-keystroke worked-before check and the per-contest reads.
+// Our indexes for the per-keystroke worked-before check and the next serial of a mode; made once
+// per database file.
 Database& contestDb() {
-  static sqlite3* indexed = nullptr;
+  static sqlite3* indexedHandle = nullptr;
+  static QString indexedPath;
   Database& db = Db();
-  if (indexed != db.handle()) {
+  if (indexedHandle != db.handle() || indexedPath != db.path()) {
     try {
       db.exec(QStringLiteral(
-          "CREATE INDEX IF NOT EXISTS ix_tabla2_contest ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda])"));
+          "CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora]);"
+          "CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])"));
     } catch (const store::DbError&) {
-      // A read-only file works without it.
+      // A read-only file works without them.
     }
-    indexed = db.handle();
+    indexedHandle = db.handle();
+    indexedPath = db.path();
   }
   return db;
 }

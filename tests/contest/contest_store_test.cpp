@@ -61,6 +61,10 @@ TEST_F(ContestStoreTest, HeaderRowMakesTheContestExistWithNoQsos) {
   auto list = ListContests();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].qsoCount, 0);
+  // The per-keystroke look-ups have their index.
+  store::Statement ix = store::Db().prepare("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'ix_tabla2_%'");
+  ix.step();
+  EXPECT_EQ(ix.integer(0), 2);
   EXPECT_EQ(list[0].serialType, "Fija");
 }
 
