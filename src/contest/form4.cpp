@@ -23,7 +23,6 @@
 #include "contest/contest_state.h"
 #include "contest/main_link.h"
 #include "contest_exchange/contest_commands.h"
-#include "keyer/contest_keyer.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -125,35 +124,6 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Concurso"));
   build();
-  keyer::ContestKeyerControls k;
-  k.window = this;
-  k.Frame1 = Frame1;
-  k.macros = macros;
-  k.HScroll1 = HScroll1;
-  k.LabelVel = LabelVel;
-  k.Label10 = Label10;
-  k.Combo3 = Combo3;
-  k.Check3 = Check3;
-  k.Check4 = Check4;
-  k.Check5 = Check5;
-  k.Check6 = Check6;
-  k.Image1 = Image1;
-  k.Command5 = Command5;
-  k.Label13 = Label13;
-  k.Label8 = Label8;
-  k.sFondo = sFondo;
-  k.sPorcentaje = sPorcentaje;
-  k.Corresponsal = Corresponsal;
-  k.Text2 = Text2;
-  k.RSE = RSE;
-  k.RSR = RSR;
-  k.Frame4 = Frame4;
-  k.Label7 = Label7;
-  k.ListView2 = ListView2;
-  k.Check7 = Check7;
-  k.serialIncremental = [this] { return SerialType == kIncremental; };
-  k.logQso = [this] { LogContestQso(); };
-  Keyer = &keyer::ContestKeyerOf(k);
   connectHandlers();
   setCaptions();
   ApplyContestLightColors();
@@ -464,7 +434,6 @@ void Form4::Form_Activate() {
   if (LoadDarkBackground()) Check7->setChecked(true);
   presetFromStore();
   applyPanelForMode();
-  Keyer->opened();
   if (g_hooks.opened) g_hooks.opened(*this);
   macros[3]->setText(QStringLiteral("F4-") + Text2->text());
   State().ContestFormLoading = false;
@@ -519,7 +488,6 @@ void Form4::closeEvent(QCloseEvent* event) {
     }
   }
   if (!leaving_) {
-    Keyer->closing();
     if (g_hooks.closing) g_hooks.closing(*this);
     SaveDarkBackground(Check7->isChecked());
   }
@@ -531,7 +499,6 @@ void Form4::closeEvent(QCloseEvent* event) {
 }
 
 void Form4::sdc_Click() {
-  Keyer->closing();
   if (g_hooks.closing) g_hooks.closing(*this);
   SaveDarkBackground(Check7->isChecked());
   close();
@@ -603,7 +570,6 @@ void Form4::applyPanelForMode() {
   for (QWidget* w : {static_cast<QWidget*>(sFondo), static_cast<QWidget*>(sPorcentaje), static_cast<QWidget*>(Label8),
                      static_cast<QWidget*>(Label13)})
     w->setVisible(!cw);
-  Keyer->panelChanged();
   if (g_hooks.modeChanged) g_hooks.modeChanged(*this, Combo1->currentText());
 }
 

@@ -26,10 +26,6 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 
-namespace keyer {
-class ContestKeyer;
-}
-
 namespace contest {
 
 class Form4 : public QDialog {
@@ -121,9 +117,6 @@ class Form4 : public QDialog {
   QTimer* Timer1;  // UTC clock
   QTimer* Timer2;  // keyer panel switch (one shot)
   QTimer* Timer3;  // QTR Manual blink
-
-  // The keyer of this window (F-keys, macros, keying port, voice CQ).
-  keyer::ContestKeyer* Keyer = nullptr;
 
   // ---- operations ----
   // Sets the window up for a contest: captions, list, presets from the store. Used by the chooser.

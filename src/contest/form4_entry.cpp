@@ -20,7 +20,6 @@
 #include "contest/form4.h"
 #include "contest/main_link.h"
 #include "contest/super_check.h"
-#include "keyer/contest_keyer.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "store/database.h"
@@ -54,7 +53,6 @@ QTreeWidgetItem* listRow(const ContestRow& r) {
 
 bool Form4::handleKey(QKeyEvent* event) {
   if (ContestHooks().keyPressed && ContestHooks().keyPressed(*this, event)) return true;
-  if (Keyer && Keyer->keyPressed(event)) return true;
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -76,9 +74,7 @@ void Form4::keyPressEvent(QKeyEvent* event) {
   if (!handleKey(event)) QDialog::keyPressEvent(event);
 }
 
-void Form4::keyReleaseEvent(QKeyEvent* event) {
-  if (!(Keyer && Keyer->keyReleased(event))) QDialog::keyReleaseEvent(event);
-}
+void Form4::keyReleaseEvent(QKeyEvent* event) { QDialog::keyReleaseEvent(event); }
 
 bool Form4::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
