@@ -199,6 +199,7 @@ class Form1 : public QMainWindow {
   void Command8_Click();
   void Command11_Click();
   void ListView2_ColumnClick(int column);
+  void ListView2_DblClick();
   // Menu.
   void ppeerr_Click();
   void conf_Click();

@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <optional>
 
+#include "dialogs/qso_editor.h"
 #include "main_window/form1.h"
 #include "main_window/log_pages.h"
 #include "main_window/page_rules.h"
@@ -172,6 +173,18 @@ void Form1::ListView2_ColumnClick(int column) {
   sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
   sorted_ = true;
   ListView2->sortItems(sortKey_, sortOrder_);
+}
+
+// Opens the double-clicked QSO in the editor, filled from its stored row so a save never writes
+// leftovers of an earlier edit.
+void Form1::ListView2_DblClick() {
+  if (MainState().LogQsoCount == 0) return;
+  QTreeWidgetItem* item = ListView2->currentItem();
+  if (!item) return;
+  bool ok = false;
+  const int64_t id = item->text(1).trimmed().toLongLong(&ok);
+  if (!ok) return;
+  dialogs::OpenQsoInEditor(id, QStringLiteral("Form1"));
 }
 
 }  // namespace main_window

@@ -121,6 +121,7 @@ void Form1::connectHandlers() {
   connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
   connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this, &Form1::ListView2_ColumnClick);
+  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { ListView2_DblClick(); });
   Text3->installEventFilter(this);
   Image1->installEventFilter(this);
 

@@ -206,6 +206,26 @@ TEST_F(Form1Test, EmptyLogBook) {
   EXPECT_EQ(MainState().LogPageFirstRow, 1);
 }
 
+TEST_F(Form1Test, DoubleClickOpensTheRowsQsoInTheEditor) {
+  writeConfig(QStringLiteral("Log A"));
+  InsertManyQsos(QStringLiteral("Log A"), 3);
+  Form1& f = form();
+  f.Timer2_Timer();
+  QTreeWidgetItem* second = f.ListView2->topLevelItem(1);
+  ASSERT_NE(second, nullptr);
+  const QString id = second->text(1);
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      caption = w->windowTitle();
+      w->close();
+    }
+  });
+  f.ListView2->setCurrentItem(second);
+  emit f.ListView2->itemDoubleClicked(second, 2);
+  EXPECT_EQ(caption, QStringLiteral("Edición de QSO #") + id);
+}
+
 TEST_F(Form1Test, PagingThroughFortyFiveQsos) {
   writeConfig(QStringLiteral("Log A"));
   InsertManyQsos(QStringLiteral("Log A"), 45);
