@@ -12,12 +12,6 @@
 
 namespace dialogs {
 namespace {
-// The main window once it exists; the dialogs never create it.
-main_window::Form1* ExistingMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("Form1")) return qobject_cast<main_window::Form1*>(w);
-  return nullptr;
-}
 
 MainWindowLink Defaults() {
   using main_window::MainState;
@@ -30,24 +24,24 @@ MainWindowLink Defaults() {
   };
   l.logPageFirstRow = [] { return int(std::max<int64_t>(1, MainState().LogPageFirstRow)); };
   l.loadLogPage = [](int firstRow) {
-    if (ExistingMainWindow()) main_window::LoadLogPage(MainState().CurrentLogName, firstRow);
+    if (main_window::OpenMainForm()) main_window::LoadLogPage(MainState().CurrentLogName, firstRow);
   };
   l.clearMainList = [] {
-    if (main_window::Form1* f = ExistingMainWindow()) {
+    if (main_window::Form1* f = main_window::OpenMainForm()) {
       f->ListView2->hide();
       f->ListView2->clear();
     }
   };
   l.qsoCountChanged = [](const QString& logName, int64_t delta) { main_window::ReportQsoCountChange(logName, delta); };
   l.saveConfig = [] {
-    if (ExistingMainWindow()) main_window::SaveConfig();
+    if (main_window::OpenMainForm()) main_window::SaveConfig();
   };
   l.programVersion = [] {
     const QString v = MainState().ProgramVersion;
     return v.isEmpty() ? main_window::kProgramVersion : v;
   };
   l.loadSatellites = [] {
-    if (main_window::Form1* f = ExistingMainWindow()) LoadSatellites(f);
+    if (main_window::Form1* f = main_window::OpenMainForm()) LoadSatellites(f);
   };
   return l;
 }

@@ -103,6 +103,12 @@ Form1* g_building = nullptr;
 
 Form1& MainForm() { return g_building ? *g_building : platform::SingleForm<Form1>(); }
 
+Form1* OpenMainForm() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<Form1*>(w)) return f;
+  return nullptr;
+}
+
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   g_building = this;
   setObjectName(QStringLiteral("Form1"));

@@ -312,6 +312,9 @@ class Form1 : public QMainWindow {
 // The main window. While its constructor runs (the load step) this is the window being built,
 // so code run by the load step reaches it; afterwards the one instance of SingleForm<Form1>().
 Form1& MainForm();
+// The main window when one exists, else nullptr; never creates it (for other windows that only
+// refresh it).
+Form1* OpenMainForm();
 
 // Fills the main list with the page of CurrentLogName that starts at firstRow (counted from 1).
 // logName is not read; the page always belongs to CurrentLogName.
