@@ -252,9 +252,10 @@ void Form4::build() {
   HScroll1->setOrientation(Qt::Horizontal);
   HScroll1->setRange(10, 40);
   HScroll1->setValue(20);
-  HScroll1->setGeometry(10, 108, 140, 18);
-  LabelVel = label(Frame1, "LabelVel", QStringLiteral("20"), 156, 108, 28);
-  Label10 = label(Frame1, "Label10", QStringLiteral("PPM"), 184, 108, 40);
+  // The speed label reads "Vel=28 ppm" once the keyer runs: room for it beside the bar.
+  HScroll1->setGeometry(10, 108, 96, 18);
+  LabelVel = label(Frame1, "LabelVel", QStringLiteral("20"), 110, 108, 74);
+  Label10 = label(Frame1, "Label10", QStringLiteral("PPM"), 186, 108, 38);
   Combo3 = make<QComboBox>(Frame1, "Combo3");
   Combo3->setGeometry(10, 134, 80, 24);
   Check3 = make<QCheckBox>(Frame1, "Check3");
