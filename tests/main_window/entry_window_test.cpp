@@ -400,7 +400,8 @@ TEST_F(EntryWindowTest, ARealMessageBoxOnLeavingPutsTheFocusBackOnce) {
   });
   closer.start(20);
   key(Qt::Key_Tab);  // to the time box, refused too, but left only because the focus goes back
-  QTest::qWait(400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+  QTest::qWait(200);  // room for a second report, which must not come
   closer.stop();
   EXPECT_EQ(shown, QStringList{"la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa"});
   EXPECT_EQ(f.focusWidget(), f.Fecha);  // the window's focus, whether or not it is active again
@@ -678,13 +679,17 @@ TEST_F(EntryWindowTest, CtrlCommandsReadTheKeysOwnModifiers) {
   type(QStringLiteral("A"));
   key(Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(messages(), QStringList{"Sin QSOs con LU1A"});
-  // Ctrl+L and Ctrl+Q reach their lookups (the LdA one aimed at a closed local port, dropped
-  // with the window's links); the QRZ one first asks for its account.
+  // Ctrl+L and Ctrl+Q reach their lookups; the QRZ one first asks for its account. The LdA one
+  // is aimed at a closed local port: its refusal arrives whenever the event loop next runs, so
+  // it is awaited before Ctrl+Q instead of racing with that key's message.
   online::Services().lda = QStringLiteral("http://127.0.0.1:9");
   key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_EQ(online::LookupCall(), "LU1A");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() == 2; }, 10000));
+  EXPECT_EQ(messages().last(), QString::fromUtf8("No parace haber conexión con internet!"));
   key(Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_EQ(messages(), (QStringList{"Sin QSOs con LU1A", "Sin configurar Usuario o Contraseña!"}));
+  EXPECT_EQ(messages(), (QStringList{"Sin QSOs con LU1A", QString::fromUtf8("No parace haber conexión con internet!"),
+                                     "Sin configurar Usuario o Contraseña!"}));
   online::ResetOnline();
 }
 
