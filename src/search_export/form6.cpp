@@ -19,6 +19,7 @@
 
 #include "dialogs/entry_filters.h"
 #include "dialogs/qso_editor.h"
+#include "online/search_upload.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "search_export/cell_text.h"
@@ -100,24 +101,42 @@ void Form6::buildControls() {
     setBold(t, points);
     return t;
   };
-  Label1 = label(Frame2, "Label1", tw(120, 240, 1455, 255), QStringLiteral("Señal Distintiva"), Qt::AlignHCenter);
-  Text3 = box(Frame2, "Text3", tw(120, 480, 1455, 405), 10.5);
-  Label2 = label(Frame2, "Label2", tw(120, 840, 1455, 255), QStringLiteral("Operador"), Qt::AlignHCenter);
-  Text4 = box(Frame2, "Text4", tw(120, 1080, 1455, 405), 10.5);
-
-  Label8 = label(Frame3, "Label8", tw(240, 240, 1815, 255), QStringLiteral("Corresponsal"), Qt::AlignHCenter);
-  Text5 = box(Frame3, "Text5", tw(240, 480, 1815, 405), 11);
-  Label9 = label(Frame3, "Label9", tw(240, 960, 975, 255), QStringLiteral("Modo"), Qt::AlignHCenter);
-  Text6 = box(Frame3, "Text6", tw(240, 1200, 975, 405), 10.5);
-  Label10 = label(Frame3, "Label10", tw(1320, 960, 735, 255), QStringLiteral("Banda"), Qt::AlignHCenter);
-  Text7 = box(Frame3, "Text7", tw(1320, 1200, 735, 405), 10.5);
-  Label11 = label(Frame3, "Label11", tw(240, 1680, 3255, 255), QStringLiteral("Observaciones"), Qt::AlignHCenter);
-  Text8 = box(Frame3, "Text8", tw(240, 1920, 4215, 405), 10.5);
-  Label3 = label(Frame3, "Label3", tw(4560, 360, 735, 255), QStringLiteral("Desde"), Qt::AlignRight);
-  Text1 = box(Frame3, "Text1", tw(5520, 360, 1455, 405), 9);
-  // Wider than the design so the caption is not cut; the right edge is the design's.
-  Label4 = label(Frame3, "Label4", tw(4560, 900, 735, 255), QStringLiteral("Hasta"), Qt::AlignRight);
-  Text2 = box(Frame3, "Text2", tw(5520, 840, 1455, 405), 9);
+  // Each filter box with its caption: container, caption, box and the box's font size.
+  struct Field {
+    QWidget* parent;
+    QLabel** label;
+    const char* labelName;
+    QRect labelAt;
+    const char* caption;
+    Qt::Alignment align;
+    QLineEdit** box;
+    const char* boxName;
+    QRect boxAt;
+    double points;
+  };
+  const Field fields[] = {
+      {Frame2, &Label1, "Label1", tw(120, 240, 1455, 255), "Señal Distintiva", Qt::AlignHCenter, &Text3, "Text3",
+       tw(120, 480, 1455, 405), 10.5},
+      {Frame2, &Label2, "Label2", tw(120, 840, 1455, 255), "Operador", Qt::AlignHCenter, &Text4, "Text4",
+       tw(120, 1080, 1455, 405), 10.5},
+      {Frame3, &Label8, "Label8", tw(240, 240, 1815, 255), "Corresponsal", Qt::AlignHCenter, &Text5, "Text5",
+       tw(240, 480, 1815, 405), 11},
+      {Frame3, &Label9, "Label9", tw(240, 960, 975, 255), "Modo", Qt::AlignHCenter, &Text6, "Text6",
+       tw(240, 1200, 975, 405), 10.5},
+      {Frame3, &Label10, "Label10", tw(1320, 960, 735, 255), "Banda", Qt::AlignHCenter, &Text7, "Text7",
+       tw(1320, 1200, 735, 405), 10.5},
+      {Frame3, &Label11, "Label11", tw(240, 1680, 3255, 255), "Observaciones", Qt::AlignHCenter, &Text8, "Text8",
+       tw(240, 1920, 4215, 405), 10.5},
+      {Frame3, &Label3, "Label3", tw(4560, 360, 735, 255), "Desde", Qt::AlignRight, &Text1, "Text1",
+       tw(5520, 360, 1455, 405), 9},
+      // Wider than the design so the caption is not cut; the right edge is the design's.
+      {Frame3, &Label4, "Label4", tw(4560, 900, 735, 255), "Hasta", Qt::AlignRight, &Text2, "Text2",
+       tw(5520, 840, 1455, 405), 9},
+  };
+  for (const Field& f : fields) {
+    *f.label = label(f.parent, f.labelName, f.labelAt, QString::fromUtf8(f.caption), f.align);
+    *f.box = box(f.parent, f.boxName, f.boxAt, f.points);
+  }
   for (QLineEdit* t : {Text1, Text2}) {
     t->setMaxLength(10);
     t->setAlignment(Qt::AlignHCenter);
@@ -185,9 +204,6 @@ void Form6::buildControls() {
   Command4->setEnabled(false);
   Command5 = make<QPushButton>(this, "Command5", tw(11520, 3240, 1095, 735), QString());
   Command5->hide();
-  Command1 = button("Command1", tw(10200, 240, 3495, 975), QStringLiteral("Exportar ADIF"), QStyle::SP_DialogSaveButton);
-  Command6 = button("Command6", tw(10200, 1320, 1695, 1695), QStringLiteral("Subir a LdA"), QStyle::SP_ArrowUp);
-  Command8 = button("Command8", tw(12000, 1320, 1695, 1695), QStringLiteral("Subir a eQSL"), QStyle::SP_ArrowUp);
 
   Label13 = make<QLabel>(this, "Label13", tw(120, 3360, 2895, 255), QStringLiteral("Buscando ..."));
   setTextColour(Label13, DarkGreen());
@@ -221,29 +237,11 @@ void Form6::buildControls() {
     else ListView2->setColumnWidth(c, w);
   }
 
-  setTabOrder(Text3, Text4);
-  setTabOrder(Text4, Text5);
-  setTabOrder(Text5, Text6);
-  setTabOrder(Text6, Text7);
-  setTabOrder(Text7, Text8);
-  setTabOrder(Text8, Check1);
-  setTabOrder(Check1, Text1);
-  setTabOrder(Text1, Text2);
-  setTabOrder(Text2, Check2);
-  setTabOrder(Check2, Option3);
-  setTabOrder(Option3, Option4);
-  setTabOrder(Option4, Command1);
-  setTabOrder(Command1, Command6);
-  setTabOrder(Command6, Command8);
-  setTabOrder(Command8, Command3);
-  setTabOrder(Command3, Command4);
-  setTabOrder(Command4, SOTA);
-  setTabOrder(SOTA, MYSOTA);
-  setTabOrder(MYSOTA, IOTA);
-  setTabOrder(IOTA, POTA);
-  setTabOrder(POTA, S2S);
-  setTabOrder(S2S, P2P);
-  setTabOrder(P2P, ListView2);
+  QWidget* const tabOrder[] = {Text3,    Text4,    Text5,    Text6, Text7, Text8, Check1, Text1,
+                                     Text2,    Check2,   Option3,  Option4, Command1, Command6, Command8,
+                                     Command3, Command4, SOTA,     MYSOTA, IOTA, POTA, S2S, P2P, ListView2};
+  for (size_t i = 1; i < std::size(tabOrder); ++i)
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   dialogs::InstallEntryFilter(Text1, dialogs::FilterKind::Date);
   dialogs::InstallEntryFilter(Text2, dialogs::FilterKind::Date);
@@ -366,8 +364,10 @@ void Form6::setCountCaption(const QString& caption) {
 void Form6::Label6_Change() {
   const bool any = LeadingNumber(Label6->text()) != 0;
   Command1->setEnabled(any);
-  Command6->setEnabled(any);
-  Command8->setEnabled(any);
+  // A running upload keeps both upload buttons until its end, which enables them again.
+  const bool uploading = online::UploadRunning();
+  Command6->setEnabled(any && !uploading);
+  Command8->setEnabled(any && !uploading);
 }
 
 // ---- opening and closing ----

@@ -46,12 +46,28 @@ void ResultListModel::removeRowAt(int i) {
 }
 
 void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
-  emit layoutAboutToBeChanged();
-  std::stable_sort(rows_.begin(), rows_.end(), [column, order](const SearchResultRow& a, const SearchResultRow& b) {
-    const int c = a.cell(column).compare(b.cell(column), Qt::CaseInsensitive);
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.
+  std::vector<int> byPosition(rows_.size());
+  for (size_t i = 0; i < byPosition.size(); ++i) byPosition[i] = int(i);
+  std::stable_sort(byPosition.begin(), byPosition.end(), [this, column, order](int a, int b) {
+    const int c = rows_[size_t(a)].cell(column).compare(rows_[size_t(b)].cell(column), Qt::CaseInsensitive);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
-  emit layoutChanged();
+  std::vector<int> newPosition(byPosition.size());
+  std::vector<SearchResultRow> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t i = 0; i < byPosition.size(); ++i) {
+    newPosition[size_t(byPosition[i])] = int(i);
+    sorted.push_back(std::move(rows_[size_t(byPosition[i])]));
+  }
+  rows_ = std::move(sorted);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& i : before) after << index(newPosition[size_t(i.row())], i.column());
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }

@@ -1,6 +1,7 @@
 // The search window's uploads through a scripted browser.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "platform/form_registry.h"
 #include "search_export/form6.h"
 #include "search_export/main_link.h"
+#include "store/main_log_ops.h"
 
 using namespace online;
 using onlinetest::WaitFor;
@@ -195,4 +197,27 @@ TEST_F(UploadTest, EmptyResultSaysSoAfterTheQuestion) {
   EXPECT_EQ(dialogs.messageTexts(), (QStringList{QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"),
                                                  QStringLiteral("No hay QSOs para exportar!")}));
   EXPECT_TRUE(browsers.urls.isEmpty());
+}
+
+TEST_F(UploadTest, SearchDuringARunLeavesTheUploadButtonsDisabledUntilItsEnd) {
+  se::MainLink().currentLogName = [] { return QStringLiteral("Log inicial"); };
+  for (const char* call : {"LU1AA", "LU2BB"})
+    store::AddQsoToMainLog(QStringLiteral("Log inicial"),
+                           store::QsoRecord{.station = call, .band = "40m", .mode = "CW", .date = "05/03/2024",
+                                            .time = "09:30", .myCall = "LU1ABC"});
+  auto& form = fill(2);
+  // Replies come from the event loop, so the run is still waiting while "Buscar" runs.
+  browsers.respond = [](const QString&) { return std::optional<QString>(QStringLiteral("OK!")); };
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(UploadRunning());
+  form.Command3_Click();
+  EXPECT_EQ(form.Label6->text(), QStringLiteral("2"));
+  EXPECT_TRUE(form.Command1->isEnabled());
+  EXPECT_FALSE(form.Command6->isEnabled());
+  EXPECT_FALSE(form.Command8->isEnabled());
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  EXPECT_EQ(browsers.urls.size(), 2);
+  EXPECT_TRUE(form.Command6->isEnabled());
+  EXPECT_TRUE(form.Command8->isEnabled());
 }

@@ -226,6 +226,50 @@ TEST_F(Form6Test, HeaderClicksAlternateTheOrder) {
   EXPECT_EQ(Column(f, kColBanda), (QStringList{"20m", "2m", "40m"}));
 }
 
+TEST_F(Form6Test, SelectionFollowsItsQsoThroughASort) {
+  AddSample();
+  Form6& f = Open();
+  const int64_t chosen = f.ResultRows()[0].id;  // EA1DD, first before the sort, last after it
+  f.ListView2->setCurrentIndex(f.Model()->index(0, kColEstacion));
+  for (int click = 0; click < 2; ++click) {
+    f.ListView2_ColumnClick(kColEstacion + 1);
+    const QModelIndex current = f.ListView2->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(f.ResultRows()[size_t(current.row())].id, chosen) << "click " << click;
+    const QModelIndexList selected = f.ListView2->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), current.row());
+  }
+  EXPECT_EQ(f.ListView2->currentIndex().row(), 0);  // ascending again: EA1DD on top
+  // The double click opens the QSO that stays highlighted.
+  std::vector<int64_t> opened;
+  MainLink().openInEditor = [&](const SearchResultRow& r) {
+    opened.push_back(r.id);
+    return true;
+  };
+  f.ListView2_ColumnClick(kColEstacion + 1);
+  f.ListView2_DblClick();
+  EXPECT_EQ(opened, std::vector<int64_t>{chosen});
+}
+
+TEST_F(Form6Test, ActionButtonsExistOnceAndTakeTheirTurnInTheTabChain) {
+  AddSample();
+  Form6& f = Open();
+  for (const char* name : {"Command1", "Command6", "Command8"}) {
+    const auto found = f.findChildren<QToolButton*>(QString::fromLatin1(name));
+    ASSERT_EQ(found.size(), 1) << name;
+    EXPECT_TRUE(found[0]->isVisibleTo(&f)) << name;
+  }
+  EXPECT_EQ(f.Command1->text(), QString("Exportar ADIF"));
+  EXPECT_EQ(f.Command6->text(), QString("Subir a LdA"));
+  EXPECT_EQ(f.Command8->text(), QString("Subir a eQSL"));
+  // Tab from "Todos" goes through the three action buttons to "Buscar".
+  QList<QWidget*> chain;
+  for (QWidget* w = f.Option4->nextInFocusChain(); chain.size() < 4; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) chain << w;
+  EXPECT_EQ(chain, (QList<QWidget*>{f.Command1, f.Command6, f.Command8, f.Command3}));
+}
+
 TEST_F(Form6Test, ExportWritesTheListAsShown) {
   AddSample();
   Form6& f = Open();
