@@ -24,6 +24,8 @@ bool MatchesElement(const QString& objectName) {
   return re.match(objectName).hasMatch();
 }
 
+bool KeepsOwnBackground(const QString& objectName) { return objectName == QLatin1String("Label5"); }
+
 }  // namespace
 
 QColor ColorFromValue(uint32_t value) {
@@ -54,15 +56,28 @@ void ApplyMainWindowColor(QWidget* root, uint32_t color) {
   if (auto* mw = qobject_cast<QMainWindow*>(root); mw && mw->centralWidget()) area = mw->centralWidget();
   area->setAutoFillBackground(true);
   SetRole(area, QPalette::Window, back);
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (!MatchesElement(w->objectName())) continue;
-    w->setAutoFillBackground(true);
-    SetRole(w, QPalette::Window, back);
+  // Only the window's own controls: the windows it owns (search window, awards grid) have
+  // controls of the same names and keep their colours.
+  QList<QWidget*> own;
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (w->window() == root->window()) own << w;
+  for (QWidget* w : own) {
+    if (MatchesElement(w->objectName())) {
+      w->setAutoFillBackground(true);
+      SetRole(w, QPalette::Window, back);
+      // Buttons (the check boxes) fill with their own background role, not the window's.
+      if (w->backgroundRole() != QPalette::Window) SetRole(w, w->backgroundRole(), back);
+    } else if (KeepsOwnBackground(w->objectName())) {
+      // Opaque on the system button face, whatever the scheme paints around it.
+      w->setAutoFillBackground(true);
+      SetRole(w, w->backgroundRole(), ColorFromValue(kButtonFaceColor));
+    }
   }
   const QColor list = ColorFromValue(color == kDarkColor ? kDarkListColor : kWindowBackColor);
-  for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("ListView2"))) {
+  for (QWidget* w : own) {
+    if (w->objectName() != QLatin1String("ListView2")) continue;
     SetRole(w, QPalette::Base, list);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) SetRole(area->viewport(), QPalette::Base, list);
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(w)) SetRole(view->viewport(), QPalette::Base, list);
   }
 }
 

@@ -23,8 +23,9 @@ QColor ColorFromValue(uint32_t value);
 // itself). Names of control arrays ("Label1") also match their items ("Label1_0", "Label1(0)").
 const QStringList& SchemeElementNames();
 
-// Sets the background of `root` and of every element found under it by name to `color`, then the
-// log list "ListView2" to light grey when `color` is the dark colour, else to the window background.
+// Sets the background of `root` and of its own elements (not those of windows it owns) to `color`,
+// then the log list "ListView2" to light grey when `color` is the dark colour, else to the window
+// background. The F5 hint "Label5" keeps its own opaque button-face background.
 void ApplyMainWindowColor(QWidget* root, uint32_t color);
 
 // The box "Oscura": dark when ticked, normal when clear.
