@@ -2,9 +2,11 @@
 // country files: one line "prefix;country" per prefix, in cty.csv order (the first line of a prefix
 // wins), Windows-1252 with CR LF. Whole-callsign exceptions ("=CALL") are left out: the table is
 // matched by prefix, and they would outnumber the lines the lookup reads. Entities marked "*" are
-// not DXCC entities and are left out too.
+// not DXCC entities and are left out too. Countries are named in Spanish from a table of
+// "cty.csv name<TAB>Spanish name" lines (UTF-8); a name the table lacks stays as cty.csv gives it,
+// with a warning.
 //
-// usage: make_dxcc <cty.csv> <dxcc.txt>
+// usage: make_dxcc <cty.csv> <country_names_es.tsv> <dxcc.txt>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -15,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The names the program shows in Spanish.
-const std::map<std::string, std::string> kSpanishNames = {
-    {"Argentina", "Argentina"}, {"Chile", "Chile"},       {"Uruguay", "Uruguay"},
-    {"Brazil", "Brasil"},       {"Paraguay", "Paraguay"}, {"Peru", "Per\xC3\xBA"},
-};
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -70,13 +66,36 @@ std::string toCp1252(const std::string& utf8) {
   return out;
 }
 
+// The Spanish names by cty.csv name; lines starting with '#' and empty lines are skipped.
+bool readSpanishNames(const char* path, std::map<std::string, std::string>& names) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "make_dxcc: cannot read " << path << "\n";
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) {
+      std::cerr << "make_dxcc: " << path << ": not \"name<TAB>nombre\": " << line << "\n";
+      return false;
+    }
+    names[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_dxcc <cty.csv> <dxcc.txt>\n";
+  if (argc != 4) {
+    std::cerr << "usage: make_dxcc <cty.csv> <country_names_es.tsv> <dxcc.txt>\n";
     return 2;
   }
+  std::map<std::string, std::string> spanish;
+  if (!readSpanishNames(argv[2], spanish)) return 1;
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     std::cerr << "make_dxcc: cannot read " << argv[1] << "\n";
@@ -93,7 +112,8 @@ int main(int argc, char** argv) {
     // The name may hold commas: it spans from the second field to the ninth from the end.
     std::string name = fields[1];
     for (size_t i = 2; i + 8 < fields.size(); ++i) name += "," + fields[i];
-    if (const auto it = kSpanishNames.find(name); it != kSpanishNames.end()) name = it->second;
+    if (const auto it = spanish.find(name); it != spanish.end()) name = it->second;
+    else std::cerr << "make_dxcc: warning: no Spanish name for \"" << name << "\" in " << argv[2] << "\n";
     for (const auto& entry : split(fields.back(), ' ')) {
       if (entry.empty() || entry[0] == '=') continue;
       const std::string prefix = stripModifiers(entry);
@@ -106,7 +126,7 @@ int main(int argc, char** argv) {
     std::cerr << "make_dxcc: no prefixes found in " << argv[1] << "\n";
     return 1;
   }
-  const std::string tmp = std::string(argv[2]) + ".tmp";
+  const std::string tmp = std::string(argv[3]) + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f << out;
@@ -115,8 +135,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (std::rename(tmp.c_str(), argv[2]) != 0) {
-    std::cerr << "make_dxcc: cannot write " << argv[2] << "\n";
+  if (std::rename(tmp.c_str(), argv[3]) != 0) {
+    std::cerr << "make_dxcc: cannot write " << argv[3] << "\n";
     return 1;
   }
   return 0;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 
 #include "common/test_env.h"
 #include "platform/text_file.h"
@@ -90,7 +92,57 @@ TEST(DxccTable, GeneratedFileHasTheProgramsFormat) {
   expectCountries(table, {
       {"LU1ABC", "Capital"}, {"LW9ZZ", "Antártida"}, {"AY0XZ", "Santa Cruz"}, {"L21GA", "Chaco"},
       {"CE3ABC", "Chile"},   {"3G1AB", "Chile"},     {"CX1AB", "Uruguay"},    {"PY2AB", "Brasil"},
-      {"ZP5AB", "Paraguay"}, {"OA4AB", "Perú"},      {"K1ABC", "United States"}, {"VE3XY", "Canada"},
-      {"EA4AB", "Spain"},    {"JA1ABC", "Japan"},
+      {"ZP5AB", "Paraguay"}, {"OA4AB", "Perú"},
   });
+}
+
+namespace {
+QStringList ReadUtf8Lines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+}  // namespace
+
+// Every entity of cty.csv has its Spanish name, and the names come back whole through the
+// program's own reading of the shipped file (Windows-1252).
+TEST(DxccTable, ShippedCountriesAreNamedInSpanish) {
+  QMap<QString, QString> spanish;  // cty.csv name -> Spanish name
+  for (QString line : ReadUtf8Lines(QStringLiteral(TEST_FIXTURES_DIR "/../../data/country_names_es.tsv"))) {
+    line.remove(u'\r');
+    if (line.startsWith(u'#')) continue;
+    const QStringList pair = line.split(u'\t');
+    ASSERT_EQ(pair.size(), 2) << line.toStdString();
+    ASSERT_FALSE(spanish.contains(pair[0])) << "twice: " << pair[0].toStdString();
+    spanish.insert(pair[0], pair[1]);
+    ASSERT_FALSE(pair[1].isEmpty() || pair[1].contains(u';')) << line.toStdString();
+    for (QChar c : pair[1]) ASSERT_LT(c.unicode(), 0x100) << "not in Windows-1252: " << line.toStdString();
+  }
+
+  // The table names every DXCC entity of the cty.csv the build used, and nothing else.
+  const QStringList cty = ReadUtf8Lines(QStringLiteral(CTY_CSV_PATH));
+  ASSERT_GT(cty.size(), 300);
+  QSet<QString> entities;
+  for (const QString& line : cty) {
+    const QStringList fields = line.split(u',');
+    if (fields.size() < 10 || fields[0].startsWith(u'*')) continue;
+    entities.insert(fields.mid(1, fields.size() - 9).join(u','));
+  }
+  for (const QString& e : entities) EXPECT_TRUE(spanish.contains(e)) << "no Spanish name for " << e.toStdString();
+  for (auto it = spanish.cbegin(); it != spanish.cend(); ++it)
+    EXPECT_TRUE(entities.contains(it.key())) << "not in cty.csv: " << it.key().toStdString();
+
+  testenv::TempProgramFolder folder;
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/dxcc.txt", folder.file("dxcc.txt")));
+  ASSERT_TRUE(LoadDxccPrefixTable());
+  const QSet<QString> names(spanish.cbegin(), spanish.cend());
+  for (const QString& line : ProgramDxccTable().lines())
+    ASSERT_TRUE(names.contains(line.section(u';', -1))) << line.toStdString();
+  struct Case { const char* call; const char* country; };
+  for (const Case& c : {Case{"EA4AB", "España"}, {"DL1ABC", "Alemania"}, {"K1ABC", "Estados Unidos"},
+                        {"VP8LP", "Islas Malvinas"}, {"FT5YJ", "Antártida"}, {"JA1ABC", "Japón"},
+                        {"VE3XY", "Canadá"}, {"FT5ZM", "Islas Ámsterdam y San Pablo"}, {"OA4AB", "Perú"},
+                        {"PY2AB", "Brasil"}, {"LU1ABC", "Capital"}})
+    EXPECT_EQ(CountryFromCall(u(c.call)), u(c.country)) << c.call;
+  SetProgramDxccTable({});
 }
