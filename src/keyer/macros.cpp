@@ -42,9 +42,8 @@ QString SentSerial(const QString& rse, bool incremental) {
   qsizetype n = 0;
   while (n < digits.size() && digits.at(n).isDigit()) ++n;
   const qlonglong v = digits.left(n).toLongLong();
-  if (v < 10) return QStringLiteral("00") + rse;
-  if (v < 100) return QStringLiteral("0") + rse;
-  return rse;
+  // One zero before any serial from 10 on: 123 is keyed as 0123.
+  return (v < 10 ? QStringLiteral("00") : QStringLiteral("0")) + rse;
 }
 
 ExpandedMacro ExpandMacro(int index, const QString& text, const MacroContext& ctx) {

@@ -30,7 +30,8 @@ struct ExpandedMacro {
 // Expands macro `index` (0 = F1) from `text`: each slot fills only its own placeholders; the
 // others stay and are keyed as text.
 ExpandedMacro ExpandMacro(int index, const QString& text, const MacroContext& ctx);
-// The serial sent for "#SERIE#": padded to three digits when incremental, as typed when fixed.
+// The serial sent for "#SERIE#": when incremental "00" before 0..9 and "0" before 10 on (123 ->
+// "0123"); as typed when fixed.
 QString SentSerial(const QString& rse, bool incremental);
 
 // Applies the lines of macros_concurso.cfg to `macros`: each "macroN=" found in a line sets

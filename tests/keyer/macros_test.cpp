@@ -43,8 +43,9 @@ TEST(MacroExpansion, SerialAndCutNumbers) {
     QString expected;
   };
   const std::vector<Case> cases = {
-      {"7", true, false, "007"},   {"42", true, false, "042"},  {"100", true, false, "100"},
-      {"123", true, false, "123"}, {"1000", true, false, "1000"}, {"7", true, true, "TT7"},
+      {"7", true, false, "007"},   {"42", true, false, "042"},  {"100", true, false, "0100"},
+      {"123", true, false, "0123"}, {"1000", true, false, "01000"}, {"9", true, false, "009"},
+      {"10", true, false, "010"},  {"7", true, true, "TT7"},
       {"90", true, true, "TNT"},   {"CF", false, false, "CF"},  {"CF09", false, true, "CFTN"}};
   MacroContext c = Context();
   for (const auto& k : cases) {
