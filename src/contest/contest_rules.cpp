@@ -142,8 +142,7 @@ bool LooksLikeCallsign(const QString& call) {
 QString NotACallsignWarning(const QString& call) { return call + QStringLiteral(" NO Parece ser una Señal distintiva Válida!"); }
 
 CheckedText CheckContestDateBox(const QString& text) {
-  CheckedText r{text, {}};
-  if (store::Val(text.mid(6, 4)) == 0) r.text = text.left(6) + QStringLiteral("2000");
+  CheckedText r{store::FillMissingYear(text), {}};
   if (store::IsDateInvalid(r.text))
     r.warning = QStringLiteral("la Fecha ") + r.text + QStringLiteral(" no es válida!\r\n\r\nFormato: dd/mm/aaaa");
   return r;

@@ -39,7 +39,8 @@ bool IsRealStoredDate(const QString& d) {
   if (d.size() != 8) return false;
   for (QChar c : d)
     if (!c.isDigit()) return false;
-  return QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+  // The same rule as every typed date: a four-digit year from 1000 on.
+  return d[0] != u'0' && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 }  // namespace contest

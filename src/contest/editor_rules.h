@@ -8,7 +8,7 @@ namespace contest {
 QStringList EditorFrequencyWarnings(const QString& khz);
 QStringList EditorDateWarnings(const QString& yyyymmdd);
 QStringList EditorTimeWarnings(const QString& hhmm);
-// A stored date that is a real calendar date (the save refuses others).
+// A stored date that is a real calendar date with a year from 1000 on (the save refuses others).
 bool IsRealStoredDate(const QString& yyyymmdd);
 
 }  // namespace contest

@@ -1,5 +1,7 @@
 #include "dialogs/qso_editor_rules.h"
 
+#include "store/date_time_rules.h"
+
 #include <QDate>
 
 namespace dialogs {
@@ -47,9 +49,7 @@ QStringList EditorMhzList(EditorOpener opener) {
 }
 
 QString EditorDateError(const QString& date) {
-  const bool shape = date.size() == 10 && date[2] == u'/' && date[5] == u'/' &&
-                     AllDigits(date.left(2)) && AllDigits(date.mid(3, 2)) && AllDigits(date.mid(6));
-  if (shape && QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid()) return {};
+  if (!store::IsDateInvalid(date)) return {};
   return QStringLiteral("Error Fecha!") + kCrLf + QStringLiteral("Formato: DD/MM/AAAA");
 }
 

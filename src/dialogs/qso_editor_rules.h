@@ -16,7 +16,7 @@ QStringList EditorModeList(EditorOpener opener);
 QStringList EditorMhzList(EditorOpener opener);
 
 // The message of a failed date check, or an empty text when the date passes
-// (10 characters, "/" at the 3rd and 6th, a real calendar date read day first).
+// ("dd/mm/yyyy" in digits, a year from 1000 on, a real calendar date read day first).
 QString EditorDateError(const QString& date);
 // The message of a failed time check ("hh:mm" of digits, hours to 23, minutes to 59), or empty.
 QString EditorTimeError(const QString& time);

@@ -1,5 +1,7 @@
 #include "main_window/entry_rules.h"
 
+#include "store/date_time_rules.h"
+
 #include <QRegularExpression>
 
 namespace main_window {
@@ -69,13 +71,7 @@ QString CallsignWarning(const QString& call) {
 }
 
 QString CompleteTypedDate(const QString& text) {
-  QString t = text;
-  if (!t.isEmpty()) {
-    // The year must start with a non-zero digit; a missing one means the year 2000.
-    const QString year = t.mid(6, 4).trimmed();
-    const bool hasYear = !year.isEmpty() && year[0].isDigit() && year[0] != u'0';
-    if (!hasYear) t = t.left(6) + QStringLiteral("2000");
-  }
+  QString t = text.isEmpty() ? text : store::FillMissingYear(text);
   t.replace(u'-', u'/');
   return t;
 }

@@ -33,8 +33,8 @@ QString ValidateQsoEntry(const QString& call, const QString& rsr, const QString&
 // an empty text when it is acceptable (an empty call is acceptable).
 QString CallsignWarning(const QString& call);
 
-// The date on leaving: a missing or zero year becomes 2000 ("05/03/" -> "05/03/2000"); every
-// "-" becomes "/".
+// The date on leaving: a missing year becomes 2000 ("05/03/" -> "05/03/2000"); a typed year is
+// kept for the check ("05/03/0024" is refused, not turned into 2000); every "-" becomes "/".
 QString CompleteTypedDate(const QString& text);
 QString BadDateMessage(const QString& text);
 // The time on leaving: "h:m" forms are written as "hh:mm" ("9:5" -> "09:05"), and three or four

@@ -50,6 +50,11 @@ int IsDateInvalid(const QString& date) {
   return 0;
 }
 
+QString FillMissingYear(const QString& date) {
+  if (!date.mid(6).trimmed().isEmpty()) return date;
+  return date.left(6) + QStringLiteral("2000");
+}
+
 int IsEditReportInvalid(const QString&) { return 0; }
 
 }  // namespace store

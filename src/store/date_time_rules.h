@@ -12,6 +12,10 @@ int IsTimeInvalid(const QString& time);
 // are refused: the boxes hold the current year, so such a year is a typing slip.
 int IsDateInvalid(const QString& date);
 
+// A date box left with no year ("05/03/" or blanks after the first six characters) gets the year
+// 2000. A typed year stays as typed, so "0024" or "24" is refused by IsDateInvalid, not guessed.
+QString FillMissingYear(const QString& date);
+
 // Accepts every report text; the QSO editor refuses an empty report by itself.
 int IsEditReportInvalid(const QString& report);
 

@@ -78,6 +78,13 @@ TEST(ContestRules, LeaveChecks) {
   EXPECT_EQ(CheckContestDateBox("10/05/").warning, "");
   EXPECT_EQ(CheckContestDateBox("10/05/24").warning, "la Fecha 10/05/24 no es válida!\r\n\r\nFormato: dd/mm/aaaa");
   EXPECT_NE(CheckContestDateBox("29/02/2023").warning, "");
+  // A typed year is never replaced: "0024" or "00" is refused like the main window refuses it.
+  for (const char* typed : {"10/05/0024", "10/05/00", "10/05/0000", "10/05/0999"}) {
+    EXPECT_EQ(CheckContestDateBox(typed).text, typed);
+    EXPECT_EQ(CheckContestDateBox(typed).warning,
+              QStringLiteral("la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa").arg(typed));
+  }
+  EXPECT_EQ(CheckContestDateBox("10/05/1000").warning, "");
   EXPECT_EQ(CheckContestTimeBox("9:5").text, "09:05");
   EXPECT_EQ(CheckContestTimeBox("9:5").warning, "");
   EXPECT_EQ(CheckContestTimeBox("25:00").warning, "la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm");

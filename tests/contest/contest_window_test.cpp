@@ -257,6 +257,10 @@ TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {
   e.Command1_Click();
   EXPECT_TRUE(e.isVisible());
   EXPECT_EQ(dialogs_.messageTexts().last(), "Error en la fecha, mes 13!");
+  e.Text4->setText("00240305");  // a year below 1000 is a slip, as in every date box
+  e.Command1_Click();
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Error en la fecha, formato AAAAMMDD!");
   dialogs_.queueMsgAnswer(platform::vbYes);
   e.Command2_Click();
   EXPECT_EQ(dialogs_.messageTexts().last(), "Elimina el QSO con LU3BB?");

@@ -33,7 +33,10 @@ TEST(QsoEditorRules, DateAndTimeChecks) {
                                                    {"1/2/2024", "x"},
                                                    {"31/02/2024", "x"},
                                                    {"05-07-2024", "x"},
-                                                   {"05/07/20?4", "x"}})
+                                                   {"05/07/20?4", "x"},
+                                                   {"05/07/0024", "x"},
+                                                   {"05/07/0999", "x"},
+                                                   {"05/07/1000", ""}})
     EXPECT_EQ(EditorDateError(c.text), *c.error ? fecha : QString()) << c.text;
 
   const QString formato = QStringLiteral("Error Hora!\r\nFormato: HH:MM");

@@ -1,4 +1,5 @@
 #include "main_window/entry_rules.h"
+#include "store/date_time_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,23 @@ TEST(CallsignWarning, NeedsLetterAndDigit) {
 }
 
 TEST(TypedDateAndTime, CompletionAndMessages) {
-  EXPECT_EQ(CompleteTypedDate("05/03/"), "05/03/2000");
-  EXPECT_EQ(CompleteTypedDate("05/03/0024"), "05/03/2000");
-  EXPECT_EQ(CompleteTypedDate("05/03/24"), "05/03/24");
-  EXPECT_EQ(CompleteTypedDate("05-03-2024"), "05/03/2024");
-  EXPECT_EQ(CompleteTypedDate(""), "");
+  // Only a missing year is filled in; a typed year is kept and must be four digits from 1000 on.
+  const struct {
+    const char* typed;
+    const char* completed;
+    bool valid;
+  } dates[] = {
+      {"05/03/", "05/03/2000", true},       {"05/03/  ", "05/03/2000", true},
+      {"05/03/0024", "05/03/0024", false},  {"05/03/0000", "05/03/0000", false},
+      {"05/03/00", "05/03/00", false},      {"05/03/24", "05/03/24", false},
+      {"05/03/999", "05/03/999", false},    {"05/03/0999", "05/03/0999", false},
+      {"05/03/1000", "05/03/1000", true},   {"05-03-2024", "05/03/2024", true},
+      {"05-03-", "05/03/2000", true},       {"", "", false},
+  };
+  for (const auto& d : dates) {
+    EXPECT_EQ(CompleteTypedDate(d.typed), d.completed) << d.typed;
+    EXPECT_EQ(store::IsDateInvalid(CompleteTypedDate(d.typed)), d.valid ? 0 : 1) << d.typed;
+  }
   EXPECT_EQ(BadDateMessage(""), "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa");
 
   const std::pair<const char*, const char*> times[] = {

@@ -347,6 +347,7 @@ TEST_F(EntryWindowTest, LeavingAFieldChecksIt) {
       {&Form1::Corresponsal, "lu-1 abc", "LU1ABC", ""},
       {&Form1::Fecha, "05/03/", "05/03/2000", ""},
       {&Form1::Fecha, "05/03/24", "05/03/24", "la Fecha 05/03/24 no es válida!\r\n\r\nFormato: dd/mm/aaaa"},
+      {&Form1::Fecha, "05/03/0024", "05/03/0024", "la Fecha 05/03/0024 no es válida!\r\n\r\nFormato: dd/mm/aaaa"},
       {&Form1::Fecha, "", "", "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa"},
       {&Form1::Fecha, "3a1/-12/2023", "31/12/2023", ""},
       {&Form1::Hora, "9:5", "09:05", ""},
