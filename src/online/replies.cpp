@@ -32,6 +32,54 @@ UploadReplyVerdict ClassifyUploadReply(const QString& reply) {
   return v;
 }
 
+QString DecodeXmlEntities(const QString& text) {
+  if (!text.contains(QLatin1Char('&'))) return text;
+  static const std::pair<const char*, char16_t> kNamed[] = {
+      {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const QChar c = text.at(i);
+    const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
+    if (semi < 0 || semi - i > 12) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const QString name = text.mid(i + 1, semi - i - 1);
+    bool decoded = false;
+    if (name.startsWith(QLatin1Char('#'))) {
+      bool ok = false;
+      const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+      const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+      // Only characters XML allows: no NUL or other C0 controls but tab and line ends, no surrogates.
+      const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+      if (ok && allowed) {
+        const char32_t ch = code;
+        out += QString::fromUcs4(&ch, 1);
+        decoded = true;
+      }
+    } else {
+      for (const auto& [entity, ch] : kNamed) {
+        if (name == QLatin1String(entity)) {
+          out += QChar(ch);
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (decoded) {
+      i = semi + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::optional<QString> ExtractTag(const QString& text, const QString& tag) {
   const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
   const QString close = QLatin1String("</") + tag + QLatin1Char('>');
@@ -39,7 +87,7 @@ std::optional<QString> ExtractTag(const QString& text, const QString& tag) {
   if (end < 0) return std::nullopt;
   const qsizetype start = text.indexOf(open);
   if (start < 0 || start + open.size() > end) return std::nullopt;
-  return text.mid(start + open.size(), end - start - open.size());
+  return DecodeXmlEntities(text.mid(start + open.size(), end - start - open.size()));
 }
 
 std::optional<QString> LoginError(const QString& reply) {

@@ -20,8 +20,12 @@ struct UploadReplyVerdict {
 };
 UploadReplyVerdict ClassifyUploadReply(const QString& reply);
 
-// The value between the first opening and the first closing tag, searched case-sensitively;
-// nullopt when either is missing or the closing tag comes first.
+// XML character references and the five predefined entities decoded ("&amp;" -> "&",
+// "&#233;" and "&#xE9;" -> "é"); anything else, an unknown or malformed one, stays as it is.
+QString DecodeXmlEntities(const QString& text);
+
+// The value between the first opening and the first closing tag, searched case-sensitively,
+// with its XML entities decoded; nullopt when either is missing or the closing tag comes first.
 std::optional<QString> ExtractTag(const QString& text, const QString& tag);
 
 // Text of the error element of a login reply, nullopt when there is no error or it is empty.

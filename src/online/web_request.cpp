@@ -10,7 +10,7 @@ WebRequest::WebRequest(QObject* parent) : QObject(parent), timer_(new QTimer(thi
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, [this] {
     if (browser_) browser_->stop();
-    finish(WebReply{WebReply::TimedOut, {}});
+    finish(WebReply{WebReply::TimedOut, {}, 0});
   });
 }
 
@@ -24,7 +24,8 @@ void WebRequest::get(const QString& url, int timeoutMs, Callback done) {
   platform::WebBrowser* b = browser_.get();
   connect(b, &platform::WebBrowser::documentComplete, this, [this, b](const QString&, bool ok) {
     if (b != browser_.get()) return;
-    finish(ok ? WebReply{WebReply::Ok, b->pageText()} : WebReply{WebReply::Failed, {}});
+    const int status = b->httpStatus();
+    finish(ok || status > 0 ? WebReply{WebReply::Ok, b->pageText(), status} : WebReply{WebReply::Failed, {}, 0});
   });
   timer_->start(timeoutMs);
   b->navigate(url);

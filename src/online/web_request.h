@@ -14,9 +14,13 @@ class WebBrowser;
 
 namespace online {
 
+// Any page the server sends is the reply, whatever its HTTP status: the services put their
+// refusals ("Error de Contraseña!") in pages sent as errors. Only a network failure or the
+// time-out is no reply.
 struct WebReply {
   enum Outcome { Ok, Failed, TimedOut } outcome = Failed;
-  QString text;  // the page as received (Ok only)
+  QString text;    // the page as received (Ok only)
+  int status = 0;  // its HTTP status (0 when unknown)
 };
 
 class WebRequest : public QObject {

@@ -26,6 +26,7 @@ class QtWebBrowser : public WebBrowser {
     stop();
     state_ = Loading;
     text_.clear();
+    status_ = 0;
     location_ = url;
     QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -36,6 +37,7 @@ class QtWebBrowser : public WebBrowser {
       if (reply != current_) return;  // an abandoned request
       current_ = nullptr;
       const bool ok = reply->error() == QNetworkReply::NoError;
+      status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       text_ = DecodeUtf8OrCp1252(reply->readAll());
       state_ = Complete;
       emit documentComplete(location_, ok);
@@ -52,11 +54,13 @@ class QtWebBrowser : public WebBrowser {
   ReadyState readyState() const override { return state_; }
   QString pageText() const override { return text_; }
   QString locationUrl() const override { return location_; }
+  int httpStatus() const override { return status_; }
   ~QtWebBrowser() override { stop(); }
 
  private:
   QPointer<QNetworkReply> current_;
   ReadyState state_ = Uninitialized;
+  int status_ = 0;
   QString text_;
   QString location_;
 };

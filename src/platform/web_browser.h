@@ -26,8 +26,12 @@ class WebBrowser : public QObject {
   // The reply's text (HTML tags kept), decoded as UTF-8 or Windows-1252.
   virtual QString pageText() const = 0;
   virtual QString locationUrl() const = 0;
+  // The HTTP status of the last page the server sent (an error status too); 0 when no page
+  // arrived (a network failure, a time-out, nothing sent yet).
+  virtual int httpStatus() const { return 0; }
  signals:
-  // The page of the latest navigate() finished (also on a network error: then ok is false).
+  // The page of the latest navigate() finished. ok is false on a network failure and also on an
+  // HTTP error status, whose page httpStatus() and pageText() still give.
   void documentComplete(const QString& url, bool ok);
 };
 

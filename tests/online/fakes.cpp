@@ -64,8 +64,9 @@ LoopbackServer::LoopbackServer() {
 
 QString LoopbackServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
-void LoopbackServer::page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType) {
-  pages_.append({pathPrefix, {body, contentType}});
+void LoopbackServer::page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType,
+                          const QByteArray& status) {
+  pages_.append({pathPrefix, body, contentType, status});
 }
 
 void LoopbackServer::serve(QTcpSocket* socket) {
@@ -79,11 +80,11 @@ void LoopbackServer::serve(QTcpSocket* socket) {
     if (target.startsWith(p)) return;
   QByteArray body = "not found", type = "text/plain";
   QByteArray status = "404 Not Found";
-  for (const auto& [prefix, page] : pages_) {
-    if (target.startsWith(prefix)) {
-      body = page.first;
-      type = page.second;
-      status = "200 OK";
+  for (const Page& p : pages_) {
+    if (target.startsWith(p.prefix)) {
+      body = p.body;
+      type = p.type;
+      status = p.status;
       break;
     }
   }

@@ -29,7 +29,8 @@ class LoopbackServer : public QObject {
   LoopbackServer();
   QString base() const;  // "http://127.0.0.1:port"
   // The page for every request whose path starts with the prefix.
-  void page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType = "text/html; charset=utf-8");
+  void page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType = "text/html; charset=utf-8",
+            const QByteArray& status = "200 OK");
   // Requests under this prefix get no answer at all.
   void silent(const QString& pathPrefix) { silent_ << pathPrefix; }
   QStringList requests;  // the request targets ("/php/...?..."), as sent
@@ -37,7 +38,11 @@ class LoopbackServer : public QObject {
  private:
   void serve(QTcpSocket* socket);
   QTcpServer server_;
-  QList<QPair<QString, QPair<QByteArray, QByteArray>>> pages_;
+  struct Page {
+    QString prefix;
+    QByteArray body, type, status;
+  };
+  QList<Page> pages_;
   QStringList silent_;
 };
 

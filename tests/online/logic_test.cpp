@@ -80,6 +80,31 @@ TEST(Replies, TagExtractionTakesFirstOccurrencesAndSurvivesOddOrder) {
   EXPECT_EQ(LoginError(QStringLiteral("<Error>Invalid</Error><Key>k</Key>")), QStringLiteral("Invalid"));
 }
 
+TEST(Replies, XmlEntitiesAreDecodedInTagValues) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"Smith &amp; Sons", "Smith & Sons"},
+      {"&lt;b&gt; &quot;x&quot; &apos;y&apos;", "<b> \"x\" 'y'"},
+      {"G&#243;mez &#xE9;&#XE9;", "Gómez éé"},
+      {"&#128512;", "\U0001F600"},                              // beyond the 16-bit range
+      {"&amp;amp;", "&amp;"},                                    // decoded once, not twice
+      {"AT&T &copy; &#0; &#xD800; &#; &#x; & ;", "AT&T &copy; &#0; &#xD800; &#; &#x; & ;"},  // left alone
+      {"a & b;", "a & b;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeXmlEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(ExtractTag(QStringLiteral("<n>") + QString::fromUtf8(c.in) + QStringLiteral("</n>"), QStringLiteral("n")),
+              QString::fromUtf8(c.out)) << c.in;
+  }
+  // What the panel shows.
+  EXPECT_EQ(QrzRecordText(QStringLiteral("<call>lu1aa</call><fname>Smith &amp; Sons</fname><name>S&#246;hne</name>")),
+            QString::fromUtf8("LU1AA\r\nSmith & Sons Söhne\r\n"));
+  const LdaRecord r = LdaRecordFromReply(
+      QStringLiteral("<?xml?><call>lu1aa</call><name>Ana &amp; Luis</name><email>a&#64;x.ar</email>"), {});
+  EXPECT_EQ(r.nameCopy, QStringLiteral("Ana & Luis\r\n"));
+  EXPECT_EQ(r.emailCopy, QStringLiteral("a@x.ar\r\n"));
+}
+
 TEST(Replies, QrzRecordLinesInPanelOrder) {
   const QString reply = QStringLiteral(
       "<QRZDatabase><Callsign><call>lu1abc</call><aliases>lu1xyz</aliases><fname>Juan</fname><name>Pérez</name>"

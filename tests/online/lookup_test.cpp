@@ -184,3 +184,42 @@ TEST(AccountTest, GivesUpAfterFifteenTicks) {
   ResetOnline();
   platform::ResetAllForms();
 }
+
+TEST(ServiceReplies, PagesSentWithErrorStatusesAreReadNotTakenForNoConnection) {
+  testenv::TempProgramFolder folder;
+  testenv::ScriptedDialogs dialogs;
+  onlinetest::LoopbackServer server;
+  server.page(QStringLiteral("/php/tolvaran_c2.php"), "<html><body>Usuario o Contrase\xc3\xb1""a incorrectos</body></html>",
+              "text/html; charset=utf-8", "401 Unauthorized");
+  server.page(QStringLiteral("/php/tolvaran_lda.php"), "<?xml version=\"1.0\"?><error>no encontrado</error>",
+              "text/xml", "404 Not Found");
+  server.page(QStringLiteral("/xml/"), "<Session><Error>Username/password incorrect</Error></Session>", "text/xml",
+              "500 Internal Server Error");
+  Services().lda = Services().qrz = server.base();
+
+  // The account test shows the refusal page's text, in black.
+  auto& f = platform::SingleForm<dialogs::Form2>();
+  f.user_lda->setText(QStringLiteral("yo@x.ar"));
+  f.pass_lda->setText(QStringLiteral("mal"));
+  TestLdaAccount(f);
+  ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
+  EXPECT_EQ(f.Label3->text(), QString::fromUtf8("Usuario o Contraseña incorrectos"));
+  EXPECT_FALSE(f.Label3->styleSheet().contains(QStringLiteral("red")));
+
+  // A lookup answered 404 reads the page: the call is not in LdA.
+  LdaLookup(QStringLiteral("LU9ZZZ"), true);
+  Form33& p = platform::SingleForm<Form33>();
+  ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+  EXPECT_EQ(p.Text1->toPlainText(), QString::fromUtf8("LU9ZZZ No está en Lda!"));
+  p.close();
+  ASSERT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
+
+  // A QRZ login refused under a 500 shows the service's own words.
+  f.Text5->setText(QStringLiteral("lu1abc"));
+  f.Text6->setText(QStringLiteral("mal"));
+  QrzLookup(QStringLiteral("LU2XYZ"));
+  ASSERT_TRUE(WaitFor([&] { return !dialogs.messages.empty(); }));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("QRZ dice:\r\nUsername/password incorrect")});
+  ResetOnline();
+  platform::ResetAllForms();
+}

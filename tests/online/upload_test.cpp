@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -220,4 +224,72 @@ TEST_F(UploadTest, SearchDuringARunLeavesTheUploadButtonsDisabledUntilItsEnd) {
   EXPECT_EQ(browsers.urls.size(), 2);
   EXPECT_TRUE(form.Command6->isEnabled());
   EXPECT_TRUE(form.Command8->isEnabled());
+}
+
+namespace {
+// The same uploads through the real browser, against a server on this machine.
+class UploadOverNetworkTest : public UploadTest {
+ protected:
+  void SetUp() override {
+    UploadTest::SetUp();
+    platform::SetWebBrowserFactory(nullptr);
+    Services().lda = server.base();
+  }
+  QColor lineColour(const QString& line) {
+    const QTextDocument* doc = ConsoleOf(platform::SingleForm<se::Form6>()).RichTextBox1->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+      if (b.text() == line) return b.begin().fragment().charFormat().foreground().color();
+    return {};
+  }
+  onlinetest::LoopbackServer server;
+};
+}  // namespace
+
+TEST_F(UploadOverNetworkTest, RefusalSentWithAnErrorStatusIsTheRedReplyAndStopsTheRun) {
+  server.page(QStringLiteral("/php/tolvaran2Dorudiz.php"), "<html><body>Error de Contrase\xc3\xb1""a!</body></html>",
+              "text/html; charset=utf-8", "401 Unauthorized");
+  auto& form = fill(3);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  EXPECT_EQ(server.requests.size(), 1);  // the rest is not sent with a refused account
+  const QStringList lines = consoleLines();
+  EXPECT_EQ(lines.mid(0, 3), (QStringList{"", "Conectando con LdA ...", QString::fromUtf8("Error de Contraseña!")}));
+  EXPECT_EQ(lineColour(QString::fromUtf8("Error de Contraseña!")), kRed);
+  EXPECT_FALSE(lines.contains(QStringLiteral("QSO 1: sin respuesta del servidor")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 0")));
+  EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 1);
+}
+
+TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAreNot) {
+  // 404 and 500 pages are read and classified like any other; the run goes on.
+  server.page(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU1XX"),
+              "Error: no such page", "text/plain", "404 Not Found");
+  server.page(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU2XX"),
+              "<html><body>Internal failure</body></html>", "text/html", "500 Internal Server Error");
+  server.silent(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU3XX"));
+  UploadReplyTimeoutMs = 300;
+  auto& form = fill(3);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  EXPECT_EQ(server.requests.size(), 3);
+  const QStringList lines = consoleLines();
+  EXPECT_EQ(lines.mid(2, 3), (QStringList{"Error: no such page", "Internal failure", "QSO 3: sin respuesta del servidor"}));
+  EXPECT_EQ(lineColour(QStringLiteral("Error: no such page")), kRed);
+  EXPECT_EQ(lineColour(QStringLiteral("Internal failure")), kDarkGreen);
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 1")));
+  EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 2);
+
+  // Nothing listening at all: a network failure, the only other "sin respuesta".
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  Services().lda = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+  closed.close();
+  UploadReplyTimeoutMs = 20000;
+  fill(1);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }, 20000));
+  EXPECT_TRUE(consoleLines().contains(QStringLiteral("QSO 1: sin respuesta del servidor")));
 }
