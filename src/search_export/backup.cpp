@@ -57,10 +57,12 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
   if (!writeAll(out, AdifHeader(programVersion, createdUtc), result.error)) return result;
   try {
     ReadTransaction snapshot(db);
+    // Every row with an own callsign, with or without a mode (an import can store one without):
+    // the backup is for getting everything back. Log-book header rows have no own callsign.
     store::Statement st = db.prepare(QStringLiteral(
         "SELECT [MyCall], [Estacion], [Modo], [Banda], [Frecuencia], [Fecha], [Hora], [RSE], [RSR], [Nombre_Sat], "
         "[Operador], [Obs], [MiGrid], [SuGrid], [SOTA], [POTA], [MYSOTA], [IOTA], [LdA], [Nombre Log] "
-        "FROM Tabla1 WHERE [Modo]<>''"));
+        "FROM Tabla1 WHERE [MyCall]<>''"));
     sqlite3_stmt* h = st.handle();
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray buffer;

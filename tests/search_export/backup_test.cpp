@@ -57,8 +57,8 @@ const QByteArray kHeader =
 const QByteArray kLines =
     "<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q2BBB<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240315"
     "<TIME_ON:4>2130<RST_SENT:2>59<RST_RCVD:2>57<QSL_RCVD:1>Y<LOG_NAME:11>Log inicial<EOR>\r\n"
-    "<STATION_CALLSIGN:0><CALL:5>Q3CCC<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240316"
-    "<TIME_ON:4>1000<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:13>Log de O'Neil<EOR>\r\n";
+    "<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q4DDD<MODE:0><BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240317"
+    "<TIME_ON:4>1100<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:13>Log de O'Neil<EOR>\r\n";
 
 }  // namespace
 
@@ -74,6 +74,8 @@ TEST_F(BackupTest, CountsEveryLogBookInOneQuery) {
   EXPECT_EQ(books[2].count, 0);
 }
 
+// Every row with an own callsign is written, the one without a mode too (an ADIF import stores
+// such QSOs); header rows and the row without an own callsign give no line.
 TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
   AddBooks();
   QBuffer buffer;
