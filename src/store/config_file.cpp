@@ -137,7 +137,15 @@ QByteArray ConfigFileBytes(const Settings& s) {
 
 Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {
   Settings s = current;
-  const QStringList lines = platform::SplitLines(platform::DecodeCp1252(bytes));
+  // A file saved by an editor may start with a UTF-8 byte-order mark; its text is then UTF-8.
+  QString text;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    const QByteArray rest = bytes.mid(3);
+    text = platform::IsValidUtf8(rest) ? QString::fromUtf8(rest) : platform::DecodeCp1252(rest);
+  } else {
+    text = platform::DecodeCp1252(bytes);
+  }
+  const QStringList lines = platform::SplitLines(text);
   const QStringList& keys = ConfigKeys();
   std::optional<QString> grid, pantalla;
   QString held[kFieldCount];

@@ -103,6 +103,18 @@ TEST(ConfigFile, RoundTripGivesBackEveryValue) {
   EXPECT_EQ(back.mySota, big.mySota);
 }
 
+// An editor may save the file with a UTF-8 byte-order mark, converting the text to UTF-8 or not;
+// every key is read either way, the first one ("Estacion=") included.
+TEST(ConfigFile, AByteOrderMarkHidesNoKey) {
+  Settings expected = Sample();
+  expected.estacion = "LU1ABC";
+  expected.operador = "LU9XYZ";
+  const QByteArray cp1252 = ConfigFileBytes(Sample());
+  const QByteArray bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(ReadConfigBytes(bom + cp1252, Settings{}), expected);
+  EXPECT_EQ(ReadConfigBytes(bom + platform::DecodeCp1252(cp1252).toUtf8(), Settings{}), expected);
+}
+
 TEST(ConfigFile, KeysMatchOnlyAtTheStartOfALine) {
   Settings current;
   current.operador = "LU2OP";
