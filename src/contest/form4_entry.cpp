@@ -20,7 +20,6 @@
 #include "contest/form4.h"
 #include "contest/main_link.h"
 #include "contest/super_check.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
@@ -144,9 +143,10 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
 // ---- fields ----
 
 void Form4::Timer1_Timer() {
-  const QDateTime now = platform::NowUtc();
-  Fecha->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
-  Hora->setText(now.toString(QStringLiteral("HH:mm")));
+  // One clock for the whole program: the main window's rule.
+  const ClockTexts now = MainUtcClockNow();
+  Fecha->setText(now.date);
+  Hora->setText(now.time);
 }
 
 void Form4::refreshWorkedBefore() {
@@ -335,7 +335,7 @@ bool Form4::LogContestQso() {
                      platform::vbCritical);
     return false;
   }
-  SetMainLastStoredId(row.id);
+  ShowContestRowIdInMain(row.id);
   InsertNewestContestQso(row);
   ++QsoCount;
   Label9->setText(QString::number(QsoCount) + QStringLiteral(" QSOs"));

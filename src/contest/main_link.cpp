@@ -1,5 +1,8 @@
 #include "contest/main_link.h"
 
+#include <QLabel>
+
+#include "main_window/entry_clock.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
 
@@ -25,9 +28,13 @@ void SetMainMasterList(const QStringList& calls, const QDate& date) {
   s.MasterFileDate = date;
 }
 
-void SetMainLastStoredId(int64_t id) {
-  main_window::MainState().LastStoredId = id;
-  if (main_window::Form1* f = main_window::OpenMainForm()) f->ShowLastStoredId();
+void ShowContestRowIdInMain(int64_t id) {
+  if (main_window::Form1* f = main_window::OpenMainForm()) f->Label4->setText(QString::number(id));
+}
+
+ClockTexts MainUtcClockNow() {
+  const main_window::DateTimeTexts t = main_window::UtcClockNow();
+  return {t.date, t.time};
 }
 
 void ReloadMainList() {

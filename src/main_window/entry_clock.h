@@ -24,4 +24,8 @@ DateTimeTexts ClockTexts(const QDateTime& localNow, int correctionHours);
 // written as "dd/mm/yyyy" and "hh:mm:ss". nullopt when they do not form a real date and time.
 std::optional<DateTimeTexts> StoredDateTime(const QString& date, const QString& time, int correctionHours);
 
+// The entry clock's texts now: local time minus the settings' UTC offset. Every window that
+// shows or stores a UTC time takes it from here, so all logs of one station agree.
+DateTimeTexts UtcClockNow();
+
 }  // namespace main_window

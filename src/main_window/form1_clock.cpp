@@ -8,6 +8,8 @@ namespace main_window {
 
 QString UtcOffsetText();
 
+DateTimeTexts UtcClockNow() { return ClockTexts(platform::NowLocal(), UtcOffsetHours(UtcOffsetText())); }
+
 void Form1::fillDateTime(int correctionHours) {
   const DateTimeTexts t = ClockTexts(platform::NowLocal(), correctionHours);
   Fecha->setText(t.date);
@@ -23,7 +25,9 @@ void Form1::Timer1_Timer() {
   }
   Fecha->setEnabled(false);
   Hora->setEnabled(false);
-  fillDateTime(UtcOffsetHours(UtcOffsetText()));
+  const DateTimeTexts t = UtcClockNow();
+  Fecha->setText(t.date);
+  Hora->setText(t.time);
 }
 
 void Form1::Check1_Click() {

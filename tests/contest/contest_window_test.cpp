@@ -22,7 +22,12 @@
 #include "contest/form4.h"
 #include "contest/form7.h"
 #include "contest/form8.h"
+#include "dialogs/form2.h"
+#include "dialogs/main_window_link.h"
+#include "dialogs/qso_row.h"
+#include "main_window/entry_clock.h"
 #include "main_window/state.h"
+#include "store/main_log_ops.h"
 #include "platform/clock.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -35,7 +40,8 @@ namespace {
 class ContestWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetClockOverride(QDateTime(QDate(2024, 3, 15), QTime(14, 32), Qt::UTC));
+    // Local time three hours behind UTC, as the settings' default offset "-3" says.
+    platform::SetClockOverride(QDateTime(QDate(2024, 3, 15), QTime(14, 32), Qt::UTC), -3 * 3600);
     main_window::ResetMainState();
     main_window::MainState().CurrentLogName = "Base";
     store::AddLogHeaderRow("Base");
@@ -121,7 +127,8 @@ TEST_F(ContestWindowTest, EnterStoresTheQsoAndPreparesTheNext) {
   EXPECT_EQ(f.ListView2->topLevelItem(0)->text(1).toLongLong(), rows[0].id);
   EXPECT_EQ(f.ListView2->topLevelItem(0)->text(2), "40m");
   EXPECT_EQ(f.ListView2->topLevelItem(0)->text(7), "599");
-  EXPECT_EQ(main_window::MainState().LastStoredId, rows[0].id);
+  // The contest row's id is no QSO of the log book: the main window's "last stored QSO" is untouched.
+  EXPECT_EQ(main_window::MainState().LastStoredId, 0);
 
   // A missing received serial stores nothing.
   fill(f, "LU3BB", "");
@@ -334,3 +341,51 @@ TEST_F(ContestWindowTest, KeyerHookSeesKeysFirst) {
 }
 
 }  // namespace
+
+TEST_F(ContestWindowTest, ClockAndStoredTimeFollowTheMainWindowsRule) {
+  // The machine's zone says UTC-3, the settings say "-5": both windows go by the settings.
+  platform::SingleForm<dialogs::Form2>().Text3->setText("-5");
+  Form4& f = create("RELOJ");
+  f.Timer1_Timer();
+  const main_window::DateTimeTexts mainClock = main_window::UtcClockNow();
+  EXPECT_EQ(mainClock.time, "16:32");
+  EXPECT_EQ(f.Fecha->text(), mainClock.date);
+  EXPECT_EQ(f.Hora->text(), mainClock.time);
+  fill(f, "LU2AA", "5");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  const auto rows = ContestQsosNewestFirst("RELOJ");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].date, "20240315");
+  EXPECT_EQ(rows[0].time, "1632");
+
+  // Across midnight the date follows.
+  platform::SetClockOverride(QDateTime(QDate(2024, 12, 31), QTime(23, 30), Qt::UTC), -3 * 3600);
+  f.Timer1_Timer();
+  EXPECT_EQ(f.Fecha->text(), "01/01/2025");
+  EXPECT_EQ(f.Hora->text(), "01:30");
+}
+
+TEST_F(ContestWindowTest, F5AfterAContestQsoStillFindsTheLogBooksLastQso) {
+  store::QsoRecord q;
+  q.station = "EA1AA";
+  q.band = "40m";
+  q.mode = "CW";
+  q.date = "14/03/2024";
+  q.time = "10:00:00";
+  q.myCall = "LU1XYZ";
+  const int64_t older = store::AddQsoToMainLog("Base", q);
+  q.date = "01/03/2024";
+  const int64_t last = store::AddQsoToMainLog("Base", q);
+  main_window::MainState().LastStoredId = last;
+  ASSERT_NE(older, last);
+
+  Form4& f = create("F5");
+  // The contest's rows take ids that are also QSOs of the log book.
+  for (int i = 0; i < 3; ++i) {
+    fill(f, QString("LU%1AA").arg(i + 2), "5");
+    QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  }
+  ASSERT_EQ(ContestQsoCount("F5"), 3);
+  EXPECT_EQ(main_window::MainState().LastStoredId, last);
+  EXPECT_EQ(dialogs::SelectQsoForLastQsoKey(dialogs::MainLink().lastStoredId(), "Base"), last);
+}
