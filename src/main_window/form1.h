@@ -217,6 +217,8 @@ class Form1 : public QMainWindow {
   void ac_Click();
   void acerca_Click();
   void Image1_DblClick();
+  // Hidden merge tool (Frame6).
+  void Command17_Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -113,6 +113,7 @@ void Form1::connectHandlers() {
   connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
   connect(Timer7, &QTimer::timeout, this, &Form1::Timer7_Timer);
   connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+  connect(Command17, &QPushButton::clicked, this, &Form1::Command17_Click);
 
   connect(anterior, &QPushButton::clicked, this, &Form1::anterior_Click);
   connect(menos, &QPushButton::clicked, this, &Form1::menos_Click);
