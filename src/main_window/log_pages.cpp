@@ -46,9 +46,108 @@ void validate(store::Database& db) {
 
 QString orderBy(bool newestFirst) {
   const QString dir = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-  // Same column order as the log-book/date index, so rows are read straight from it.
+  // The order of the log-book/day index, which ends with the id: ties go newest first.
   return QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir + QStringLiteral(", [Hora]") + dir +
-         QStringLiteral(", [Modo]") + dir + QStringLiteral(", [id]") + dir;
+         QStringLiteral(", [id]") + dir;
+}
+
+// Rows that come after the row (?key, ?hora, ?id) in the order above; null times sort lowest.
+QString afterEdge(bool newestFirst) {
+  const QString key = store::DateKeySql();
+  if (newestFirst)
+    return QStringLiteral(" AND ") + key + QStringLiteral(" <= ?3 AND (") + key +
+           QStringLiteral(" < ?3 OR [Hora] < ?4 OR ([Hora] IS NULL AND ?4 IS NOT NULL) OR ([Hora] IS ?4 AND [id] < ?5))");
+  return QStringLiteral(" AND ") + key + QStringLiteral(" >= ?3 AND (") + key +
+         QStringLiteral(" > ?3 OR [Hora] > ?4 OR ([Hora] IS NOT NULL AND ?4 IS NULL) OR ([Hora] IS ?4 AND [id] > ?5))");
+}
+
+// The ids of every edgeStep-th row of a log book from either end, found once by walking the index
+// and kept until the database changes; a page far from both ends then seeks to the nearest edge
+// instead of skipping every row before it.
+struct PageEdges {
+  sqlite3* handle = nullptr;
+  QString path;
+  QString book;
+  int64_t stamp = -1;
+  int64_t step = 0;
+  std::vector<int64_t> ids[2];  // [0] newest first, [1] oldest first: rows step, 2·step, ...
+};
+
+PageEdges& edges() {
+  static PageEdges e;
+  return e;
+}
+
+struct Edge {
+  QString key, hora;
+  bool horaNull = false;
+  int64_t id = 0;
+};
+
+Edge edgeRow(store::Database& db, int64_t id) {
+  store::Statement st =
+      db.prepare(QStringLiteral("SELECT ") + store::DateKeySql() + QStringLiteral(", [Hora] FROM Tabla1 WHERE [id]=?"));
+  st.bind(1, id);
+  Edge e;
+  e.id = id;
+  if (st.step()) {
+    e.key = st.text(0);
+    e.horaNull = st.isNull(1);
+    e.hora = st.text(1);
+  }
+  return e;
+}
+
+void bindEdge(store::Statement& st, const Edge& e) {
+  st.bind(3, e.key);
+  if (e.horaNull) st.bindNull(4);
+  else st.bind(4, e.hora);
+  st.bind(5, e.id);
+}
+
+// The ids of the rows that follow `after` (or from the start of the order when none), walking the
+// index; every step-th id from there is added to `out` until it holds `want` ids.
+void walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, size_t want,
+               std::vector<int64_t>& out) {
+  const bool seek = !out.empty();
+  store::Statement st = db.prepare(QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
+                                   (seek ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst));
+  st.bind(1, logName);
+  if (seek) bindEdge(st, edgeRow(db, out.back()));
+  int64_t n = 0;
+  while (out.size() < want && st.step())
+    if (++n % step == 0) out.push_back(st.integer(0));
+}
+
+// The ids of `want` rows from position `offset` (counted from 0) in one direction.
+std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool newestFirst, int64_t offset,
+                             int64_t want, int64_t step) {
+  PageEdges& e = edges();
+  const int64_t now = sqlite3_total_changes64(db.handle());
+  const QString book = countKey(logName);
+  if (e.handle != db.handle() || e.path != db.path() || e.stamp != now || e.book != book || e.step != step) {
+    e = PageEdges{};
+    e.handle = db.handle();
+    e.path = db.path();
+    e.stamp = now;
+    e.book = book;
+    e.step = step;
+  }
+  std::vector<int64_t>& known = e.ids[newestFirst ? 0 : 1];
+  const size_t need = size_t(offset / step);
+  if (need > known.size()) walkEdges(db, logName, newestFirst, step, need, known);
+  const size_t use = std::min(need, known.size());
+
+  const QString where = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
+  store::Statement st = db.prepare(where + (use ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst) +
+                                   QStringLiteral(" LIMIT ?6 OFFSET ?7"));
+  st.bind(1, logName);
+  if (use) bindEdge(st, edgeRow(db, known[use - 1]));
+  st.bind(6, want).bind(7, offset - int64_t(use) * step);
+  std::vector<int64_t> ids;
+  ids.reserve(size_t(want));
+  while (st.step()) ids.push_back(st.integer(0));
+  return ids;
 }
 
 QString trimmed(const store::Statement& st, int col) { return st.text(col).trimmed(); }
@@ -165,23 +264,18 @@ QString ListTime(const QString& stored) {
   return s;
 }
 
-std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount) {
+std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount, int64_t edgeStep) {
   std::vector<LogPageRow> rows;
   if (firstRow < 1) firstRow = 1;
   if (firstRow > qsoCount) return rows;
   const int64_t lastRow = std::min<int64_t>(firstRow + kPageSize - 1, qsoCount);
   const int64_t want = lastRow - firstRow + 1;
-  // Skip over the index from whichever end is nearer.
+  // Read from whichever end is nearer.
   const bool fromNewest = firstRow - 1 <= qsoCount - lastRow;
   const int64_t offset = fromNewest ? firstRow - 1 : qsoCount - lastRow;
 
   store::Database& db = store::Db();
-  store::Statement ids = db.prepare(QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''") +
-                                    orderBy(fromNewest) + QStringLiteral(" LIMIT ? OFFSET ?"));
-  ids.bind(1, logName).bind(2, want).bind(3, offset);
-  std::vector<int64_t> order;
-  order.reserve(size_t(want));
-  while (ids.step()) order.push_back(ids.integer(0));
+  std::vector<int64_t> order = pageIds(db, logName, fromNewest, offset, want, std::max<int64_t>(1, edgeStep));
   if (!fromNewest) std::reverse(order.begin(), order.end());
   if (order.empty()) return rows;
 

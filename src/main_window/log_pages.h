@@ -33,9 +33,14 @@ const std::array<int, kLogColumns>& LogColumnWidthsTwips();
 QString ListDate(const QString& stored);
 QString ListTime(const QString& stored);
 
+// Every this many rows from either end the page reader remembers a row, so that any page is
+// found from a nearby one.
+constexpr int64_t kPageEdgeStep = 1000;
+
 // The QSOs at positions firstRow .. firstRow+19 (counted from 1, newest first by date, then
-// time) of a log book of `qsoCount` QSOs. Pages past the middle are read from the oldest end.
-// Throws store::DbError.
-std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount);
+// time, then id) of a log book of `qsoCount` QSOs. Pages past the middle are read from the
+// oldest end. Throws store::DbError.
+std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount,
+                                    int64_t edgeStep = kPageEdgeStep);
 
 }  // namespace main_window

@@ -32,7 +32,7 @@ QStringList WorkedBeforeLines(const QString& logName, const QString& call) {
       "SELECT [MyCall], [Estacion], [Banda], [Modo], [Fecha], [Hora] FROM Tabla1 "
       "WHERE [Nombre Log] = ? AND [Estacion] LIKE ? ESCAPE '\\'");
   if (!fixed.isEmpty()) sql += QStringLiteral(" AND [Estacion] >= ? AND [Estacion] < ?");
-  sql += QStringLiteral(" ORDER BY %1, [Hora]").arg(store::DateKeySql());
+  sql += QStringLiteral(" ORDER BY ") + store::DateKeySql() + QStringLiteral(", [Hora], [id]");
   store::Statement st = db.prepare(sql);
   st.bind(1, logName).bind(2, store::LikePattern(call + u'*'));
   if (!fixed.isEmpty()) st.bind(3, fixed).bind(4, fixed + QChar(0xFFFF));

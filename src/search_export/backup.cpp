@@ -62,7 +62,7 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
     store::Statement st = db.prepare(QStringLiteral(
         "SELECT [MyCall], [Estacion], [Modo], [Banda], [Frecuencia], [Fecha], [Hora], [RSE], [RSR], [Nombre_Sat], "
         "[Operador], [Obs], [MiGrid], [SuGrid], [SOTA], [POTA], [MYSOTA], [IOTA], [LdA], [Nombre Log] "
-        "FROM Tabla1 WHERE [MyCall]<>''"));
+        "FROM Tabla1 WHERE [MyCall]<>'' ORDER BY [id]"));
     sqlite3_stmt* h = st.handle();
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray buffer;

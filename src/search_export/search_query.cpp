@@ -1,6 +1,7 @@
 #include "search_export/search_query.h"
 
 #include "store/database.h"
+#include "store/like_match.h"
 
 namespace search_export {
 
@@ -12,7 +13,7 @@ QString ResultColumnsSql() {
 
 SqlQuery BuildOpeningQuery(const QString& logName) {
   SqlQuery q;
-  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %2 DESC, [Hora] DESC")
+  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %2 DESC, [Hora] DESC, [id] DESC")
               .arg(ResultColumnsSql(), store::DateKeySql());
   q.params << logName;
   return q;
@@ -25,8 +26,24 @@ SqlQuery BuildSearchQuery(const SearchFilter& f) {
   const auto like = [&q](const char* column, const QString& typed, bool anywhere) {
     const QString text = typed.toUpper();
     if (text.isEmpty()) return;
+    const QString pattern = store::LikePattern(anywhere ? QLatin1Char('*') + text + QLatin1Char('*') : text);
+    // The callsign index narrows a pattern with a fixed start to a few ranges; LIKE decides.
+    if (QLatin1String(column) == QLatin1String("Estacion")) {
+      const std::vector<store::TextRange> ranges = store::LikeNarrowingRanges(pattern);
+      QStringList terms;
+      for (const store::TextRange& r : ranges) {
+        if (r.upper.isNull()) {
+          terms << QStringLiteral("[%1]>=?").arg(QLatin1String(column));
+          q.params << r.lower;
+        } else {
+          terms << QStringLiteral("([%1]>=? AND [%1]<?)").arg(QLatin1String(column));
+          q.params << r.lower << r.upper;
+        }
+      }
+      if (!terms.isEmpty()) q.sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + u')';
+    }
     q.sql += QStringLiteral(" AND [%1] LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
-    q.params << store::LikePattern(anywhere ? QLatin1Char('*') + text + QLatin1Char('*') : text);
+    q.params << pattern;
   };
   like("MyCall", f.myCall, false);
   like("Operador", f.operatorCall, false);
@@ -44,7 +61,7 @@ SqlQuery BuildSearchQuery(const SearchFilter& f) {
   if (f.s2s) { notEmpty("MYSOTA"); notEmpty("SOTA"); }
   if (f.p2p) { notEmpty("IOTA"); notEmpty("POTA"); }
   if (f.satellite) notEmpty("Nombre_Sat");
-  q.sql += QStringLiteral(" ORDER BY %1 ASC, [Hora] ASC").arg(store::DateKeySql());
+  q.sql += QStringLiteral(" ORDER BY %1 ASC, [Hora] ASC, [id] ASC").arg(store::DateKeySql());
   return q;
 }
 

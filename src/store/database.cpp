@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/program_folder.h"
+#include "store/like_match.h"
 #include "store/schema.h"
 
 namespace store {
@@ -20,55 +21,6 @@ int errorNumber(sqlite3* db, int rc) {
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
   throw DbError(errorNumber(db, rc), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-}
-
-// Case folding for LIKE that also covers accented letters ("año" LIKE "AÑO").
-QString fold(const QString& s) { return s.toCaseFolded(); }
-
-bool likeMatch(const QString& p, qsizetype pi, const QString& s, qsizetype si, QChar esc, bool hasEsc) {
-  while (pi < p.size()) {
-    QChar c = p[pi];
-    if (hasEsc && c == esc && pi + 1 < p.size()) {
-      if (si >= s.size() || s[si] != p[pi + 1]) return false;
-      pi += 2;
-      ++si;
-      continue;
-    }
-    if (c == QLatin1Char('%')) {
-      while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
-      if (pi == p.size()) return true;
-      for (qsizetype k = si; k <= s.size(); ++k)
-        if (likeMatch(p, pi, s, k, esc, hasEsc)) return true;
-      return false;
-    }
-    if (si >= s.size()) return false;
-    if (c != QLatin1Char('_') && c != s[si]) return false;
-    ++pi;
-    ++si;
-  }
-  return si == s.size();
-}
-
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  // like(pattern, value [, escape])
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  const QString pattern = fold(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
-  const QString value = fold(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))));
-  QChar esc;
-  bool hasEsc = false;
-  if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
-    const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
-    if (e.size() != 1) {
-      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-      return;
-    }
-    esc = e[0];
-    hasEsc = true;
-  }
-  sqlite3_result_int(ctx, likeMatch(pattern, 0, value, 0, esc, hasEsc) ? 1 : 0);
 }
 
 }  // namespace
@@ -166,10 +118,7 @@ Database::Database(const QString& path, bool create) : path_(path) {
   }
   sqlite3_busy_timeout(db_, 5000);
   sqlite3_extended_result_codes(db_, 0);
-  sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
-                          nullptr);
-  sqlite3_create_function(db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
-                          nullptr);
+  RegisterLikeFunction(db_);
   // A file that is not a database fails here rather than on first use.
   try {
     exec(QStringLiteral("PRAGMA foreign_keys=OFF; SELECT count(*) FROM sqlite_master;"));
@@ -267,8 +216,20 @@ Database& Db() {
 void CloseDb() { shared().reset(); }
 
 QString DateKeySql(const QString& column) {
+  // Day, month and year are read between their separators ("/", "-", "." or a blank), so
+  // "5/7/2024" and "05/07/2024" give the same key; text that is no date gives a key of zeros.
   const QString c = QLatin1Char('[') + column + QLatin1Char(']');
-  return QStringLiteral("(substr(%1,7,4)||substr(%1,4,2)||substr(%1,1,2))").arg(c);
+  const QString n = QStringLiteral("replace(replace(replace(trim(") + c + QStringLiteral("),'-','/'),'.','/'),' ','/')");
+  const QString rest = QStringLiteral("substr(") + n + QStringLiteral(",instr(") + n + QStringLiteral(",'/')+1)");
+  const auto before = [](const QString& t) {
+    return QStringLiteral("substr(") + t + QStringLiteral(",1,instr(") + t + QStringLiteral(",'/')-1)");
+  };
+  const auto after = [](const QString& t) {
+    return QStringLiteral("substr(") + t + QStringLiteral(",instr(") + t + QStringLiteral(",'/')+1)");
+  };
+  // No QString::arg here: it would take "%04d" for a place marker.
+  return QStringLiteral("printf('%04d%02d%02d',") + after(rest) + QLatin1Char(',') + before(rest) + QLatin1Char(',') +
+         before(n) + QLatin1Char(')');
 }
 
 QString LikePattern(const QString& wildcardPattern) {

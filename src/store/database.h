@@ -116,8 +116,8 @@ Database& Db();
 // Closes the shared connection (before copying or replacing the file, and between tests).
 void CloseDb();
 
-// SQL expression turning a "dd/mm/yyyy" column into yyyymmdd, for ordering by date.
-// Use exactly this text so the date index applies.
+// SQL expression turning a day-first date column ("dd/mm/yyyy", also "d/m/yyyy") into yyyymmdd,
+// for ordering by date. Use exactly this text so the date index applies.
 QString DateKeySql(const QString& column = QStringLiteral("Fecha"));
 
 // Turns a pattern with "*" (any run) and "?" (one character) into a LIKE pattern with "\" as the

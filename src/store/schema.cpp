@@ -23,7 +23,9 @@ QString createTable(const QString& name, const QStringList& cols) {
 // duplicates, worked-before).
 QStringList indexStatements() {
   return {
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_date ON Tabla1([Nombre Log], %1, [Hora], [Modo])")
+      // QSOs only (header rows have no mode); the id that every index ends with breaks ties, so
+      // pages are read newest first straight from it.
+      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, [Hora]) WHERE [Modo]<>''")
           .arg(DateKeySql()),
       QStringLiteral(
           "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])"),
@@ -35,6 +37,11 @@ QStringList indexStatements() {
 }
 
 void ensureIndexes(Database& db) {
+  // Replaced by ix_tabla1_log_day, whose date key also reads dates without leading zeros.
+  try {
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
+  } catch (const DbError&) {
+  }
   for (const QString& sql : indexStatements()) {
     try {
       db.exec(sql);

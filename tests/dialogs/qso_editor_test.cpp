@@ -341,6 +341,12 @@ TEST_F(EditorTest, LastQsoKeyChoosesTheRightQso) {
   EXPECT_EQ(SelectQsoForLastQsoKey(other, "Base 1"), feb);  // not in this book: newest by date
   EXPECT_EQ(SelectQsoForLastQsoKey(std::nullopt, "Base 1"), feb);
   EXPECT_EQ(SelectQsoForLastQsoKey(other, "Vacio"), std::nullopt);
+  // Same date and minute: the one stored last, whatever the modes.
+  r.nombreLog = "Base 1";
+  r.fecha = "1/2/2024";
+  r.modo = "CW";
+  const int64_t tie = Insert(r);
+  EXPECT_EQ(SelectQsoForLastQsoKey(std::nullopt, "Base 1"), tie);
 
   main.logName = "Vacio";
   main.lastStoredId = other;

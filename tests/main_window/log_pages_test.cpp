@@ -32,6 +32,54 @@ TEST_F(LogPages, NewestFirstByDateNotByDayOfMonth) {
             (QStringList{"FEB01B", "FEB01", "JAN31", "JAN01", "DEC31"}));
 }
 
+// A date stored without leading zeros sorts by its real date; the QSO stored last is on top of
+// QSOs of the same date and minute, whatever their modes.
+TEST_F(LogPages, ShortDatesAndTiesNewestStoredFirst) {
+  const QString log = QStringLiteral("Log A");
+  InsertQso({log, QStringLiteral("JUL05"), QStringLiteral("5/7/2024"), QStringLiteral("10:00")});
+  InsertQso({log, QStringLiteral("AUG01"), QStringLiteral("01/08/2024"), QStringLiteral("10:00")});
+  InsertQso({log, QStringLiteral("JUN30"), QStringLiteral("30/06/2024"), QStringLiteral("10:00")});
+  InsertQso({log, QStringLiteral("TIE1"), QStringLiteral("02/08/2024"), QStringLiteral("12:00"), QStringLiteral("SSB")});
+  InsertQso({log, QStringLiteral("TIE2"), QStringLiteral("02/08/2024"), QStringLiteral("12:00"), QStringLiteral("CW")});
+  InsertQso({log, QStringLiteral("TIE3"), QStringLiteral("2/8/2024"), QStringLiteral("12:00"), QStringLiteral("FM")});
+  const int64_t n = QsoCount(log);
+  EXPECT_EQ(calls(ReadLogPage(log, 1, n)), (QStringList{"TIE3", "TIE2", "TIE1", "AUG01", "JUL05", "JUN30"}));
+}
+
+// Every page, read by seeking to a remembered row, holds what the plain OFFSET query gives, also
+// after a write, with ties, short dates, no time and text that is no date.
+TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
+  const QString log = QStringLiteral("Log A");
+  const QStringList modes = {QStringLiteral("SSB"), QStringLiteral("CW"), QStringLiteral("FM")};
+  for (int i = 0; i < 130; ++i) {
+    const int day = 1 + i / 12;
+    const QString date = i % 5 == 0 ? QStringLiteral("%1/3/2024").arg(day) : QStringLiteral("%1/03/2024").arg(day, 2, 10, QLatin1Char('0'));
+    const int64_t id = InsertQso({log, QStringLiteral("C%1").arg(i), i % 31 == 0 ? QStringLiteral("rota") : date,
+                                  QStringLiteral("1%1:00").arg(i % 2), modes[i % 3]});
+    if (i % 17 == 0) store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Hora=NULL WHERE id=%1").arg(id)).run();
+  }
+  InsertQso({QStringLiteral("Log B"), QStringLiteral("OTHER"), QStringLiteral("01/03/2024"), QStringLiteral("10:00")});
+  const auto expected = [&](int64_t first) {
+    store::Statement st = store::Db().prepare(
+        QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
+        QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
+    st.bind(1, log).bind(2, first - 1);
+    QStringList out;
+    while (st.step()) out << st.text(0);
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    const int64_t n = QsoCount(log);
+    // Every first row, so each page edge and each direction is crossed; twice, with edges kept.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int64_t first = 1; first <= n; ++first)
+        ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << "round " << round << " first " << first;
+    // A new QSO in the middle of the order and one deleted: the remembered rows are found afresh.
+    InsertQso({log, QStringLiteral("NEW"), QStringLiteral("5/3/2024"), QStringLiteral("10:00")});
+    store::Db().prepare(QStringLiteral("DELETE FROM Tabla1 WHERE Estacion='C40'")).run();
+  }
+}
+
 TEST_F(LogPages, RowColumnsAsShown) {
   const QString log = QStringLiteral("Log A");
   const int64_t id = InsertQso({log, QStringLiteral("LU1ABC"), QStringLiteral("05/03/2024"), QStringLiteral("07:08:09")});

@@ -60,14 +60,15 @@ TEST(SearchQuery, TypedTextOnlyEverReachesTheParameters) {
   const SqlQuery q = BuildSearchQuery(f);
   EXPECT_FALSE(q.sql.contains(QLatin1String("O'Neil")));
   EXPECT_FALSE(q.sql.contains(QLatin1String("LU1")));
-  EXPECT_EQ(q.params, (QStringList{"Log de O'Neil", "LU1%", "L_1%", "SS'B", "2\\_M", "%50\\%\\\\[#%"}));
+  // The callsign's fixed start also bounds the index range (here "L", no character folds into it).
+  EXPECT_EQ(q.params, (QStringList{"Log de O'Neil", "LU1%", "l", "m", "L_1%", "SS'B", "2\\_M", "%50\\%\\\\[#%"}));
   EXPECT_TRUE(q.sql.contains(QLatin1String("[MYSOTA]<>'' AND [SOTA]<>'' AND [Nombre_Sat]<>''")));
-  EXPECT_TRUE(q.sql.endsWith(QLatin1String("ASC, [Hora] ASC")));
+  EXPECT_TRUE(q.sql.endsWith(QLatin1String("ASC, [Hora] ASC, [id] ASC")));
   // A box of blanks takes part with its blanks.
   f = SearchFilter{};
   f.operatorCall = "  ";
   EXPECT_EQ(BuildSearchQuery(f).params.value(1), QString("  "));
-  EXPECT_TRUE(BuildOpeningQuery("x").sql.endsWith(QLatin1String("DESC, [Hora] DESC")));
+  EXPECT_TRUE(BuildOpeningQuery("x").sql.endsWith(QLatin1String("DESC, [Hora] DESC, [id] DESC")));
 }
 
 TEST_F(SearchTest, PatternsReferencesAndOrder) {
@@ -77,7 +78,8 @@ TEST_F(SearchTest, PatternsReferencesAndOrder) {
     std::vector<QString> calls;
   };
   const std::vector<Case> cases = {
-      {"no filter: oldest first by date", {}, {"EA1DD", "lu5gg", "LU1AA", "L21CC", "LU2BB", "EA2EE"}},
+      // A stored text that is no date sorts as the oldest.
+      {"no filter: oldest first by date", {}, {"EA2EE", "EA1DD", "lu5gg", "LU1AA", "L21CC", "LU2BB"}},
       {"prefix", With([](auto& f) { f.station = "LU*"; }), {"lu5gg", "LU1AA", "LU2BB"}},
       {"one character", With([](auto& f) { f.station = "L?1*"; }), {"LU1AA", "L21CC"}},
       {"exact ignores case", With([](auto& f) { f.station = "lu5gg"; }), {"lu5gg"}},
@@ -133,9 +135,9 @@ TEST_F(SearchTest, ArgentineStationsAndUploadState) {
 TEST_F(SearchTest, RowCellsAndOpening) {
   auto rows = LoadOpeningRows(log.db(), "Log inicial");
   ASSERT_EQ(rows.size(), 6u);
-  // Newest first by date, then by time (a stored text that is no date sorts apart, here first).
-  EXPECT_EQ(rows[0].cellText(kColEstacion), QString("EA2EE"));
-  rows.erase(rows.begin());
+  // Newest first by date, then by time (a stored text that is no date sorts as the oldest).
+  EXPECT_EQ(rows.back().cellText(kColEstacion), QString("EA2EE"));
+  rows.pop_back();
   std::vector<QString> calls;
   for (const auto& r : rows) calls.push_back(r.cellText(kColEstacion));
   EXPECT_EQ(calls, (std::vector<QString>{"LU2BB", "L21CC", "LU1AA", "lu5gg", "EA1DD"}));

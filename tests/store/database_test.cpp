@@ -135,6 +135,28 @@ TEST_F(DatabaseTest, DateKeyOrdersByDateNotByDay) {
   EXPECT_EQ(order, (QStringList{"01/02/2020", "31/01/2020", "15/12/2019"}));
 }
 
+// Day, month and year are read between their separators, so older short forms sort by their date.
+TEST_F(DatabaseTest, DateKeyReadsDayMonthYearBySeparators) {
+  struct Case { const char* fecha; const char* key; };
+  const Case cases[] = {
+      {"05/07/2024", "20240705"}, {"5/7/2024", "20240705"}, {"5/07/2024", "20240705"}, {"31/12/1999", "19991231"},
+      {"1-2-2023", "20230201"},   {"1.2.2023", "20230201"}, {"1 2 2023", "20230201"}, {" 5/7/2024 ", "20240705"},
+      {"", "00000000"},           {"fecha rota", "00000000"},
+  };
+  for (const Case& c : cases) {
+    Statement st = Db().prepare(QStringLiteral("SELECT ") + DateKeySql(QStringLiteral("f")) +
+                                QStringLiteral(" FROM (SELECT ? AS f)"));
+    st.bind(1, c.fecha);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), QString(c.key)) << c.fecha;
+  }
+  // A file made before keeps working: its index on the old key gives way to the new one.
+  Db().exec("CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], [Fecha])");
+  EnsureSchemaUpToDate();
+  EXPECT_FALSE(Db().prepare("SELECT 1 FROM sqlite_master WHERE name='ix_tabla1_log_date'").step());
+  EXPECT_TRUE(Db().prepare("SELECT 1 FROM sqlite_master WHERE name='ix_tabla1_log_day'").step());
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
   {
     Transaction t(Db());

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "common/test_env.h"
+#include "store/database.h"
+#include "store/like_match.h"
+
+using namespace store;
+
+namespace {
+
+// Patterns as typed ("*", "?"), turned into LIKE patterns as the search does.
+bool Matches(const QString& typed, const QString& value) {
+  const LikeMatcher m(LikePattern(typed), U'\\');
+  const QByteArray utf8 = value.toUtf8();
+  const bool viaText = m.matches(value);
+  EXPECT_EQ(m.matches(utf8.constData(), size_t(utf8.size())), viaText) << typed.toStdString();
+  return viaText;
+}
+
+TEST(LikeMatch, Cases) {
+  struct Case {
+    const char* typed;
+    const char* value;
+    bool match;
+  };
+  const Case cases[] = {
+      {"LU1*", "LU1ABC", true},      {"LU1*", "lu1abc", true},      {"LU1*", "LU2ABC", false},
+      {"LU1*", "XLU1ABC", false},    {"LU?ABC", "LU1ABC", true},    {"LU?ABC", "LUABC", false},
+      {"*ABC", "LU1ABC", true},      {"*ABC", "LU1ABCD", false},    {"*", "", true},
+      {"?", "", false},              {"?", "ñ", true},              {"?", "😀", true},
+      {"*AÑO*", "Feliz año nuevo", true}, {"*año*", "FELIZ AÑO", true}, {"*ÁRBOL", "árbol", true},
+      {"*ARBOL", "árbol", false},    {"STRASSE", "Straße", true},   {"STRAßE", "STRASSE", true},
+      {"*ß*", "GROSS", true},        {"*SS*", "groß", true},        {"*ẞ*", "groß", true},
+      {"A*B*C", "AxxBxxC", true},    {"A*B*C", "AxxCxxB", false},   {"*A?A*", "xAyAz", true},
+      {"100%", "100%", true},        {"100%", "1000", false},       {"a_b", "axb", false},
+      {"c:\\dir", "C:\\DIR", true},  {"**X", "abcX", true},         {"A*", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Matches(QString::fromUtf8(c.typed), QString::fromUtf8(c.value)), c.match)
+        << c.typed << " / " << c.value;
+}
+
+// A pattern of many runs against a long value ends, with the right answer, in the database too.
+TEST(LikeMatch, PathologicalPatternsFinish) {
+  const QString value = QString(100, u'A');
+  EXPECT_FALSE(Matches("A*A*A*A*A*A*X", value));
+  EXPECT_FALSE(Matches("*A*A*A*A*A*A*A*A*A*A*A*A*X*", value));
+  EXPECT_TRUE(Matches("A*A*A*A*A*A*A", value));
+  EXPECT_TRUE(Matches("*A?A*A*A*A*A*A*A*A*A", value));
+
+  testenv::TempProgramFolder folder;
+  Db().exec("INSERT INTO Tabla1(Modo,Obs) VALUES('CW','" + value + "'),('CW','" + value + "X')");
+  Statement st = Db().prepare("SELECT count(*) FROM Tabla1 WHERE Obs LIKE ? ESCAPE '\\'");
+  st.bind(1, LikePattern("A*A*A*A*A*A*X"));
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), 1);
+  st.reset();
+  CloseDb();
+}
+
+// The pattern and the value fold through one function: a letter whose capital has another
+// length is found as stored and in capitals.
+TEST(LikeMatch, FoldingIsOneFunction) {
+  EXPECT_EQ(FoldForMatch(u"Straße"), FoldForMatch(u"STRASSE"));
+  EXPECT_EQ(FoldForMatch(u"ẞ"), FoldForMatch(u"ss"));
+  EXPECT_EQ(FoldForMatch(u"AÑO"), FoldForMatch(u"año"));
+  EXPECT_EQ(FoldForMatch(u"LU1ABC"), QString("lu1abc"));
+}
+
+// The narrowing leaves out ASCII starts only where no non-ASCII letter can fold into them.
+TEST(LikeMatch, AsciiReachedByFoldingIsComplete) {
+  QString reached;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const QString f = FoldForMatch(QString::fromUcs4(&c, 1));
+    if (!f.isEmpty() && f[0].unicode() < 0x80 && !reached.contains(f[0])) reached += f[0];
+  }
+  for (QChar c : reached) EXPECT_TRUE(AsciiReachedByFolding().contains(c)) << char(c.unicode());
+}
+
+// A pattern with a fixed start finds through its ranges exactly what the full scan finds,
+// lower-case, accented and folded values included.
+TEST(LikeMatch, NarrowingFindsWhatTheFullScanFinds) {
+  testenv::TempProgramFolder folder;
+  const QStringList values = {
+      "LU1ABC", "lu1abd", "Lu1XyZ", "LU2AAA", "LU", "LU1", "ÑU1AAA", "ñu1bbb", "SSB", "ßb", "Straße", "STRASSE",
+      "strasse", "straẞe", "K1ABC", "\u212A1ABC", "k1abc", "ſun", "SUN", "ﬁre", "FIRE", "W1AW", "ẘ1AW", "ıa", "IA",
+      "AA1A", "aa1a", "L%1", "L_1", "l\\1", "Lü1", "~X", "{X", "@X", "`X", "",
+  };
+  for (const QString& v : values) {
+    Statement ins = Db().prepare("INSERT INTO Tabla1(Modo,Estacion,[Nombre Log]) VALUES('CW',?,'L')");
+    ins.bind(1, v).run();
+  }
+  const QStringList patterns = {"LU1*", "lu1*", "LU*", "LU1", "Ñ*", "SS*", "STRASS*", "STRAßE", "K1*", "SU*",
+                                "FI*", "W1*", "I*", "AA1?", "L\\%*", "L%1", "L_1", "L\\1", "LÜ*", "~*", "{*",
+                                "@*", "`*", "Z*", "*", "?U1*"};
+  for (const QString& typed : patterns) {
+    const QString pattern = LikePattern(typed.toUpper());
+    const auto ids = [&](const std::vector<TextRange>& ranges) {
+      QString sql = "SELECT id FROM Tabla1 WHERE [Nombre Log]='L' AND Modo<>''";
+      QStringList terms;
+      for (const TextRange& r : ranges) terms << (r.upper.isNull() ? "Estacion>=?" : "(Estacion>=? AND Estacion<?)");
+      if (!terms.isEmpty()) sql += " AND (" + terms.join(" OR ") + ")";
+      sql += " AND Estacion LIKE ? ESCAPE '\\' ORDER BY id";
+      Statement st = Db().prepare(sql);
+      int i = 1;
+      for (const TextRange& r : ranges) {
+        st.bind(i++, r.lower);
+        if (!r.upper.isNull()) st.bind(i++, r.upper);
+      }
+      st.bind(i, pattern);
+      QList<int64_t> out;
+      while (st.step()) out << st.integer(0);
+      return out;
+    };
+    const QList<int64_t> full = ids({});
+    EXPECT_EQ(ids(LikeNarrowingRanges(pattern)), full) << typed.toStdString();
+  }
+  // The usual callsign pattern narrows to one range.
+  const auto lu1 = LikeNarrowingRanges(LikePattern("LU1*"));
+  ASSERT_EQ(lu1.size(), 1u);
+  EXPECT_EQ(lu1[0].lower, QString("lu1"));
+  EXPECT_EQ(lu1[0].upper, QString("lu2"));
+  EXPECT_TRUE(LikeNarrowingRanges(LikePattern("*Z*")).empty());
+  CloseDb();
+}
+
+}  // namespace
