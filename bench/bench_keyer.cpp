@@ -1,54 +1,135 @@
-// The Morse sender on the user-interface thread: the cost of one timed step (a key change or a
-// gap) and of draining a long queue, on a virtual clock so only the sender's own work is timed.
+// Morse edge timing on the real clock: the keyer's own thread against a bare reference thread
+// that sleeps to the same absolute deadlines, both while the window's thread runs a 25 ms
+// handler every 200 ms. "PARIS " is repeated for at least 20 s; every key edge is recorded on
+// steady_clock and compared with the ideal schedule (1200 / WPM ms per unit, 1/3/1/3/7 spacing),
+// anchored at the first edge.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
 
 #include "keyer/cw_sender.h"
 #include "keyer/macros.h"
-#include "platform/clock.h"
+#include "keyer/morse.h"
 
 namespace {
+using Clock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
 
-// Sends `text` to the end, moving a virtual clock from step to step; returns the steps run.
-int64_t Drain(keyer::CwSender& sender, double& now, const QString& text) {
-  int64_t steps = 0;
-  sender.send(text);
-  while (sender.isRunning()) {
-    now = sender.nextDeadline();
-    sender.pump();
-    ++steps;
+QString ParisText(int wpm) {
+  // "PARIS " is 50 units: enough words for 20 s.
+  const double wordSeconds = 50.0 * 1.2 / wpm;
+  const int words = int(std::ceil(20.0 / wordSeconds - 1e-9));
+  return QStringLiteral("PARIS ").repeated(words);
+}
+
+// Ideal edge offsets from the first edge, and the key level of each.
+std::vector<nanoseconds> IdealEdges(const QString& text, int wpm) {
+  const nanoseconds unit = *keyer::UnitForSpeed(wpm);
+  std::vector<nanoseconds> edges;
+  nanoseconds t{0};
+  for (const QChar ch : text)
+    for (const keyer::KeyStep& step : keyer::CharacterSteps(ch, 1)) {
+      if (step.key != keyer::KeyStep::Key::None) edges.push_back(t);
+      t += unit * step.waitMs;
+    }
+  return edges;
+}
+
+// The window's thread: a handler that works 25 ms every 200 ms, until `done` quits the loop.
+class BusyWindow {
+ public:
+  BusyWindow() {
+    timer_.setInterval(200);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      const auto until = Clock::now() + std::chrono::milliseconds(25);
+      while (Clock::now() < until) {
+      }
+    });
   }
-  return steps;
+  void runUntilQuit() {
+    timer_.start();
+    loop_.exec();
+    timer_.stop();
+  }
+  QEventLoop& loop() { return loop_; }
+
+ private:
+  QTimer timer_;
+  QEventLoop loop_;
+};
+
+void Report(benchmark::State& state, const std::vector<Clock::time_point>& actual,
+            const std::vector<nanoseconds>& ideal) {
+  if (actual.size() != ideal.size() || actual.empty()) {
+    state.SkipWithError("edge count differs from the ideal schedule");
+    return;
+  }
+  double sum = 0.0;
+  double worst = 0.0;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    const double err = std::abs(std::chrono::duration<double, std::milli>(actual[i] - (actual[0] + ideal[i])).count());
+    sum += err;
+    worst = std::max(worst, err);
+  }
+  state.counters["mean_edge_error_ms"] = sum / double(actual.size());
+  state.counters["max_edge_error_ms"] = worst;
+  state.counters["end_drift_ms"] =
+      std::chrono::duration<double, std::milli>(actual.back() - (actual[0] + ideal.back())).count();
+  state.counters["edges"] = double(actual.size());
 }
 
-void BM_SenderStep(benchmark::State& state) {
-  double now = 0.0;
-  platform::SetHighResSource([&now] { return now; });
-  keyer::CwSender sender;
-  int downs = 0;
-  sender.setHooks({[&downs](bool down) { downs += down; }});
-  const QString text = QStringLiteral("CQ TEST LU1ABC LU1ABC 5NN 001 ");
-  int64_t steps = 0;
-  for (auto _ : state) steps += Drain(sender, now, text);
-  state.counters["step_ns"] =
-      benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  platform::SetHighResSource(nullptr);
+void BM_KeyerEdgeTiming(benchmark::State& state) {
+  const int wpm = int(state.range(0));
+  const QString text = ParisText(wpm);
+  const std::vector<nanoseconds> ideal = IdealEdges(text, wpm);
+  std::vector<Clock::time_point> edges;
+  for (auto _ : state) {
+    edges.clear();
+    edges.reserve(ideal.size());
+    // The recording line: the time of each key change, on the keying thread.
+    keyer::CwSender sender([&edges](bool) { edges.push_back(Clock::now()); });
+    sender.setSpeed(wpm);
+    BusyWindow window;
+    QObject::connect(&sender, &keyer::CwSender::runEnded, &window.loop(), &QEventLoop::quit);
+    sender.send(text);
+    window.runUntilQuit();
+  }
+  Report(state, edges, ideal);
 }
-BENCHMARK(BM_SenderStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyerEdgeTiming)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A queue of n characters drains in time proportional to n (no copy of the rest per character).
-void BM_LongQueue(benchmark::State& state) {
-  double now = 0.0;
-  platform::SetHighResSource([&now] { return now; });
-  keyer::CwSender sender;
-  const QString text(int(state.range(0)), u'e');
-  for (auto _ : state) Drain(sender, now, text);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  platform::SetHighResSource(nullptr);
+void BM_ReferenceEdgeTiming(benchmark::State& state) {
+  const int wpm = int(state.range(0));
+  const QString text = ParisText(wpm);
+  const std::vector<nanoseconds> ideal = IdealEdges(text, wpm);
+  std::vector<Clock::time_point> edges;
+  for (auto _ : state) {
+    edges.clear();
+    edges.reserve(ideal.size());
+    BusyWindow window;
+    std::thread reference([&] {
+      // A bare thread: an edge, then sleep to the next absolute deadline.
+      const Clock::time_point base = Clock::now();
+      for (const nanoseconds offset : ideal) {
+        std::this_thread::sleep_until(base + offset);
+        edges.push_back(Clock::now());
+      }
+      QMetaObject::invokeMethod(&window.loop(), &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    window.runUntilQuit();
+    reference.join();
+  }
+  Report(state, edges, ideal);
 }
-BENCHMARK(BM_LongQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceEdgeTiming)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ExpandMacro(benchmark::State& state) {
   keyer::MacroContext ctx;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "keyer/cw_sender.h"
 #include "keyer/form20.h"
 #include "keyer/keying_port.h"
+#include "keyer/morse.h"
 #include "keyer/state.h"
 #include "main_window/voice_caller.h"
 #include "platform/serial_line.h"
@@ -47,7 +49,7 @@ ContestKeyer::~ContestKeyer() {
   // The window is gone: nothing may key or report to it any more.
   if (CwSender* sender = SenderIfMade()) {
     sender->stopNow();
-    sender->setHooks({});
+    sender->disconnect(this);
   }
   if (KeyingPort* port = KeyerPortIfMade()) {
     if (manualDown_) port->keyUp();
@@ -81,22 +83,30 @@ void ContestKeyer::opened() {
   if (!LoadMacroFile(s.contestMacros)) SaveMacroFile(s.contestMacros);
 
   CwSender& sender = Sender();
-  sender.setHooks({{},
-                   [this](QChar ch) {
-                     if (c_.Label10) c_.Label10->setText(c_.Label10->text() + QString(ch).toUpper());
-                   },
-                   [this](int ppm) {
-                     if (c_.HScroll1) c_.HScroll1->setValue(ppm);
-                     if (c_.LabelVel) c_.LabelVel->setText(QStringLiteral("Vel=%1 ppm").arg(ppm));
-                   },
-                   [this](bool running) {
-                     if (running && c_.Label10) c_.Label10->clear();
-                     for (QWidget* w : {static_cast<QWidget*>(c_.Combo3), static_cast<QWidget*>(c_.Check3),
-                                        static_cast<QWidget*>(c_.Check4)})
-                       if (w) w->setEnabled(!running);
-                   }});
+  // Progress arrives from the keying thread, queued onto this (the window's) thread.
+  sender.disconnect(this);
+  connect(&sender, &CwSender::runStarted, this, [this] {
+    if (c_.Label10) c_.Label10->clear();
+    setPortControlsEnabled(false);
+  });
+  connect(&sender, &CwSender::runEnded, this, [this] { setPortControlsEnabled(!Sender().isRunning()); });
+  connect(&sender, &CwSender::characterTaken, this, [this](QChar ch) {
+    if (c_.Label10) c_.Label10->setText(c_.Label10->text() + QString(ch).toUpper());
+  });
+  connect(&sender, &CwSender::speedChanged, this, [this](int ppm) {
+    // The sender has the speed already: the scroll bar only follows it.
+    speedFromSender_ = true;
+    if (c_.HScroll1) c_.HScroll1->setValue(ppm);
+    speedFromSender_ = false;
+    if (c_.LabelVel) c_.LabelVel->setText(QStringLiteral("Vel=%1 ppm").arg(ppm));
+  });
+  // The lamp may be switched from the keying thread: the widget is changed on its own thread.
+  // (The port drops this hook, under its lock, before the keyer goes.)
+  lamp_ = c_.Image1;
   KeyerPort().setLamp([this](bool on) {
-    if (c_.Image1) c_.Image1->setVisible(on);
+    QMetaObject::invokeMethod(this, [this, on] {
+      if (lamp_) lamp_->setVisible(on);
+    });
   });
   if (c_.Image1) c_.Image1->setVisible(KeyerPort().isDown());
 
@@ -233,9 +243,14 @@ void ContestKeyer::macros_Click(int index) {
   Sender().send(m.text);
 }
 
+void ContestKeyer::setPortControlsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(c_.Combo3), static_cast<QWidget*>(c_.Check3), static_cast<QWidget*>(c_.Check4)})
+    if (w) w->setEnabled(enabled);
+}
+
 void ContestKeyer::HScroll1_Change(int value) {
   if (c_.LabelVel) c_.LabelVel->setText(QStringLiteral("Vel %1 ppm").arg(value));
-  Sender().setSpeed(value);
+  if (!speedFromSender_) Sender().setSpeed(value);
   if (c_.Corresponsal) c_.Corresponsal->setFocus();
 }
 

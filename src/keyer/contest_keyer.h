@@ -4,6 +4,7 @@
 // the keying port, line and speed controls of the "Macros CW" panel.
 // The window passes its controls; nothing here depends on the window class itself.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -98,11 +99,14 @@ class ContestKeyer : public QObject {
   void releaseManualKey();
   void showTx(bool on);
   void showPortStatus();
+  void setPortControlsEnabled(bool enabled);
 
   ContestKeyerControls c_;
   main_window::VoiceCaller* voice_ = nullptr;
   bool connected_ = false;
   bool manualDown_ = false;
+  bool speedFromSender_ = false;
+  QPointer<QWidget> lamp_;
 };
 
 // The keyer of a window, made on first use and owned by it.

@@ -1,107 +1,136 @@
 #include "keyer/cw_sender.h"
 
-#include <cmath>
+#include <vector>
 
-#include "platform/clock.h"
+#include "keyer/morse.h"
 
 namespace keyer {
-namespace {
-// A step that comes later than this starts a new time base instead of bunching the next steps.
-constexpr double kMaxLateSeconds = 0.010;
-}  // namespace
 
-CwSender::CwSender(QObject* parent) : QObject(parent) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, &CwSender::pump);
+CwSender::CwSender(KeyLine key, std::unique_ptr<platform::DeadlineClock> clock, QObject* parent)
+    : QObject(parent), key_(std::move(key)), clock_(clock ? std::move(clock) : platform::CreateDeadlineClock()) {
+  thread_ = std::thread([this] { keyingLoop(); });
 }
 
 CwSender::~CwSender() {
-  timer_.stop();
-  if (keyDown_ && hooks_.key) hooks_.key(false);
+  stopNow();
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  workCv_.notify_all();
+  clock_->wake();
+  thread_.join();
 }
 
 void CwSender::setSpeed(int ppm) {
-  if (UnitMsForSpeed(ppm)) speed_ = ppm;
+  if (UnitForSpeed(ppm)) speed_.store(ppm);
 }
 
-int CwSender::unitMs() const { return UnitMsForSpeed(speed_).value_or(60); }
-
 void CwSender::send(const QString& text) {
-  buffer_ += text;
-  if (running_) return;
-  running_ = true;
-  abortRequested_ = false;
-  steps_.clear();
-  stepIndex_ = 0;
-  nextDue_ = platform::HighResSeconds();
-  if (hooks_.running) hooks_.running(true);
-  pump();
+  {
+    std::lock_guard lock(mutex_);
+    queue_ += text;
+    running_ = true;
+  }
+  workCv_.notify_all();
 }
 
 void CwSender::abort() {
+  std::lock_guard lock(mutex_);
   if (running_) abortRequested_ = true;
 }
 
 void CwSender::stopNow() {
-  if (running_) finish();
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    stopRequested_ = true;
+    queue_.clear();
+    head_ = 0;
+    if (keyDown_) setKeyLocked(false);
+  }
+  clock_->wake();
 }
 
-void CwSender::setKey(bool down) {
+bool CwSender::isRunning() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+QString CwSender::pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.mid(head_);
+}
+
+bool CwSender::keyIsDown() const {
+  std::lock_guard lock(mutex_);
+  return keyDown_;
+}
+
+void CwSender::setKeyLocked(bool down) {
   keyDown_ = down;
-  if (hooks_.key) hooks_.key(down);
+  if (key_) key_(down);
 }
 
-void CwSender::pump() {
-  if (pumping_ || !running_) return;
-  pumping_ = true;
-  const double now = platform::HighResSeconds();
-  if (now - nextDue_ > kMaxLateSeconds) nextDue_ = now;
-  while (running_ && nextDue_ <= now) {
-    if (stepIndex_ < steps_.size()) {
-      const KeyStep step = steps_[stepIndex_++];
-      if (step.key == KeyStep::Key::Down) setKey(true);
-      if (step.key == KeyStep::Key::Up) setKey(false);
-      nextDue_ += step.waitMs / 1000.0;
-      continue;
-    }
-    // The character is finished: an abort takes effect here.
-    if (abortRequested_ || head_ >= buffer_.size()) {
-      finish();
-      break;
-    }
-    const QChar ch = buffer_.at(head_++);
-    if (head_ >= 4096 && head_ * 2 >= buffer_.size()) {
-      buffer_.remove(0, head_);
+bool CwSender::sleepTo(platform::DeadlineClock::Time deadline) {
+  // A wake() left over from an earlier stop ends a sleep early: sleep again unless stopping now.
+  while (!clock_->sleepUntil(deadline))
+    if (stopRequested_) return false;
+  return !stopRequested_;
+}
+
+void CwSender::keyingLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    workCv_.wait(lock, [this] { return quit_ || running_; });
+    if (quit_) return;
+    runOnce(lock);
+  }
+}
+
+void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
+  emit runStarted();
+  // The run's time base: every later edge is this plus the ideal length of what came before.
+  platform::DeadlineClock::Time deadline = clock_->now();
+  bool stopped = false;
+  while (!stopped) {
+    // Between characters: an abort or the end of the queue ends the run.
+    if (stopRequested_ || abortRequested_ || head_ >= queue_.size()) break;
+    const QChar ch = queue_.at(head_++);
+    if (head_ >= 4096 && head_ * 2 >= queue_.size()) {
+      queue_.remove(0, head_);
       head_ = 0;
     }
-    if (hooks_.charTaken) hooks_.charTaken(ch);
+    emit characterTaken(ch);
     if (IsSpeedCommand(ch)) {
-      const int next = SpeedAfterCommand(speed_, ch);
-      speed_ = next;
-      if (hooks_.speedChanged) hooks_.speedChanged(next);
+      const int next = SpeedAfterCommand(speed_.load(), ch);
+      speed_.store(next);
+      emit speedChanged(next);
       continue;
     }
-    steps_ = CharacterSteps(ch, unitMs());
-    stepIndex_ = 0;
+    const std::chrono::nanoseconds unit = *UnitForSpeed(speed_.load());
+    for (const KeyStep& step : CharacterSteps(ch, 1)) {  // lengths in units
+      if (step.key != KeyStep::Key::None) setKeyLocked(step.key == KeyStep::Key::Down);
+      deadline += unit * step.waitMs;
+      lock.unlock();
+      stopped = !sleepTo(deadline);
+      lock.lock();
+      if (stopped || stopRequested_) {
+        stopped = true;
+        break;
+      }
+    }
   }
-  if (running_) {
-    const double wait = nextDue_ - platform::HighResSeconds();
-    timer_.start(std::max(0, int(std::ceil(wait * 1000.0 - 1e-9))));
+  if (keyDown_) setKeyLocked(false);
+  // An abort or the end drops what is left; after a stop the queue holds only text sent since.
+  if (!stopRequested_) {
+    queue_.clear();
+    head_ = 0;
   }
-  pumping_ = false;
-}
-
-void CwSender::finish() {
-  timer_.stop();
-  buffer_.clear();
-  head_ = 0;
-  steps_.clear();
-  stepIndex_ = 0;
   abortRequested_ = false;
-  if (keyDown_) setKey(false);
-  running_ = false;
-  if (hooks_.running) hooks_.running(false);
+  stopRequested_ = false;
+  running_ = head_ < queue_.size();
+  emit runEnded();
 }
 
 }  // namespace keyer

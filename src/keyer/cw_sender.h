@@ -1,75 +1,80 @@
 #pragma once
-// The Morse sender: one queue, one run at a time, timed on the high-resolution clock.
-// It never blocks: each step arms a precise timer and returns to the event loop, so the window
-// stays responsive and a macro chosen during a send only appends to the queue.
+// The Morse sender: one queue, keyed on a thread of its own. Every key edge is scheduled against
+// an absolute deadline on a monotonic clock, so a busy window can neither stretch an element nor
+// shift the rest. The window only queues text, sets the speed and stops, through calls that
+// never wait for the keying; it hears of the progress through signals delivered on its thread.
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <vector>
+#include <memory>
+#include <mutex>
+#include <thread>
 
-#include "keyer/morse.h"
+#include "platform/clock.h"
 
 namespace keyer {
 
 class CwSender : public QObject {
   Q_OBJECT
  public:
-  struct Hooks {
-    std::function<void(bool down)> key;         // key line down / up
-    std::function<void(QChar ch)> charTaken;    // a character was taken from the queue
-    std::function<void(int ppm)> speedChanged;  // a ">" or "<" in the text changed the speed
-    std::function<void(bool running)> running;  // a run starts (true) or ends (false)
-  };
+  // Key line down / up; called on the keying thread (and on the caller's thread by stopNow).
+  using KeyLine = std::function<void(bool down)>;
 
-  explicit CwSender(QObject* parent = nullptr);
+  // The clock is the platform's deadline clock unless one is given.
+  explicit CwSender(KeyLine key, std::unique_ptr<platform::DeadlineClock> clock = nullptr,
+                    QObject* parent = nullptr);
+  // Ends a run with the key up and joins the keying thread.
   ~CwSender() override;
 
-  // Replaces the hooks; an empty `key` hook keeps the one already set.
-  void setHooks(Hooks hooks) {
-    if (!hooks.key) hooks.key = std::move(hooks_.key);
-    hooks_ = std::move(hooks);
-  }
   // 10..40 ppm; a value outside is ignored. Takes effect from the next character.
   void setSpeed(int ppm);
-  int speed() const { return speed_; }
-  int unitMs() const;
+  int speed() const { return speed_.load(); }
 
-  // Appends text to the queue and starts a run when none is going.
+  // Appends text to the queue; a run starts when none is going.
   void send(const QString& text);
   // During a run: finish the current character, then drop the rest. Ignored while idle.
   void abort();
-  // Ends a run at once with the key up (window closing).
+  // Ends a run at once: the key is up when this returns (window closing).
   void stopNow();
 
-  bool isRunning() const { return running_; }
-  bool abortRequested() const { return abortRequested_; }
+  bool isRunning() const;
   // Text still queued (CwSendBuffer).
-  QString pending() const { return buffer_.mid(head_); }
-  bool keyIsDown() const { return keyDown_; }
+  QString pending() const;
+  bool keyIsDown() const;
 
-  // Runs every step that is due on the high-resolution clock and arms the timer for the next one.
-  // The timer calls it; tests call it after moving a virtual clock.
-  void pump();
-  // High-resolution time of the next step, or a negative value while idle.
-  double nextDeadline() const { return running_ ? nextDue_ : -1.0; }
+ signals:
+  // Emitted from the keying thread: connect them with a receiver that lives on the window's thread,
+  // which then gets them queued, in order (a direct connection would run on the keying thread).
+  void runStarted();
+  void characterTaken(QChar ch);
+  void speedChanged(int ppm);  // a ">" or "<" of the text changed the speed
+  void runEnded();
 
  private:
-  void finish();
-  void setKey(bool down);
+  void keyingLoop();
+  void runOnce(std::unique_lock<std::mutex>& lock);
+  // Sleeps to the deadline; false when a stop ended the sleep.
+  bool sleepTo(platform::DeadlineClock::Time deadline);
+  void setKeyLocked(bool down);
 
-  Hooks hooks_;
-  QTimer timer_;
-  QString buffer_;
-  qsizetype head_ = 0;  // characters of buffer_ already taken
-  std::vector<KeyStep> steps_;
-  size_t stepIndex_ = 0;
-  double nextDue_ = 0.0;
-  int speed_ = 20;
+  KeyLine key_;
+  std::unique_ptr<platform::DeadlineClock> clock_;
+  std::atomic<int> speed_{20};
+
+  // Guards everything below; the keying thread never holds it while sleeping.
+  mutable std::mutex mutex_;
+  std::condition_variable workCv_;
+  QString queue_;
+  qsizetype head_ = 0;  // characters of queue_ already taken
   bool running_ = false;
   bool abortRequested_ = false;
+  std::atomic<bool> stopRequested_{false};
   bool keyDown_ = false;
-  bool pumping_ = false;
+  bool quit_ = false;
+
+  std::thread thread_;
 };
 
 }  // namespace keyer

@@ -14,7 +14,8 @@ KeyingPort::KeyingPort() = default;
 KeyingPort::~KeyingPort() { close(); }
 
 bool KeyingPort::choosePort(const QString& portText) {
-  close();
+  std::lock_guard lock(mutex_);
+  closeLocked();
   portText_ = portText;
   status_.clear();
   const QString name = portText.trimmed();
@@ -33,7 +34,12 @@ bool KeyingPort::choosePort(const QString& portText) {
 }
 
 void KeyingPort::close() {
-  if (down_) keyUp();
+  std::lock_guard lock(mutex_);
+  closeLocked();
+}
+
+void KeyingPort::closeLocked() {
+  if (down_) keyUpLocked();
   if (line_) {
     line_->setDtr(false);
     line_->setRts(false);
@@ -42,14 +48,43 @@ void KeyingPort::close() {
   }
 }
 
-bool KeyingPort::isOpen() const { return line_ && line_->isOpen(); }
+bool KeyingPort::isOpen() const {
+  std::lock_guard lock(mutex_);
+  return line_ && line_->isOpen();
+}
+
+QString KeyingPort::portText() const {
+  std::lock_guard lock(mutex_);
+  return portText_;
+}
+
+QString KeyingPort::status() const {
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+bool KeyingPort::useDtr() const {
+  std::lock_guard lock(mutex_);
+  return useDtr_;
+}
+
+bool KeyingPort::isDown() const {
+  std::lock_guard lock(mutex_);
+  return down_;
+}
+
+void KeyingPort::setLamp(std::function<void(bool on)> lamp) {
+  std::lock_guard lock(mutex_);
+  lamp_ = std::move(lamp);
+}
 
 void KeyingPort::setUseDtr(bool dtr) {
+  std::lock_guard lock(mutex_);
   if (dtr == useDtr_) return;
   const bool wasDown = down_;
-  if (wasDown) keyUp();
+  if (wasDown) keyUpLocked();
   useDtr_ = dtr;
-  if (wasDown) keyDown();
+  if (wasDown) keyDownLocked();
 }
 
 void KeyingPort::setLine(bool dtr, bool on) {
@@ -61,6 +96,16 @@ void KeyingPort::setLine(bool dtr, bool on) {
 }
 
 void KeyingPort::keyDown() {
+  std::lock_guard lock(mutex_);
+  keyDownLocked();
+}
+
+void KeyingPort::keyUp() {
+  std::lock_guard lock(mutex_);
+  keyUpLocked();
+}
+
+void KeyingPort::keyDownLocked() {
   if (down_ && downOnDtr_ != useDtr_) setLine(downOnDtr_, false);
   down_ = true;
   downOnDtr_ = useDtr_;
@@ -68,7 +113,7 @@ void KeyingPort::keyDown() {
   if (lamp_) lamp_(true);
 }
 
-void KeyingPort::keyUp() {
+void KeyingPort::keyUpLocked() {
   // Drop the line that was raised, even if the choice changed meanwhile.
   setLine(down_ ? downOnDtr_ : useDtr_, false);
   down_ = false;
@@ -76,6 +121,7 @@ void KeyingPort::keyUp() {
 }
 
 void KeyingPort::releaseAll() {
+  std::lock_guard lock(mutex_);
   setLine(true, false);
   setLine(false, false);
   down_ = false;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 class SerialLine;
@@ -13,6 +14,7 @@ namespace keyer {
 
 inline const QString kNoKeyerPort = QStringLiteral("Ninguno");
 
+// Safe to use from the window's thread and the keying thread at once.
 class KeyingPort {
  public:
   KeyingPort();
@@ -24,28 +26,32 @@ class KeyingPort {
   bool choosePort(const QString& portText);
   void close();
   bool isOpen() const;
-  QString portText() const { return portText_; }
+  QString portText() const;
   // A short status for the window: empty while the port is open or none is wanted, otherwise
   // the port and why it could not be opened.
-  QString status() const { return status_; }
+  QString status() const;
 
   // DTR when true, RTS otherwise. A change while the key is down releases the old line first.
   void setUseDtr(bool dtr);
-  bool useDtr() const { return useDtr_; }
+  bool useDtr() const;
 
   // Key down / up on the chosen line; the lamp follows the key even without a port.
   void keyDown();
   void keyUp();
-  bool isDown() const { return down_; }
+  bool isDown() const;
   // Drops both lines and the lamp.
   void releaseAll();
 
-  // Told of every key change (the key lamp).
-  void setLamp(std::function<void(bool on)> lamp) { lamp_ = std::move(lamp); }
+  // Told of every key change (the key lamp), on the thread that changed the key.
+  void setLamp(std::function<void(bool on)> lamp);
 
  private:
   void setLine(bool dtr, bool on);
+  void closeLocked();
+  void keyDownLocked();
+  void keyUpLocked();
 
+  mutable std::recursive_mutex mutex_;
   std::unique_ptr<platform::SerialLine> line_;
   std::function<void(bool)> lamp_;
   QString portText_;

@@ -1,7 +1,6 @@
 #include "keyer/morse.h"
 
 #include <algorithm>
-#include <array>
 
 namespace keyer {
 namespace {
@@ -25,11 +24,6 @@ constexpr PatternEntry kPatterns[] = {
     {u'~', "-...-.-"}, {u'>', "...-...-...-"}, {u'<', "...-.-"},
 };
 
-// Unit in ms for 10..40 ppm.
-constexpr std::array<int, 31> kUnitMs = {120, 110, 102, 94, 86, 80, 75, 71, 67, 63, 60,
-                                         56,  53,  51,  49, 48, 46, 45, 44, 42, 40, 39,
-                                         38,  36,  35,  34, 33, 32, 31, 31, 30};
-
 }  // namespace
 
 std::optional<QString> MorsePattern(QChar ch) {
@@ -39,9 +33,10 @@ std::optional<QString> MorsePattern(QChar ch) {
   return std::nullopt;
 }
 
-std::optional<int> UnitMsForSpeed(int ppm) {
+std::optional<std::chrono::nanoseconds> UnitForSpeed(int ppm) {
   if (ppm < kMinSpeed || ppm > kMaxSpeed) return std::nullopt;
-  return kUnitMs[size_t(ppm - kMinSpeed)];
+  // "PARIS " is 50 units: a word a minute is 60 s / 50 = 1.2 s per unit.
+  return std::chrono::nanoseconds(1'200'000'000LL / ppm);
 }
 
 int SpeedAfterCommand(int ppm, QChar command) {

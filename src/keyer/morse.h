@@ -2,6 +2,7 @@
 // Morse patterns and element timing: plain functions, no window, no clock.
 #include <QChar>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,8 @@ inline constexpr int kMaxSpeed = 40;
 // that keys nothing (space, "+", "#", accented letters, ...).
 std::optional<QString> MorsePattern(QChar ch);
 
-// Unit length in ms at a speed of 10..40 ppm (fixed table, about 1200 / ppm); nullopt outside.
-std::optional<int> UnitMsForSpeed(int ppm);
+// Unit (dot) length at a speed of 10..40 ppm (words per minute): 1200 / ppm ms; nullopt outside.
+std::optional<std::chrono::nanoseconds> UnitForSpeed(int ppm);
 
 // Speed after a speed character of the text: ">" faster by 4, "<" slower by 4, kept in 10..40.
 int SpeedAfterCommand(int ppm, QChar command);

@@ -16,13 +16,14 @@ State& state() { return g_state; }
 
 CwSender& Sender() {
   if (!g_sender) {
-    g_sender = std::make_unique<CwSender>();
-    g_sender->setHooks({[](bool down) {
+    // The port is made first: the keying thread must never be the one to create it.
+    KeyingPort* port = &KeyerPort();
+    g_sender = std::make_unique<CwSender>([port](bool down) {
       if (down)
-        KeyerPort().keyDown();
+        port->keyDown();
       else
-        KeyerPort().keyUp();
-    }});
+        port->keyUp();
+    });
   }
   return *g_sender;
 }

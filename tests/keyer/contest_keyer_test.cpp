@@ -24,7 +24,7 @@
 namespace keyer {
 namespace {
 using keyertest::RecordingPorts;
-using keyertest::VirtualClock;
+using keyertest::InstalledSteppedClock;
 
 // The controls of the contest window that the keyer uses, on a plain window.
 struct Harness {
@@ -84,16 +84,18 @@ struct Harness {
     return keyer().keyReleased(&e);
   }
   void runSend() {
-    for (int guard = 0; Sender().isRunning() && guard < 100000; ++guard) {
-      clock.now = Sender().nextDeadline();
-      Sender().pump();
-    }
+    keyertest::RunToEnd(clock, [] { return Sender().isRunning(); });
+  }
+  // The keying thread took up the send and its first signals reached this thread.
+  void settle() {
+    keyertest::Settle(clock, [] { return Sender().isRunning(); });
+    QCoreApplication::sendPostedEvents();
   }
   ContestKeyer& keyer() { return ContestKeyerOf(c); }
 
   testenv::TempProgramFolder folder;
   testenv::ScriptedDialogs dialogs;
-  VirtualClock clock;
+  InstalledSteppedClock clock;
   RecordingPorts ports{&clock};
   entrytest::FakeAudio audio;
   QWidget window;
@@ -144,6 +146,7 @@ TEST_F(ContestKeyerTest, F2KeysTheExpandedMacroAndLocksThePortControls) {
   h.c.Corresponsal->setText(QStringLiteral("EA1AB"));
   h.c.Check5->setChecked(true);
   EXPECT_TRUE(h.press(Qt::Key_F2));
+  h.settle();
   EXPECT_FALSE(h.c.Combo3->isEnabled());
   EXPECT_FALSE(h.c.Check3->isEnabled());
   h.runSend();
@@ -165,6 +168,7 @@ TEST_F(ContestKeyerTest, F3StoresTheQsoBeforeItsTextIsQueued) {
   h.c.RSR->setText(QStringLiteral("12"));
   h.press(Qt::Key_F3);
   EXPECT_EQ(h.logged, QStringList{"EA1AB idle"});
+  h.settle();
   EXPECT_EQ(Sender().pending(), QStringLiteral("A1AB TU "));
 }
 
@@ -200,6 +204,7 @@ TEST_F(ContestKeyerTest, EscDuringASendStopsAfterTheCharacter) {
   h.keyer().opened();
   h.c.Corresponsal->setText(QStringLiteral("EA1AB"));
   h.press(Qt::Key_F5);
+  h.settle();  // the first element of "E" is down
   h.press(Qt::Key_Escape);
   h.runSend();
   EXPECT_EQ(h.c.Label10->text(), QStringLiteral("E"));
@@ -247,7 +252,7 @@ TEST_F(ContestKeyerTest, ClickingAMacroLabelRunsIt) {
 }
 
 TEST(ContestKeyerLifetime, AWindowClosedDuringASendLeavesTheKeyUp) {
-  VirtualClock clock;
+  InstalledSteppedClock clock;
   RecordingPorts ports{&clock};
   testenv::TempProgramFolder folder;
   {
@@ -260,13 +265,17 @@ TEST(ContestKeyerLifetime, AWindowClosedDuringASendLeavesTheKeyUp) {
     c.Label10 = label10;
     ContestKeyerOf(c).opened();
     Sender().send(QStringLiteral("TEST"));
+    keyertest::Settle(clock, [] { return Sender().isRunning(); });
     ASSERT_TRUE(KeyerPort().isDown());
   }
-  EXPECT_FALSE(Sender().isRunning());
+  // The key is up at once; the keying thread then ends its run without keying again.
   EXPECT_FALSE(KeyerPort().isDown());
   EXPECT_FALSE(ports.log.named.back().endsWith(" 1"));
+  keyertest::RunToEnd(clock, [] { return Sender().isRunning(); });
+  EXPECT_FALSE(Sender().isRunning());
+  EXPECT_FALSE(ports.log.named.back().endsWith(" 1"));
   Sender().send(QStringLiteral("E"));  // no window to report to: must not crash
-  Sender().stopNow();
+  keyertest::RunToEnd(clock, [] { return Sender().isRunning(); });
   ResetState();
 }
 

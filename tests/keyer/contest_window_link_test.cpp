@@ -31,7 +31,7 @@
 namespace keyer {
 namespace {
 using keyertest::RecordingPorts;
-using keyertest::VirtualClock;
+using keyertest::InstalledSteppedClock;
 
 class ContestWindowKeyerTest : public ::testing::Test {
  protected:
@@ -65,15 +65,17 @@ class ContestWindowKeyerTest : public ::testing::Test {
     return f;
   }
   void runSend() {
-    for (int guard = 0; Sender().isRunning() && guard < 100000; ++guard) {
-      clock.now = Sender().nextDeadline();
-      Sender().pump();
-    }
+    keyertest::RunToEnd(clock, [] { return Sender().isRunning(); });
+  }
+  // The keying thread took up the send and its first signals reached this thread.
+  void settle() {
+    keyertest::Settle(clock, [] { return Sender().isRunning(); });
+    QCoreApplication::sendPostedEvents();
   }
 
   testenv::TempProgramFolder folder;
   testenv::ScriptedDialogs dialogs;
-  VirtualClock clock;
+  InstalledSteppedClock clock;
   RecordingPorts ports{&clock};
 };
 
@@ -99,6 +101,7 @@ TEST_F(ContestWindowKeyerTest, EscHidesTheFrameAndStopsTheSend) {
   f.Frame4->show();
   QTest::keyClick(f.Corresponsal, Qt::Key_F5);
   ASSERT_TRUE(Sender().isRunning());
+  settle();  // the first element of "L" is down
   QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
   EXPECT_TRUE(f.Frame4->isHidden());
   runSend();
