@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+struct termios;
+
 namespace platform {
 
 class SerialLine {
@@ -13,6 +15,7 @@ class SerialLine {
   // Opens the port (a settings name "COM1".."COM20" or a device path). Both lines are driven
   // low at once, so opening never keys a transmitter. Returns false when the port cannot be opened.
   virtual bool open(const QString& portName) = 0;
+  // Drops both lines, then closes.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
   virtual QString portName() const = 0;
@@ -31,5 +34,19 @@ QStringList AvailableSerialPorts();
 std::unique_ptr<SerialLine> CreateSerialLine();
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 void SetSerialLineFactory(SerialLineFactory f);
+
+// The system calls under the real line, one for one (each returns what the call returns and
+// leaves errno set); a test replaces them to see their order.
+struct SerialSystem {
+  std::function<int(const char* path, int flags)> open;
+  std::function<int(int fd, unsigned long request, int* bits)> modemBits;  // TIOCMBIC / TIOCMBIS
+  std::function<int(int fd)> exclusive;                                    // TIOCEXCL
+  std::function<int(int fd, termios* t)> getAttributes;
+  std::function<int(int fd, const termios* t)> setAttributes;
+  std::function<int(int fd)> close;
+};
+SerialSystem RealSerialSystem();
+// Test seam: the system calls of the real lines made from now on (empty: the real ones).
+void SetSerialSystem(std::function<SerialSystem()> system);
 
 }  // namespace platform
