@@ -202,7 +202,7 @@ void SaveFrequencyMemory() {
   m.manualTime = f.Check1->isChecked() ? 1 : 0;
   QString error;
   if (!WriteFrequencyMemory(m, &error))
-    platform::MsgBox(QStringLiteral("No se pudo guardar mem.ini: ") + error, platform::vbExclamation);
+    platform::MsgBox(QStringLiteral("No se pudo guardar ") + error, platform::vbExclamation);
 }
 
 void SaveEntryMemoryFiles() {
@@ -214,14 +214,14 @@ void SaveEntryMemoryFiles() {
   m.satellite = f.Check2->isChecked() ? 1 : 0;
   QString error;
   if (!WriteEntryMemory(m, &error))
-    platform::MsgBox(QStringLiteral("No se pudo guardar el estado de la ventana: ") + error,
+    platform::MsgBox(QStringLiteral("No se pudo guardar ") + error,
                      platform::vbExclamation);
 }
 
 void SaveSatelliteMemory(const QString& name) {
   QString error;
   if (!WriteSatelliteMemory(name, &error))
-    platform::MsgBox(QStringLiteral("No se pudo guardar memsat.ini: ") + error, platform::vbExclamation);
+    platform::MsgBox(QStringLiteral("No se pudo guardar ") + error, platform::vbExclamation);
 }
 
 QString LoadSatelliteMemory() { return ReadFirstLine(QStringLiteral("memsat.ini")).value_or(QString()); }

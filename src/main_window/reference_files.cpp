@@ -10,13 +10,15 @@ namespace main_window {
 
 void StartupTrace::begin() {
   lines_.clear();
-  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_);
+  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_, nullptr,
+                           platform::Durability::Unsynced);
 }
 
 void StartupTrace::point(int number) {
   lines_ << NumberLine(number);
   // The trace only helps find where a start stopped; a failed write must not stop it.
-  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_);
+  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("debug.txt")), lines_, nullptr,
+                           platform::Durability::Unsynced);
 }
 
 QDate DayFirstDate(const QString& text) {

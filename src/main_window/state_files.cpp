@@ -32,8 +32,13 @@ FrequencyLine SplitFrequencyLine(const QString& line) {
 }
 
 namespace {
+// The error names the file: one call may write several.
 bool writeFile(const QString& name, const QStringList& lines, QString* error) {
-  return platform::WriteTextLines(platform::ProgramFile(name), lines, error);
+  const QString path = platform::ProgramFile(name);
+  QString reason;
+  if (platform::WriteTextLines(path, lines, &reason)) return true;
+  if (error) *error = path + QStringLiteral(": ") + reason;
+  return false;
 }
 }  // namespace
 

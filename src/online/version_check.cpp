@@ -47,8 +47,9 @@ void VersionCheck(const QString& programVersion, bool silent) {
   }
   QString error;
   // The file keeps the last answer of the site, as received.
-  if (!platform::WriteFileAtomically(platform::ProgramFile(QStringLiteral("webo.txt")), *body + "\r\n", &error)) {
-    if (!silent) platform::MsgBox(error, platform::vbCritical);
+  const QString webo = platform::ProgramFile(QStringLiteral("webo.txt"));
+  if (!platform::WriteFileAtomically(webo, *body + "\r\n", &error)) {
+    if (!silent) platform::MsgBox(QStringLiteral("No se pudo guardar ") + webo + QStringLiteral(": ") + error, platform::vbCritical);
     return;
   }
   const QStringList lines = platform::SplitLines(platform::DecodeUtf8OrCp1252(*body));

@@ -1,7 +1,6 @@
 #include "platform/text_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -109,31 +108,20 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
   return SplitLines(DecodeCp1252(*bytes));
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  if (f.write(bytes) != bytes.size()) {
-    if (error) *error = f.errorString();
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, Durability durability) {
+  AtomicFile f(path, durability);
+  if (f.open() && f.write(bytes) == bytes.size() && f.commit()) return true;
+  if (error) *error = f.reason();
+  return false;
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error, Durability durability) {
   QByteArray out;
   for (const QString& l : lines) {
     out += EncodeCp1252(l);
     out += "\r\n";
   }
-  return WriteFileAtomically(path, out, error);
+  return WriteFileAtomically(path, out, error, durability);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/atomic_file.h"
+
 namespace platform {
 
 // Windows-1252 <-> Unicode. The five undefined bytes (81, 8D, 8F, 90, 9D) map to U+0081.. one to one,
@@ -29,10 +31,12 @@ std::optional<QStringList> ReadTextLines(const QString& path);
 // Reads a whole file's bytes; nullopt when it cannot be read.
 std::optional<QByteArray> ReadFileBytes(const QString& path);
 
-// Writes lines in Windows-1252, each followed by CR LF. The file is written to a temporary name
-// beside it and renamed over the target, so a failed write never leaves a half file.
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+// Writes lines in Windows-1252, each followed by CR LF, through AtomicFile: the old file is replaced
+// whole or kept as it was. `error` gets the system's reason in Spanish; callers name the file.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr,
+                    Durability durability = Durability::Synced);
 // Same for raw bytes.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         Durability durability = Durability::Synced);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "search_export/adif_export.h"
 
-#include <QSaveFile>
+#include "platform/atomic_file.h"
 
 namespace search_export {
 
@@ -30,14 +30,14 @@ AdifQsoView QsoFromResultRow(const SearchResultRow& r) {
 AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
                                 const QString& programVersion, const QDateTime& createdUtc) {
   AdifExport result;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.error = file.errorString();
+  platform::AtomicFile file(path);
+  if (!file.open()) {
+    result.error = file.reason();
     return result;
   }
   const auto flush = [&](QByteArray& buffer) {
     if (file.write(buffer) != buffer.size()) {
-      result.error = file.errorString();
+      result.error = file.reason();
       return false;
     }
     buffer.truncate(0);
@@ -51,21 +51,21 @@ AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const 
     if (!AppendAdifQsoRecord(buffer, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
       result.badRow = int(i) + 1;
       result.badDate = rows[i].cellText(kColFecha);
-      file.cancelWriting();
+      file.cancel();
       return result;
     }
     if (buffer.size() >= kChunk && !flush(buffer)) {
-      file.cancelWriting();
+      file.cancel();
       return result;
     }
   }
   buffer.append(kAdifEof);
   if (!flush(buffer)) {
-    file.cancelWriting();
+    file.cancel();
     return result;
   }
   if (!file.commit()) {
-    result.error = file.errorString();
+    result.error = file.reason();
     return result;
   }
   result.ok = true;

@@ -1,9 +1,9 @@
 #include "search_export/backup.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <sqlite3.h>
 
+#include "platform/atomic_file.h"
 #include "search_export/adif_writer.h"
 #include "search_export/column_text.h"
 #include "store/database.h"
@@ -105,16 +105,16 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
 
 BackupOutcome WriteBackupFile(store::Database& db, const QString& path, const QString& programVersion,
                               const QDateTime& createdUtc, const std::function<void(int64_t)>& progress) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return {false, 0, file.errorString()};
+  platform::AtomicFile file(path);
+  if (!file.open()) return {false, 0, file.reason()};
   BackupOutcome result = WriteBackup(db, file, programVersion, createdUtc, progress);
   if (!result.ok) {
-    file.cancelWriting();
+    file.cancel();
     return result;
   }
   if (!file.commit()) {
     result.ok = false;
-    result.error = file.errorString();
+    result.error = file.reason();
   }
   return result;
 }

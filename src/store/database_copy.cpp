@@ -1,42 +1,37 @@
 #include "store/database_copy.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
+#include "platform/system_error.h"
 #include "store/database.h"
 
 namespace store {
 namespace {
 
-// Flushes a file (or a folder's entry list) to the disk.
-bool syncPath(const QString& path, bool directory) {
-  const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-QString systemError(const QString& what) {
-  return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // Writes a consistent copy of the database to `tmp`: only committed data, even while another
-// operation of ours holds the file open.
-void writeCopy(const QString& tmp) {
+// operation of ours holds the file open. A failure of the system (a full disk) is told in its
+// Spanish words, other failures in the database's.
+QString writeCopy(const QString& tmp) {
   Database source(DatabasePath());  // never creates a missing database
-  Statement st = source.prepare(QStringLiteral("VACUUM INTO ?"));
-  st.bind(1, tmp);
-  st.run();
+  try {
+    Statement st = source.prepare(QStringLiteral("VACUUM INTO ?"));
+    st.bind(1, tmp);
+    st.run();
+  } catch (const DbError& e) {
+    const int code = sqlite3_errcode(source.handle()) & 0xff;
+    const int sys = sqlite3_system_errno(source.handle());
+    if (code == SQLITE_FULL) return platform::SystemErrorText(ENOSPC);
+    if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sys != 0) return platform::SystemErrorText(sys);
+    return e.message();
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,11 +48,8 @@ bool MakeDatedDatabaseCopy() {
   QFile::remove(tmp);
   QString error;
   try {
-    writeCopy(tmp);
-    if (!syncPath(tmp, false)) error = systemError(tmp);
-    else if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) != 0)
-      error = systemError(dest);
-    else syncPath(platform::ProgramFolder(), true);
+    error = writeCopy(tmp);
+    if (error.isEmpty()) platform::ReplaceWithTemporary(tmp, dest, &error);
   } catch (const DbError& e) {
     error = e.message();
   } catch (const std::exception& e) {
@@ -65,7 +57,7 @@ bool MakeDatedDatabaseCopy() {
   }
   if (!error.isEmpty()) {
     QFile::remove(tmp);
-    platform::MsgBox(error, platform::vbOKOnly);
+    platform::MsgBox(dest + QStringLiteral("\r\nNo se pudo crear la copia: ") + error, platform::vbOKOnly);
     return false;
   }
   platform::MsgBox(dest + QStringLiteral(" creada!"), platform::vbInformation);

@@ -8,6 +8,7 @@
 #include "main_window/config_io.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
+#include "common/file_faults.h"
 #include "main_window_fixture.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -139,6 +140,37 @@ TEST_F(SettingsFlow, ConfigRoundTripThroughTheWindows) {
   EXPECT_EQ(platform::SingleForm<dialogs::Form2>().Text6->text(), QStringLiteral("Bk12!xyz"));
   ASSERT_TRUE(SaveConfig());
   EXPECT_EQ(platform::ReadFileBytes(configPath()), before);
+}
+
+// A disk that refuses the settings: the old file stays whole, the user is told which file and why,
+// and the save is not taken as done. Once through the seam, once through a real refusal.
+TEST_F(SettingsFlow, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.logenUso = QStringLiteral("Log A");
+  s.hamqPass = QStringLiteral("secreta");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  const auto before = platform::ReadFileBytes(configPath());
+  Form1& f = form();
+  f.Timer2_Timer();
+  platform::SingleForm<dialogs::Form2>().Text1->setText(QStringLiteral("LU9ZZZ"));
+  f.Label2->setText(QStringLiteral("LU9ZZZ"));
+  const auto failedSave = [&](const char* reason) {
+    dialogs.messages.clear();
+    EXPECT_FALSE(SaveConfig());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("No se pudo guardar la configuración en ") + configPath() +
+                                            QStringLiteral("\r\n") + QString::fromUtf8(reason));
+    EXPECT_EQ(platform::ReadFileBytes(configPath()), before);
+  };
+  {
+    testenv::FailingWrites full(QStringLiteral("config.ini"), platform::FileStep::Write, ENOSPC);
+    failedSave("No queda espacio en el disco");
+  }
+  {
+    testenv::FileSizeLimit limit(64);
+    failedSave("El archivo es demasiado grande");
+  }
 }
 
 // What a hand-made file does to the main window's own boxes.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/file_faults.h"
 #include "platform/form_registry.h"
 #include "search_export/backup.h"
 #include "search_export/form15.h"
@@ -143,6 +144,31 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(folder.file("no/hay/carpeta.adi") + "\r\nNo se pudo guardar el archivo: "));
   EXPECT_TRUE(f.Command1->isEnabled());
+
+  // A disk that fills up, through the seam and for real: the earlier backup stays whole.
+  const QString old = folder.file("viejo.adi");
+  {
+    QFile o(old);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("viejo");
+  }
+  const auto failedBackup = [&](const char* reason) {
+    dialogs.messages.clear();
+    dialogs.queueFile(old);
+    dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+    f.Command1_Click();
+    EXPECT_EQ(dialogs.messages.back().text, old + "\r\nNo se pudo guardar el archivo: " + QString::fromUtf8(reason));
+    EXPECT_EQ(ReadFile(old), QByteArray("viejo"));
+    EXPECT_TRUE(f.Command1->isEnabled());
+  };
+  {
+    testenv::FailingWrites full(QStringLiteral("viejo.adi"), platform::FileStep::Write, ENOSPC);
+    failedBackup("No queda espacio en el disco");
+  }
+  {
+    testenv::FileSizeLimit limit(kHeader.size() + 20);
+    failedBackup("El archivo es demasiado grande");
+  }
 
   dialogs.messages.clear();
   const QString path = folder.file("backup.adi");

@@ -14,10 +14,12 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "common/file_faults.h"
 #include "dialogs/form5.h"
 #include "dialogs/qso_editor.h"
 #include "platform/form_registry.h"
 #include "search_export/form6.h"
+#include "platform/text_file.h"
 #include "search_export/window_fixture.h"
 #include "store/database.h"
 
@@ -375,6 +377,20 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(dialogs.messages[1].text.startsWith(folder.file("no/existe/x.adi") + "\r\nNo se pudo guardar el archivo: "));
   EXPECT_TRUE(f.isVisible());
+
+  // A disk that fills up: the earlier file stays as it was and the user is told why.
+  const QString old = folder.file("viejo.adi");
+  ASSERT_TRUE(platform::WriteFileAtomically(old, "viejo"));
+  for (const auto step : {platform::FileStep::Write, platform::FileStep::Close}) {
+    testenv::FailingWrites full(QStringLiteral("viejo.adi"), step, ENOSPC);
+    dialogs.messages.clear();
+    dialogs.queueFile(old);
+    dialogs.queueMsgAnswer(platform::vbNo);   // COMMENT as QSLMSG
+    dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+    f.Command1_Click();
+    EXPECT_EQ(dialogs.messages.back().text, old + "\r\nNo se pudo guardar el archivo: No queda espacio en el disco");
+    EXPECT_EQ(*platform::ReadFileBytes(old), "viejo");
+  }
 
   // An empty list: the question first, then the warning, and no dialog.
   f.Text5->setText("ZZ9ZZ");

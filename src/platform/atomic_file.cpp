@@ -1,0 +1,180 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/system_error.h"
+
+namespace platform {
+namespace {
+
+FileFault& fault() {
+  static FileFault f;
+  return f;
+}
+
+// The injected error of a step, or 0.
+int injected(FileStep step, const QString& target) { return fault() ? fault()(step, target) : 0; }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString folderOf(const QString& path) {
+  const QString dir = QFileInfo(path).absolutePath();
+  return dir.isEmpty() ? QStringLiteral(".") : dir;
+}
+
+// Flushes a folder's entry list so that a rename survives a power cut. Best effort: some file
+// systems refuse it, and the rename itself has already succeeded.
+void syncFolder(const QString& folder) {
+  const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// fsync, retried when interrupted; the errno of a failure, or 0.
+int syncFd(int fd, const QString& target) {
+  if (const int e = injected(FileStep::Sync, target)) return e;
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int renameOver(const QString& from, const QString& to) {
+  if (const int e = injected(FileStep::Rename, to)) return e;
+  return std::rename(native(from).constData(), native(to).constData()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+void SetFileFaultForTests(FileFault f) { fault() = std::move(f); }
+
+AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path), durability_(durability) {
+  const QFileInfo info(path);
+  target_ = info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+AtomicFile::~AtomicFile() { cancel(); }
+
+bool AtomicFile::fail(int errnum) {
+  if (!failed_) setErrorString(SystemErrorText(errnum));
+  failed_ = true;
+  return false;
+}
+
+bool AtomicFile::open(OpenMode mode) {
+  if (isOpen() || (mode & ~(WriteOnly | Unbuffered)) != 0 || !(mode & WriteOnly)) return fail(EINVAL);
+  failed_ = false;
+  setErrorString(QString());
+  if (const int e = injected(FileStep::Create, target_)) return fail(e);
+  // A new name in the target's folder, created exclusively; the mode follows the umask like any
+  // new file, or copies the old file's mode below.
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    QString suffix = QStringLiteral(".tmp");
+    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    temporary_ = target_ + suffix;
+    fd_ = ::open(native(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) return fail(errno);
+  }
+  if (fd_ < 0) return fail(EEXIST);
+  struct stat old;
+  if (::stat(native(target_).constData(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 AtomicFile::writeData(const char* data, qint64 len) {
+  if (failed_ || fd_ < 0) return -1;
+  qint64 done = 0;
+  while (done < len) {
+    if (const int e = injected(FileStep::Write, target_)) {
+      fail(e);
+      return -1;
+    }
+    const ssize_t n = ::write(fd_, data + done, size_t(len - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+      return -1;
+    }
+    if (n == 0) {
+      fail(EIO);
+      return -1;
+    }
+    done += n;
+  }
+  return done;
+}
+
+bool AtomicFile::commit() {
+  if (fd_ < 0) return failed_ ? false : fail(EBADF);
+  if (failed_) {
+    cancel();
+    return false;
+  }
+  if (durability_ == Durability::Synced) {
+    if (const int e = syncFd(fd_, target_)) {
+      fail(e);
+      cancel();
+      return false;
+    }
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  int closeError = injected(FileStep::Close, target_);
+  if (::close(fd) != 0 && closeError == 0) closeError = errno;
+  QIODevice::close();
+  if (closeError != 0) {
+    fail(closeError);
+    removeTemporary();
+    return false;
+  }
+  if (const int e = renameOver(temporary_, target_)) {
+    fail(e);
+    removeTemporary();
+    return false;
+  }
+  temporary_.clear();
+  if (durability_ == Durability::Synced) syncFolder(folderOf(target_));
+  return true;
+}
+
+void AtomicFile::cancel() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (isOpen()) QIODevice::close();
+  removeTemporary();
+}
+
+void AtomicFile::removeTemporary() {
+  if (temporary_.isEmpty()) return;
+  ::unlink(native(temporary_).constData());
+  temporary_.clear();
+}
+
+bool ReplaceWithTemporary(const QString& temporary, const QString& target, QString* reason) {
+  const auto failed = [&](int e) {
+    if (reason) *reason = SystemErrorText(e);
+    return false;
+  };
+  const int fd = ::open(native(temporary).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  int e = syncFd(fd, target);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e != 0) return failed(e);
+  if ((e = renameOver(temporary, target)) != 0) return failed(e);
+  syncFolder(folderOf(target));
+  return true;
+}
+
+}  // namespace platform
