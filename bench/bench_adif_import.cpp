@@ -87,10 +87,24 @@ void BM_ReadAdif(benchmark::State& state) {
     const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(bytes);
     benchmark::DoNotOptimize(doc.records.size());
   }
+  state.SetBytesProcessed(int64_t(bytes.size()) * int64_t(state.iterations()));
   state.counters["MB/s"] = benchmark::Counter(double(bytes.size()) * double(state.iterations()) / 1e6,
                                               benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadAdif)->Unit(benchmark::kMillisecond);
+
+// 1 MB of data specifiers whose lengths run past the end of the file: each is found out once.
+void BM_ReadLengthsPastTheEnd(benchmark::State& state) {
+  QByteArray bytes;
+  while (bytes.size() < 1000000) bytes += "<COMMENT:999999>x";
+  bytes += "<CALL:4>K1AB<EOR>";
+  for (auto _ : state) {
+    const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(bytes);
+    benchmark::DoNotOptimize(doc.fields.size());
+  }
+  state.SetBytesProcessed(int64_t(bytes.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_ReadLengthsPastTheEnd)->Unit(benchmark::kMillisecond);
 
 // The reader and the record parser together: every record turned into the values of a staging row.
 void BM_ReadAndParseRecords(benchmark::State& state) {
@@ -102,6 +116,7 @@ void BM_ReadAndParseRecords(benchmark::State& state) {
       accepted += adif_import::ParseRecord(doc, r, {}).verdict == adif_import::Verdict::Accepted;
     benchmark::DoNotOptimize(accepted);
   }
+  state.SetBytesProcessed(int64_t(bytes.size()) * int64_t(state.iterations()));
   state.counters["MB/s"] = benchmark::Counter(double(bytes.size()) * double(state.iterations()) / 1e6,
                                               benchmark::Counter::kIsRate);
 }

@@ -33,6 +33,9 @@ struct AdifRecord {
   qsizetype count = 0;
   bool badLength = false;     // a specifier whose length is not a usable character count
   bool unterminated = false;  // a QSO cut off by the end of the file (no <EOR>)
+  // A declared length ran past its value and the value was ended at the next specifier or <EOR>
+  // inside it: the record is read, and counted as an ADIF error.
+  bool lengthRecovered = false;
 };
 
 struct AdifDocument {
@@ -66,7 +69,8 @@ struct AdifDocument {
 // The domain whose exports are named "Export from <domain>".
 inline const QString kEqslDomain = QStringLiteral("eQSL.cc");
 
-// `utf8` tells whether the text came from UTF-8, so byte-counted lengths can be recovered.
+// `utf8` tells whether the text came from UTF-8: there lengths in UTF-8 bytes are usual, in a
+// Windows-1252 text they are mended and counted as wrong.
 AdifDocument ReadAdifText(const QString& text, bool utf8);
 // Valid UTF-8 is read as UTF-8, anything else as Windows-1252.
 AdifDocument ReadAdifBytes(const QByteArray& bytes);

@@ -21,6 +21,7 @@ bool IsLdaExport(const QString& programName) { return programName.contains(QLati
 
 ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& opt) {
   ParsedRecord out;
+  out.lengthError = record.lengthRecovered;
   if (record.badLength || record.unterminated) return out;  // AdifError
 
   // First occurrence of each field.
@@ -49,8 +50,16 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     if (auto v = get(Tag::QslRcvd)) q.ldaStatus = *v;
   if (auto v = get(Tag::StationCallsign)) q.myCall = *v;
   if (auto v = get(Tag::Call)) q.station = *v;
-  if (auto v = get(Tag::QsoDate)) q.date = v->mid(6, 2) + u'/' + v->mid(4, 2) + u'/' + v->left(4);
-  if (auto v = get(Tag::TimeOn)) q.time = v->left(2) + u':' + v->mid(2, 2);
+  if (const AdifField* fd = f[size_t(Tag::QsoDate)]) {
+    const QStringView v = doc.value(*fd);
+    q.date.reserve(10);
+    q.date.append(v.mid(6, 2)).append(u'/').append(v.mid(4, 2)).append(u'/').append(v.left(4));
+  }
+  if (const AdifField* ft = f[size_t(Tag::TimeOn)]) {
+    const QStringView v = doc.value(*ft);
+    q.time.reserve(5);
+    q.time.append(v.left(2)).append(u':').append(v.mid(2, 2));
+  }
   if (auto v = get(Tag::Band)) q.band = *v;
   if (auto v = get(Tag::Freq)) q.frequency = *v;
   if (auto v = get(Tag::RstSent)) q.reportSent = *v;

@@ -26,6 +26,7 @@ enum class Verdict { Accepted, DateError, TimeError, AdifError };
 struct ParsedRecord {
   Verdict verdict = Verdict::AdifError;
   bool bandFreqError = false;  // neither band nor frequency (the record is still accepted)
+  bool lengthError = false;    // a length ran past its value and was mended (still read)
   ImportQso qso;
 };
 

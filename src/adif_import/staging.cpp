@@ -40,6 +40,8 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
   for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k) {
     ParsedRecord p = ParseRecord(doc, doc.records[k], options);
     if (p.bandFreqError) ++counts.errors.bandFreq;
+    // One ADIF error per record, whether the record was refused or its length mended.
+    if (p.lengthError && p.verdict != Verdict::AdifError) ++counts.errors.adif;
     switch (p.verdict) {
       case Verdict::AdifError: ++counts.errors.adif; break;
       case Verdict::DateError: ++counts.errors.date; break;

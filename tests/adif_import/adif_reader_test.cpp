@@ -14,6 +14,7 @@ QString describe(const AdifDocument& doc, const AdifRecord& r) {
   QString s = parts.join(u'|');
   if (r.badLength) s += QStringLiteral("!bad");
   if (r.unterminated) s += QStringLiteral("!cut");
+  if (r.lengthRecovered) s += QStringLiteral("!fixed");
   return s;
 }
 
@@ -47,7 +48,18 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"non-numeric length", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>", {"MODE=CW!bad", "CALL=K2CD"}},
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
-      {"length past the end", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB!bad"}},
+      {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},
+      {"length over the next field", "<CALL:4>K1AB<COMMENT:40>short<QSO_DATE:8>20240101<EOR><CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD"}},
+      {"length over <EOR> into the next record", "<CALL:4>K1AB<COMMENT:20>short <EOR>\r\n<CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD"}},
+      {"length over a value that starts at a tag", "<NAME:10><CALL:4>K1AB<EOR>", {"NAME=|CALL=K1AB!fixed"}},
+      {"length past the end of the file", "<CALL:4>K1AB<EOR><CALL:4>K2CD<NAME:90>Jo", {"CALL=K1AB", "CALL=K2CD|NAME=Jo!cut!fixed"}},
+      {"a right length keeps a specifier inside", "<COMMENT:18>said <CALL:5>XX9XX<CALL:4>K1AB<EOR>",
+       {"COMMENT=said <CALL:5>XX9XX|CALL=K1AB"}},
+      {"a right length keeps <EOR> inside", "<COMMENT:15>a <EOR> b <EOR><CALL:4>K1AB<EOR>",
+       {"COMMENT=a <EOR> b <EOR>|CALL=K1AB"}},
+      {"a length that falls short leaves free text", "<CALL:4>K1ABC<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"a value may hold <EOR>", "<COMMENT:10>a <EOR> b <CALL:4>K1AB<EOR>", {"COMMENT=a <EOR> b |CALL=K1AB"}},
       {"QSO cut off at the end", "<CALL:4>K1AB<EOR><CALL:4>K2CD", {"CALL=K1AB", "CALL=K2CD!cut"}},
       {"tail without a QSO is dropped", "<CALL:4>K1AB<EOR><EOF>", {"CALL=K1AB"}},
@@ -63,6 +75,31 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
   for (const auto& c : cases) {
     const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));
     EXPECT_EQ(describeAll(doc), c.records) << c.name;
+  }
+}
+
+TEST(AdifReader, LongValuesFoundByCharactersOrBytes) {
+  // Past the length walked character by character: accents, an astral character and blanks.
+  const QString value = QString(100, QChar(u'ñ')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" x");
+  const qsizetype chars = 103, bytes = 200 + 4 + 2;
+  struct Case {
+    const char* name;
+    qsizetype length;
+    const char* after;
+    QStringList records;
+  };
+  const QString whole = QStringLiteral("COMMENT=") + value;
+  const Case cases[] = {
+      {"characters", chars, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB"}},
+      {"UTF-8 bytes", bytes, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB"}},
+      {"past the value", 500, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB!fixed"}},
+      {"past the value into blanks and the next record", chars + 3, "\r\n<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {whole + "!fixed", "CALL=K2CD"}},
+      {"past the end of the file", 100000, "<EOR>", {whole + "!fixed"}},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = "<COMMENT:" + QByteArray::number(c.length) + '>' + value.toUtf8() + c.after;
+    EXPECT_EQ(describeAll(ReadAdifBytes(text)), c.records) << c.name;
   }
 }
 
@@ -102,6 +139,25 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
   const AdifDocument u8 = ReadAdifBytes(QByteArray("\xEF\xBB\xBF<NAME:3>A\xC3\xB1o<CALL:4>K1AB<EOR>"));
   EXPECT_TRUE(u8.decodedAsUtf8);
   EXPECT_EQ(describeAll(u8), QStringList{QString::fromUtf8("NAME=Año|CALL=K1AB")});
+
+  // Windows-1252 written with lengths in UTF-8 bytes: mended and counted; right lengths are not.
+  struct Case {
+    const char* name;
+    const char* text;
+    QStringList records;
+  };
+  const Case cases[] = {
+      {"byte count before a tag", "<NAME:5>Jos\xE9<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!fixed"}},
+      {"byte count before a line end", "<NAME:5>Jos\xE9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!fixed"}},
+      {"byte count before <EOR>", "<CALL:4>K1AB<NAME:5>Jos\xE9<EOR><CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|NAME=José!fixed", "CALL=K2CD"}},
+      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año  |CALL=K1AB"}},
+  };
+  for (const auto& c : cases) {
+    const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));
+    ASSERT_FALSE(doc.decodedAsUtf8) << c.name;
+    EXPECT_EQ(describeAll(doc), c.records) << c.name;
+  }
 }
 
 TEST(AdifReader, QsoCountAndStationCallsigns) {

@@ -118,7 +118,8 @@ TEST_F(ImportWindow, ErrorLinesAfterTheRun) {
   dialogs.queueMsgAnswer(vbYes);
   dialogs.queueInput("lu9zz");
   open(fixturePath("bad_length.adi"));
-  EXPECT_EQ(items(form().List2), (QStringList{"<STATION_CALLSIGN:LU9ZZ", "> 3 error(es) ADIF."}));
+  EXPECT_EQ(items(form().List2),
+            (QStringList{"<STATION_CALLSIGN:LU9ZZ", "> 1 error(es) Banda/Frec.", "> 3 error(es) ADIF."}));
   EXPECT_EQ(form().Label6->text(), "3");  // records holding a CALL
   EXPECT_EQ(form().Label9->text(), "2");
 }

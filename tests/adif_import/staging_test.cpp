@@ -70,7 +70,8 @@ TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
   const RunCounts counts = StageRecords(store::Db(), fixture("bad_length.adi"), {}, "Log");
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(counts.errors.adif, 3);
-  EXPECT_EQ(ErrorLines(counts.errors), QStringList{"> 3 error(es) ADIF."});
+  // K5AB's comment runs past it; the record is read, and refused for its missing date and band.
+  EXPECT_EQ(ErrorLines(counts.errors), (QStringList{"> 1 error(es) Banda/Frec.", "> 3 error(es) ADIF."}));
   EXPECT_EQ(count("Tabla3"), 2);
   EXPECT_EQ(rows("Tabla3", "[Estacion]='K1AB'").size(), 1);
 
