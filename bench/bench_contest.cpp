@@ -53,7 +53,7 @@ BENCHMARK(BM_WorkedBefore)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 
 void BM_NextSerial(benchmark::State& state) {
   makeContest(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(contest::NextSerial(contest::LastContestSerial(kContest, "CW")));
+  for (auto _ : state) benchmark::DoNotOptimize(contest::NextContestSerial(kContest, "CW"));
 }
 BENCHMARK(BM_NextSerial)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -66,14 +66,6 @@ QString LogBookTime(const QString& t) { return t.left(2) + QLatin1Char(':') + t.
 
 long long LeadingNumber(const QString& text) { return static_cast<long long>(store::Val(text)); }
 
-std::optional<QString> NextSerial(const std::optional<QString>& lastSerial) {
-  if (!lastSerial || lastSerial->trimmed().isEmpty()) return QStringLiteral("1");
-  const QString t = lastSerial->trimmed();
-  if (!isDigit(t.at(0)) && t.at(0) != QLatin1Char('+') && t.at(0) != QLatin1Char('-') && t.at(0) != QLatin1Char('.'))
-    return std::nullopt;
-  return QString::number(LeadingNumber(t) + 1);
-}
-
 EntryField FirstMissingField(const EntryValues& v) {
   if (v.ownCall.isEmpty()) return EntryField::OwnCall;
   if (v.date.isEmpty()) return EntryField::Date;

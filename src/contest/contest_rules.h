@@ -29,9 +29,6 @@ QString LogBookTime(const QString& hhmm);
 // Leading number of a text as the classic numeric conversion reads it ("007" 7, "12 QSOs" 12,
 // "" 0, "ABC" 0).
 long long LeadingNumber(const QString& text);
-// The serial after `lastSerial`: its numeric value plus 1 ("" and no serial give 1).
-// nullopt when the text is not a number at all (a typed exchange), so the caller keeps its text.
-std::optional<QString> NextSerial(const std::optional<QString>& lastSerial);
 
 // The six entry fields that must hold text before a QSO is stored, in the order they are tested.
 enum class EntryField { None, OwnCall, Date, Time, Station, Sent, Received };

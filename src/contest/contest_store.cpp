@@ -1,5 +1,8 @@
 #include "contest/contest_store.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "contest/contest_rules.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
@@ -21,7 +24,8 @@ Database& contestDb() {
     try {
       db.exec(QStringLiteral(
           "CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora]);"
-          "CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])"));
+          "CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora]);"
+          "CREATE INDEX IF NOT EXISTS ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], CAST([RSE] AS INTEGER) COLLATE BINARY)"));
     } catch (const store::DbError&) {
       // A read-only file works without them.
     }
@@ -152,15 +156,15 @@ std::optional<ContestRow> ContestRowById(int64_t id) {
 QString LastContestMode(const QString& name) { return lastOf(QStringLiteral("Modo"), name); }
 QString LastContestBand(const QString& name) { return lastOf(QStringLiteral("Banda"), name); }
 
-std::optional<QString> LastContestSerial(const QString& name, const QString& mode) {
-  Statement any = contestDb().prepare(QStringLiteral("SELECT 1 FROM Tabla2 WHERE [Nombre Log]=? AND [Modo]=? LIMIT 1"));
-  any.bindAll({name, phAsSsb(mode)});
-  if (!any.step()) return std::nullopt;
-  Statement st = contestDb().prepare(QStringLiteral("SELECT [RSE] FROM Tabla2 WHERE [Nombre Log]=? AND [Modo]=? "
-                                                    "AND IFNULL([RSE],'')<>''") +
-                                     kTimeOrderDesc + QStringLiteral(" LIMIT 1"));
+QString NextContestSerial(const QString& name, const QString& mode) {
+  // The same expression as the index ix_tabla2_mode_serial, so the highest is one index probe (the
+  // column's NOCASE would otherwise cling to the number and keep the index out of the ORDER BY).
+  Statement st = contestDb().prepare(QStringLiteral("SELECT CAST([RSE] AS INTEGER) FROM Tabla2 WHERE [Nombre Log]=? "
+                                                    "AND [Modo]=? ORDER BY CAST([RSE] AS INTEGER) COLLATE BINARY DESC "
+                                                    "LIMIT 1"));
   st.bindAll({name, phAsSsb(mode)});
-  return st.step() ? st.text(0) : QString(QLatin1String(""));
+  const int64_t highest = st.step() ? std::max<int64_t>(st.integer(0), 0) : 0;
+  return QString::number(highest < std::numeric_limits<int64_t>::max() ? highest + 1 : highest);
 }
 
 std::vector<ContestRow> ContestWorkedBefore(const QString& name, const QString& station, const QString& mode,

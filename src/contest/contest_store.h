@@ -55,9 +55,10 @@ std::optional<ContestRow> ContestRowById(int64_t id);
 // Mode and band of the contest's latest QSO (empty when it has none).
 QString LastContestMode(const QString& name);
 QString LastContestBand(const QString& name);
-// Serial sent in the latest QSO of `mode` ("PH" read as "SSB"): nullopt when the contest has no QSO
-// in that mode, empty text when it has some but none carries a serial.
-std::optional<QString> LastContestSerial(const QString& name, const QString& mode);
+// The serial to send next in `mode` ("PH" read as "SSB"): one more than the highest serial sent in
+// that mode, whatever the times of the QSOs, so a serial is never sent twice. A serial counts by its
+// leading digits ("007" 7, "12?" 12, "?" 0); "1" for a mode without QSOs.
+QString NextContestSerial(const QString& name, const QString& mode);
 // Earlier QSOs with exactly that station, mode ("PH" read as "SSB") and band, newest first.
 std::vector<ContestRow> ContestWorkedBefore(const QString& name, const QString& station, const QString& mode,
                                             const QString& band);

@@ -453,7 +453,7 @@ void Form4::presetFromStore() {
       Combo1->setCurrentText(m);
     } else {
       if (!mode.isEmpty()) Combo1->setCurrentText(mode);
-      if (auto next = NextSerial(LastContestSerial(ContestName, Combo1->currentText()))) RSE->setText(*next);
+      RSE->setText(NextContestSerial(ContestName, Combo1->currentText()));
     }
   } catch (const store::DbError& e) {
     platform::MsgBox(e.message(), platform::vbCritical);
@@ -467,11 +467,15 @@ void Form4::changeEvent(QEvent* event) {
 
 void Form4::ReturnFromEditor() {
   State().ContestFormLoading = false;
-  if (SerialType != kFija && !ContestName.isEmpty()) {
-    try {
-      if (auto next = NextSerial(LastContestSerial(ContestName, Combo1->currentText()))) RSE->setText(*next);
-    } catch (const store::DbError&) {
-    }
+  showNextSerial();
+}
+
+void Form4::showNextSerial() {
+  if (SerialType == kFija || ContestName.isEmpty()) return;
+  try {
+    RSE->setText(NextContestSerial(ContestName, Combo1->currentText()));
+  } catch (const store::DbError&) {
+    // The serial in the box stays; the operator can still type one.
   }
 }
 

@@ -174,6 +174,8 @@ class Form4 : public QDialog {
   void setCaptions();
   void refreshWorkedBefore();
   void presetFromStore();
+  // RSE := the mode's next serial from the store (not for a "Fija" contest).
+  void showNextSerial();
   void applyPanelForMode();
   void setBackground(QWidget* w, const QColor& c);
   // The one place keys of the window pass through: the keyer's hook first, then Enter.

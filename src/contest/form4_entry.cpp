@@ -239,12 +239,7 @@ void Form4::Combo1_Click() {
   applyPanelForMode();
   Corresponsal->setFocus();
   refreshWorkedBefore();
-  if (SerialType != kFija && !ContestName.isEmpty()) {
-    try {
-      if (auto next = NextSerial(LastContestSerial(ContestName, Combo1->currentText()))) RSE->setText(*next);
-    } catch (const store::DbError&) {
-    }
-  }
+  showNextSerial();
 }
 
 void Form4::Combo2_Click() {
@@ -340,9 +335,7 @@ bool Form4::LogContestQso() {
   ++QsoCount;
   Label9->setText(QString::number(QsoCount) + QStringLiteral(" QSOs"));
   Corresponsal->clear();
-  if (SerialType == kIncremental) {
-    if (auto next = NextSerial(RSE->text())) RSE->setText(*next);
-  }
+  if (SerialType == kIncremental) showNextSerial();
   RSR->clear();
   if (Check2->isChecked())
     Hora->setFocus();

@@ -33,6 +33,9 @@ QStringList indexStatements() {
       // Contest logs: the worked-before check on every keystroke and the next serial of a mode.
       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora])"),
       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])"),
+      // The highest serial sent in a mode (the number, not the text, orders it).
+      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], "
+                     "CAST([RSE] AS INTEGER) COLLATE BINARY)"),
   };
 }
 

@@ -28,12 +28,9 @@ TEST(ContestRules, DateAndTimeForms) {
   EXPECT_EQ(LogBookTime("1432"), "14:32:00");
 }
 
-TEST(ContestRules, NextSerial) {
-  EXPECT_EQ(*NextSerial(std::nullopt), "1");
-  EXPECT_EQ(*NextSerial(QString("")), "1");
-  EXPECT_EQ(*NextSerial(QString("007")), "8");
-  EXPECT_EQ(*NextSerial(QString("12")), "13");
-  EXPECT_FALSE(NextSerial(QString("LU")));
+TEST(ContestRules, LeadingNumber) {
+  EXPECT_EQ(LeadingNumber("007"), 7);
+  EXPECT_EQ(LeadingNumber("LU"), 0);
   EXPECT_EQ(LeadingNumber("15 QSOs"), 15);
 }
 

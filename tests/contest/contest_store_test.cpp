@@ -52,7 +52,7 @@ TEST_F(ContestStoreTest, HeaderRowMakesTheContestExistWithNoQsos) {
   EXPECT_TRUE(ContestQsosNewestFirst("CQ WW").empty());
   EXPECT_FALSE(NewestContestQso("CQ WW"));
   EXPECT_EQ(LastContestMode("CQ WW"), "");
-  EXPECT_FALSE(LastContestSerial("CQ WW", "SSB"));  // next serial 1
+  EXPECT_EQ(NextContestSerial("CQ WW", "SSB"), "1");
   auto row = ContestRowById(id);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->mode, "");
@@ -64,7 +64,15 @@ TEST_F(ContestStoreTest, HeaderRowMakesTheContestExistWithNoQsos) {
   // The per-keystroke look-ups have their index.
   store::Statement ix = store::Db().prepare("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'ix_tabla2_%'");
   ix.step();
-  EXPECT_EQ(ix.integer(0), 2);
+  EXPECT_EQ(ix.integer(0), 3);
+  // The next serial is one probe of its index, not a walk over the mode's QSOs.
+  store::Statement plan = store::Db().prepare(
+      "EXPLAIN QUERY PLAN SELECT CAST([RSE] AS INTEGER) FROM Tabla2 WHERE [Nombre Log]=? AND [Modo]=? "
+      "ORDER BY CAST([RSE] AS INTEGER) COLLATE BINARY DESC LIMIT 1");
+  QString detail;
+  while (plan.step()) detail += plan.text(3) + "\n";
+  EXPECT_TRUE(detail.contains("ix_tabla2_mode_serial")) << detail.toStdString();
+  EXPECT_FALSE(detail.contains("TEMP B-TREE")) << detail.toStdString();
   EXPECT_EQ(list[0].serialType, "Fija");
 }
 
@@ -95,22 +103,44 @@ TEST_F(ContestStoreTest, ListIsNewestEntryFirstAndTimeOrderBreaksTiesByEntry) {
   EXPECT_EQ(timed[0].id, b);
   EXPECT_EQ(timed[1].id, a);
   EXPECT_EQ(timed[2].id, c);
-  // Two QSOs in the same minute: the one entered last is the newest, so its serial goes on.
+  // Two QSOs in the same minute: the one entered last is the newest.
   EXPECT_EQ(NewestContestQso("T")->id, c);
-  EXPECT_EQ(*LastContestSerial("T", "SSB"), "3");
+  EXPECT_EQ(NextContestSerial("T", "SSB"), "4");
 }
 
 TEST_F(ContestStoreTest, SerialsRunPerModeAndPhMeansSsb) {
   AddContestRow(ContestHeaderRow("T", kIncremental));
   for (int i = 1; i <= 12; ++i) AddContestRow(qso("T", "S" + QString::number(i), "SSB", "40m", "20240101", QString("10%1").arg(i, 2, 10, QChar('0')), QString::number(i)));
   for (int i = 1; i <= 30; ++i) AddContestRow(qso("T", "C" + QString::number(i), "CW", "20m", "20240102", QString("11%1").arg(i, 2, 10, QChar('0')), QString::number(i)));
-  EXPECT_EQ(*LastContestSerial("T", "SSB"), "12");
-  EXPECT_EQ(*LastContestSerial("T", "PH"), "12");
-  EXPECT_EQ(*LastContestSerial("T", "CW"), "30");
-  EXPECT_FALSE(LastContestSerial("T", "FM"));
-  EXPECT_EQ(*NextSerial(LastContestSerial("T", "FM")), "1");
+  EXPECT_EQ(NextContestSerial("T", "SSB"), "13");
+  EXPECT_EQ(NextContestSerial("T", "PH"), "13");
+  EXPECT_EQ(NextContestSerial("T", "CW"), "31");
+  EXPECT_EQ(NextContestSerial("T", "FM"), "1");
   EXPECT_EQ(LastContestMode("T"), "CW");
   EXPECT_EQ(LastContestBand("T"), "20m");
+}
+
+TEST_F(ContestStoreTest, NextSerialIsOneMoreThanTheHighestSentWhateverTheTimes) {
+  AddContestRow(ContestHeaderRow("T", kIncremental));
+  struct Case {
+    QStringList sent;  // in entry order, each QSO earlier in time than the one before
+    QString next;
+  };
+  const Case cases[] = {
+      {{"5", "3"}, "6"},           // a QSO typed with an earlier time does not lower it
+      {{"007"}, "8"},              // leading zeros
+      {{"12?", "?"}, "13"},        // "?" counts by its leading digits; alone it is 0
+      {{"?"}, "1"},
+      {{""}, "1"},
+      {{"9", "10", "2"}, "11"},    // numbers, not text order
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QString("C%1").arg(n++);
+    int minute = 59;
+    for (const QString& s : c.sent) AddContestRow(qso(name, "K1A", "CW", "40m", "20240101", QString("10%1").arg(minute--), s));
+    EXPECT_EQ(NextContestSerial(name, "CW"), c.next) << c.sent.join(",").toStdString();
+  }
 }
 
 TEST_F(ContestStoreTest, WorkedBeforeMatchesWholeCallModeAndBandNewestFirst) {

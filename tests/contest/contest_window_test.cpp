@@ -389,3 +389,52 @@ TEST_F(ContestWindowTest, F5AfterAContestQsoStillFindsTheLogBooksLastQso) {
   EXPECT_EQ(main_window::MainState().LastStoredId, last);
   EXPECT_EQ(dialogs::SelectQsoForLastQsoKey(dialogs::MainLink().lastStoredId(), "Base"), last);
 }
+
+TEST_F(ContestWindowTest, SerialsNeverRepeatAfterManualTimesEditsF12AndEsc) {
+  Form4& f = create("SER");
+  for (const char* call : {"LU2AA", "LU3BB", "LU4CC"}) {
+    fill(f, call, "5");
+    QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  }
+  EXPECT_EQ(f.RSE->text(), "4");
+
+  // A QSO logged later with an earlier, typed time.
+  f.Check2->click();
+  f.Hora->setText("10:00");
+  fill(f, "LU5DD", "5");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  EXPECT_EQ(f.RSE->text(), "5");
+  // Switching the mode away and back recomputes it from the store.
+  f.Combo1->setCurrentText("SSB");
+  f.Combo1_Click();
+  EXPECT_EQ(f.RSE->text(), "1");
+  f.Combo1->setCurrentText("CW");
+  f.Combo1_Click();
+  EXPECT_EQ(f.RSE->text(), "5");
+
+  // F12 opens the latest by time (serial 3): moving it earlier and saving keeps the next serial.
+  Form7& e = ContestQsoEditor();
+  QTest::keyClick(f.Corresponsal, Qt::Key_F12);
+  ASSERT_TRUE(e.isVisible());
+  EXPECT_EQ(e.Text6->text(), "3");
+  e.Text5->setText("0900");
+  e.Command1_Click();
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(f.RSE->text(), "5");
+  // F12 and Esc.
+  QTest::keyClick(f.Corresponsal, Qt::Key_F12);
+  ASSERT_TRUE(e.isVisible());
+  QTest::keyClick(e.Text2, Qt::Key_Escape);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(f.RSE->text(), "5");
+
+  // A "?" sent: the next is still one more than the highest sent.
+  f.RSE->setText("?");
+  fill(f, "LU6EE", "5");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  EXPECT_EQ(f.RSE->text(), "5");
+  QStringList sent;
+  for (const ContestRow& r : ContestQsosInTimeOrder("SER")) sent << r.sent;
+  sent.sort();
+  EXPECT_EQ(sent, QStringList({"1", "2", "3", "4", "?"}));
+}
