@@ -26,9 +26,6 @@ namespace {
 
 using namespace platform;
 
-// Records between two visits of the event loop and the counters' refresh.
-constexpr int kYieldEvery = 256;
-
 QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(QLatin1StringView(name));
@@ -303,8 +300,9 @@ void Form12::parseRecords() {
 
   StagingHooks hooks;
   hooks.stopRequested = [this] { return stopRequested(); };
-  hooks.progress = [this](qsizetype done, const RunCounts& counts, ParseOptions& opt) {
-    if (done % kYieldEvery != 0) return;
+  WorkPacer pacer(WorkClock);
+  hooks.progress = [this, &pacer](qsizetype done, const RunCounts& counts, ParseOptions& opt) {
+    if (!pacer.due()) return;
     Label9->setText(QString::number(counts.newQsos));
     Label10->setText(QString::number(counts.duplicates));
     ProgressBar1->setValue(int(done));
@@ -342,9 +340,10 @@ void Form12::Command3_Click() {
     ProgressBar1->setValue(0);
 
     LoadHooks hooks;
+    WorkPacer pacer(WorkClock);
     hooks.progress = [&](int n) {
       written = n;
-      if (n % kYieldEvery != 0) return;
+      if (!pacer.due()) return;
       ProgressBar1->setValue(std::min(n, ProgressBar1->maximum()));
       DoEvents();
     };

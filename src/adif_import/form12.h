@@ -5,6 +5,7 @@
 
 #include "adif_import/adif_reader.h"
 #include "adif_import/staging.h"
+#include "adif_import/work_pacer.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -40,6 +41,8 @@ class Form12 : public QDialog {
   // Counts behind Label6, Label9 and Label10.
   int QsoCount = 0;
   RunCounts LastRun;
+  // The clock that paces the visits of the event loop during a parse or a load (steady when empty).
+  WorkPacer::Clock WorkClock;
 
  public slots:
   void Command1_Click();  // "Abrir"

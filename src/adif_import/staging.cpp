@@ -1,5 +1,9 @@
 #include "adif_import/staging.h"
 
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+
 #include "store/callsign_rules.h"
 #include "store/main_log_ops.h"
 
@@ -9,6 +13,53 @@ namespace {
 // Empty values are stored as empty texts, not NULL.
 inline QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 
+// The staged QSO that holds each stored QSO found as a duplicate, so that the stored QSO is
+// replaced once, by the nearest QSO of the file.
+class DuplicateClaims {
+ public:
+  explicit DuplicateClaims(store::Database& db)
+      : db_(db), stored_(db.prepare(QStringLiteral("SELECT [Fecha], [Hora] FROM Tabla1 WHERE [id]=?"))) {}
+
+  enum class Offer { First, Nearer, Farther };
+  // Whether the staged QSO at `minute` takes the stored QSO `id`: as the first QSO of the file for
+  // it, or as a nearer one (the earlier holder's staging row is then made new). `claim` follows
+  // with the staging row when it does.
+  Offer offer(int64_t id, std::optional<int64_t> minute) {
+    auto it = claims_.find(id);
+    if (it == claims_.end()) return Offer::First;
+    Claim& held = it->second;
+    if (!held.storedMinute) {
+      stored_.reset();
+      stored_.bind(1, id);
+      if (stored_.step()) held.storedMinute = store::MinuteOfQso(stored_.text(0), stored_.text(1));
+      stored_.reset();
+      if (!held.storedMinute) held.storedMinute = kUnknown;
+    }
+    if (*held.storedMinute == kUnknown || !minute || !held.minute) return Offer::Farther;
+    if (std::abs(*minute - *held.storedMinute) >= std::abs(*held.minute - *held.storedMinute)) return Offer::Farther;
+    store::Statement release = db_.prepare(QStringLiteral("UPDATE Tabla3 SET [Dupe]='VA' WHERE [id]=?"));
+    release.bind(1, held.stagedRow);
+    release.run();
+    return Offer::Nearer;
+  }
+  void claim(int64_t id, std::optional<int64_t> minute, int64_t stagedRow) {
+    Claim& c = claims_[id];
+    c.minute = minute;
+    c.stagedRow = stagedRow;
+  }
+
+ private:
+  static constexpr int64_t kUnknown = std::numeric_limits<int64_t>::min();
+  struct Claim {
+    std::optional<int64_t> minute;        // of the staged QSO that holds it
+    std::optional<int64_t> storedMinute;  // read when a second QSO asks for it
+    int64_t stagedRow = 0;
+  };
+  store::Database& db_;
+  store::Statement stored_;
+  std::unordered_map<int64_t, Claim> claims_;
+};
+
 }  // namespace
 
 StagingWriter::StagingWriter(store::Database& db)
@@ -17,7 +68,7 @@ StagingWriter::StagingWriter(store::Database& db)
           "[Operador], [Nombre Log], [Frecuencia], [MiGrid], [SuGrid], [LdA], [Nombre_Sat], [Argento], [Dupe], "
           "[SOTA], [IOTA], [POTA], [MYSOTA]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))) {}
 
-void StagingWriter::add(const ImportQso& q, const QString& logName, const QString& province) {
+int64_t StagingWriter::add(const ImportQso& q, const QString& logName, const QString& province) {
   st_.reset();
   int i = 0;
   for (const QString& v : {q.mode, q.band, q.myCall, q.station, q.date, q.time, q.reportSent.left(3),
@@ -26,6 +77,7 @@ void StagingWriter::add(const ImportQso& q, const QString& logName, const QStrin
                            q.sota, q.myPota, q.pota, q.mySota})
     st_.bind(++i, text(v));
   st_.run();
+  return sqlite3_last_insert_rowid(sqlite3_db_handle(st_.handle()));
 }
 
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
@@ -36,6 +88,7 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
   StagingWriter writer(db);
   std::optional<store::DuplicateQsoFinder> finder;
   if (!hooks.findDuplicate) finder.emplace(db);
+  DuplicateClaims claims(db);
 
   for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k) {
     ParsedRecord p = ParseRecord(doc, doc.records[k], options);
@@ -56,14 +109,25 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
         const std::optional<int64_t> dup =
             hooks.findDuplicate ? hooks.findDuplicate(q)
                                 : finder->find(logName, q.myCall, q.station, q.date, q.time, q.band, q.mode);
-        if (dup) {
+        const QString province = hooks.province ? hooks.province(q.station) : store::GetProvinceFromCall(q.station);
+        if (!dup) {
+          q.dupe = QStringLiteral("VA");
+          ++counts.newQsos;
+          writer.add(q, logName, province);
+          break;
+        }
+        const std::optional<int64_t> minute = store::MinuteOfQso(q.date, q.time);
+        const DuplicateClaims::Offer offer = claims.offer(*dup, minute);
+        if (offer != DuplicateClaims::Offer::Farther) {
+          // A nearer QSO leaves the duplicates as they were: the one it displaced became new.
+          if (offer == DuplicateClaims::Offer::First) ++counts.duplicates; else ++counts.newQsos;
           q.dupe = QString::number(*dup);
-          ++counts.duplicates;
+          claims.claim(*dup, minute, writer.add(q, logName, province));
         } else {
           q.dupe = QStringLiteral("VA");
           ++counts.newQsos;
+          writer.add(q, logName, province);
         }
-        writer.add(q, logName, hooks.province ? hooks.province(q.station) : store::GetProvinceFromCall(q.station));
         break;
       }
     }

@@ -29,7 +29,9 @@ struct StagingHooks {
 };
 
 // Empties Tabla3 and stages every accepted record of `doc` for log book `logName`, all in one
-// transaction. Throws store::DbError when the database fails (nothing is then staged).
+// transaction. When several QSOs of the file repeat one stored QSO, only the nearest in time is
+// staged as its duplicate (the first of equally near ones); the others are distinct contacts and
+// are staged as new. Throws store::DbError when the database fails (nothing is then staged).
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks = {});
 
@@ -37,7 +39,8 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
 class StagingWriter {
  public:
   explicit StagingWriter(store::Database& db);
-  void add(const ImportQso& q, const QString& logName, const QString& province);
+  // Returns the staging row's id.
+  int64_t add(const ImportQso& q, const QString& logName, const QString& province);
 
  private:
   store::Statement st_;

@@ -390,3 +390,54 @@ TEST_F(ImportWindow, CargarRefreshesTheOpenMainWindow) {
   EXPECT_EQ(main.Label4->text(), QString::number(main_window::MainState().LastStoredId));
   EXPECT_EQ(main.ListView2->topLevelItemCount(), 2);
 }
+
+TEST_F(ImportWindow, TwoQsosAroundOneStoredQsoAreCountedAsOneDuplicateAndOneNew) {
+  const int64_t stored = addQso(log, "K1AB", "01/01/2024", "12:00", "20m", "CW");
+  const QString path = dir.file("two.adi");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1156<BAND:3>20m<MODE:2>CW<EOR>\n"
+          "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1202<BAND:3>20m<MODE:2>CW<EOR>\n");
+  f.close();
+  open(path);
+  EXPECT_EQ(form().Label9->text(), "1");
+  EXPECT_EQ(form().Label10->text(), "1");
+  dialogs.queueMsgAnswer(vbYes);
+  form().Command3_Click();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith("de 2 QSOs hay 1 DUPlLICADOS"));
+  EXPECT_EQ(rows("Tabla1", "id=" + QString::number(stored) + " AND Hora='12:02'").size(), 1);
+  EXPECT_EQ(rows("Tabla1", "Estacion='K1AB' AND Hora='11:56'").size(), 1);
+  EXPECT_EQ(count("Tabla1"), 2);
+}
+
+// Esc reaches a parse or a load once 50 ms of work have passed, however few records that was.
+TEST_F(ImportWindow, EscIsSeenAfterFiftyMillisecondsOfWork) {
+  const QString big = writeBigFile(dir.path(), 20);
+  // Each reading of the clock is 60 ms of work; Esc is pressed at the third.
+  int readings = 0;
+  auto clock = [&]() -> qint64 {
+    if (++readings == 3)
+      QCoreApplication::postEvent(&form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    return readings * 60;
+  };
+
+  form().WorkClock = clock;
+  dialogs.queueMsgAnswer(vbYes);
+  open(big);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
+  EXPECT_GT(count("Tabla3"), 0);
+  EXPECT_LT(count("Tabla3"), 20);
+
+  form().WorkClock = {};
+  dialogs.messages.clear();
+  open(big);
+  ASSERT_EQ(count("Tabla3"), 20);
+  readings = 0;
+  form().WorkClock = clock;
+  dialogs.queueMsgAnswer(vbYes);
+  form().Command3_Click();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
+  EXPECT_GT(count("Tabla1"), 0);
+  EXPECT_LT(count("Tabla1"), 20);
+}

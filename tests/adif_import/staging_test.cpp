@@ -104,3 +104,57 @@ TEST_F(Staging, SameQsoTwiceInAFileIsStagedTwiceAsNew) {
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(rows("Tabla3", "[Dupe]='VA'").size(), 2);
 }
+
+TEST_F(Staging, SeveralQsosNearOneStoredQsoReplaceItOnceByTheNearest) {
+  // One stored QSO at 12:00 and two QSOs of the file 6 minutes apart around it.
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    QStringList staged;  // in file order: time, and "dup" or "new"
+    QStringList loaded;  // the stored QSO, then the one added
+  };
+  const Case cases[] = {
+      {"the nearer comes second", "1156", "1202", {"11:56 new", "12:02 dup"}, {"12:02", "11:56"}},
+      {"the nearer comes first", "1202", "1156", {"12:02 dup", "11:56 new"}, {"12:02", "11:56"}},
+      {"equally near: the first", "1203", "1157", {"12:03 dup", "11:57 new"}, {"12:03", "11:57"}},
+  };
+  for (const auto& c : cases) {
+    store::Db().exec("DELETE FROM Tabla1");
+    const int64_t stored = addQso("Log", "K1AB", "01/01/2024", "12:00", "20m", "CW");
+    const QByteArray text = QByteArray("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>") + c.first +
+                            "<BAND:3>20m<MODE:2>CW<STATION_CALLSIGN:5>LU9ZZ<EOR>"
+                            "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>" + c.second +
+                            "<BAND:3>20m<MODE:2>CW<STATION_CALLSIGN:5>LU9ZZ<EOR>";
+    const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(text), {}, "Log");
+    EXPECT_EQ(counts.duplicates, 1) << c.name;
+    EXPECT_EQ(counts.newQsos, 1) << c.name;
+    QStringList staged;
+    store::Statement st = store::Db().prepare("SELECT Hora, Dupe FROM Tabla3 ORDER BY id");
+    while (st.step())
+      staged << st.text(0) + (st.text(1) == u"VA" ? " new" : st.text(1) == QString::number(stored) ? " dup" : " ?");
+    EXPECT_EQ(staged, c.staged) << c.name;
+
+    // "Cargar" with Yes: the stored QSO is replaced once and the other contact is added.
+    LoadStagedQsos(store::Db(), "Log", true);
+    QStringList loaded;
+    store::Statement t = store::Db().prepare("SELECT Hora FROM Tabla1 WHERE Estacion='K1AB' ORDER BY id");
+    while (t.step()) loaded << t.text(0);
+    EXPECT_EQ(loaded, c.loaded) << c.name;
+    EXPECT_EQ(rows("Tabla1", "id=" + QString::number(stored)).size(), 1) << c.name;
+  }
+}
+
+TEST_F(Staging, WithoutReplacingTheOtherContactStillArrives) {
+  const int64_t stored = addQso("Log", "K1AB", "01/01/2024", "12:00", "20m", "CW");
+  const QByteArray text =
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1156<BAND:3>20m<MODE:2>CW<STATION_CALLSIGN:5>LU9ZZ<EOR>"
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1202<BAND:3>20m<MODE:2>CW<STATION_CALLSIGN:5>LU9ZZ<EOR>";
+  StageRecords(store::Db(), ReadAdifBytes(text), {}, "Log");
+  const LoadResult result = LoadStagedQsos(store::Db(), "Log", false);
+  EXPECT_EQ(result.appended, 1);
+  EXPECT_EQ(result.replaced, 0);
+  EXPECT_EQ(rows("Tabla1", "Estacion='K1AB'").size(), 2);
+  EXPECT_EQ(rows("Tabla1", "id=" + QString::number(stored) + " AND Hora='12:00'").size(), 1);
+  EXPECT_EQ(rows("Tabla1", "Hora='11:56'").size(), 1);
+}
