@@ -3,6 +3,7 @@
 
 #include "keyer/contest_window_link.h"
 #include "main_window/form1.h"
+#include "main_window/state.h"
 #include "main_window/translations.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
   platform::InitProgramFolder(QApplication::applicationDirPath());
   keyer::InstallContestKeyer();
   main_window::Form1& w = platform::SingleForm<main_window::Form1>();
+  // The load step may already have ended the program (a database it cannot open).
+  if (main_window::MainState().Ending) {
+    platform::ResetAllForms();
+    return 1;
+  }
   w.show();
   const int rc = app.exec();
   platform::ResetAllForms();

@@ -137,9 +137,14 @@ void Form1::Form_Load() {
     store::EnsureSchemaUpToDate();
     EnsureQsoCountTable();
   } catch (const store::DbError& e) {
+    // Without its database the program can store nothing: one clear message, then it ends,
+    // rather than a message at every later step. The file is left as it is.
     platform::MsgBox(QStringLiteral("No se pudo abrir la base de datos ") + store::DatabasePath() +
-                         QStringLiteral("\r\n\r\n") + e.message(),
+                         QStringLiteral("\r\n\r\n") + e.message() +
+                         QStringLiteral("\r\n\r\nEl programa se cerrará sin modificar el archivo."),
                      platform::vbCritical);
+    store::CloseDb();
+    EndProgram();
   }
 }
 

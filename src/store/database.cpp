@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/program_folder.h"
+#include "platform/system_error.h"
 #include "store/like_match.h"
 #include "store/schema.h"
 
@@ -111,7 +112,9 @@ Database::Database(const QString& path, bool create) : path_(path) {
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const QString msg = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    const int sys = db_ ? sqlite3_system_errno(db_) : 0;
+    const QString msg = sys != 0 ? platform::SystemErrorText(sys)
+                                 : QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_close(db_);
     db_ = nullptr;
     throw DbError(kErrCannotOpen, msg);
@@ -123,9 +126,11 @@ Database::Database(const QString& path, bool create) : path_(path) {
   try {
     exec(QStringLiteral("PRAGMA foreign_keys=OFF; SELECT count(*) FROM sqlite_master;"));
   } catch (const DbError& e) {
+    const bool notADatabase = sqlite3_errcode(db_) == SQLITE_NOTADB;
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(kErrCannotOpen, e.message());
+    throw DbError(kErrCannotOpen,
+                  notADatabase ? QStringLiteral("El archivo no es una base de datos o está dañado.") : e.message());
   }
 }
 
@@ -152,6 +157,11 @@ void Database::exec(const QString& sql) {
 
 int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Database::changes() const { return sqlite3_changes(db_); }
+
+bool Database::hasAnySchema() {
+  Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+  return st.step();
+}
 
 bool Database::hasTable(const QString& table) {
   Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
@@ -199,14 +209,16 @@ Database& Db() {
   const QString path = DatabasePath();
   if (db && db->path() == path && QFile::exists(path)) return *db;
   db.reset();
-  const bool isNew = !QFile::exists(path);
-  db = std::make_unique<Database>(path, isNew);
-  if (isNew) {
+  const bool existed = QFile::exists(path);
+  db = std::make_unique<Database>(path, !existed);
+  // A missing file, an empty (0-byte) one and a database without any table are all a new
+  // database: the tables are created.
+  if (!existed || !db->hasAnySchema()) {
     try {
       CreateCurrentSchema(*db);
     } catch (...) {
       db.reset();
-      QFile::remove(path);
+      if (!existed) QFile::remove(path);
       throw;
     }
   }

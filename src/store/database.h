@@ -85,6 +85,8 @@ class Database {
   void exec(const QString& sql);
   int64_t lastInsertId() const;
   int changes() const;
+  // True when the file holds any table, index or view.
+  bool hasAnySchema();
   bool hasTable(const QString& table);
   // Column names of a table in ordinal order (empty when the table is missing).
   QStringList columns(const QString& table);

@@ -331,6 +331,43 @@ TEST_F(Form1Test, LoadErrorIsReportedAndTheListShown) {
   EXPECT_TRUE(f.Label9->isHidden());
 }
 
+// An empty base0.mdb is a new database; a file that is no database is named once at start-up,
+// left as it is, and the program ends instead of failing at every later step.
+TEST_F(Form1Test, AnEmptyDatabaseFileIsNewAndAForeignOneEndsTheStart) {
+  writeConfig(QStringLiteral("Log A"));
+  const auto writeDatabaseFile = [](const QByteArray& bytes) {
+    store::CloseDb();
+    QFile db(store::DatabasePath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(bytes);
+  };
+
+  writeDatabaseFile({});
+  {
+    Form1& f = form();
+    f.Timer2_Timer();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join("|").toStdString();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log A, con 0 QSOs"));
+    EXPECT_TRUE(store::Db().hasTable(QStringLiteral("Tabla1")));
+  }
+  platform::ResetAllForms();
+  ResetMainState();
+
+  const QByteArray foreign(5000, 'x');
+  writeDatabaseFile(foreign);
+  Form1& f = form();
+  f.Timer2_Timer();  // the deferred start, had the program gone on
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No se pudo abrir la base de datos ") + store::DatabasePath() +
+                                          QString::fromUtf8("\r\n\r\nEl archivo no es una base de datos o está "
+                                                            "dañado.\r\n\r\nEl programa se cerrará sin modificar "
+                                                            "el archivo."));
+  EXPECT_EQ(dialogs.messages[0].style & 0xF0, int(platform::vbCritical));
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_EQ(platform::ReadFileBytes(store::DatabasePath()), foreign);
+}
+
 // A page asked for while a load waits on its error message runs after it, never into it.
 TEST_F(Form1Test, LoadRequestedDuringALoadRunsAfterIt) {
   writeConfig(QStringLiteral("Log A"));

@@ -68,6 +68,20 @@ TEST_F(DatabaseTest, UpgradeLeavesAMissingTableMissingAndRunsTwiceQuietly) {
   }
 }
 
+// A 0-byte file (left by a copy that failed, or made by hand) is a new database, not an error.
+TEST_F(DatabaseTest, AnEmptyFileGetsTheTables) {
+  {
+    QFile f(DatabasePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EnsureSchemaUpToDate();
+  EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns());
+  EXPECT_EQ(Db().columns("Tabla3"), Tabla3Columns());
+  AddLogHeaderRow("Log inicial");
+  CloseDb();
+  EXPECT_TRUE(Db().hasTable("Tabla2"));
+}
+
 TEST_F(DatabaseTest, UnreadableFileMakesUpgradeReturnQuietly) {
   QFile f(DatabasePath());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
