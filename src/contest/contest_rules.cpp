@@ -37,6 +37,16 @@ QChar upper(QChar c) { return c.toUpper(); }
 
 }  // namespace
 
+const QStringList& ContestBands() {
+  static const QStringList b = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+  return b;
+}
+
+const QStringList& ContestModes() {
+  static const QStringList m = {"SSB", "FM", "CW", "DG"};
+  return m;
+}
+
 QString ContestBandFrequency(const QString& band, const QString& mode) {
   const BandRow* b = findBand(band);
   if (!b) return {};

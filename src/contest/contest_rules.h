@@ -2,12 +2,18 @@
 // Value rules of contest QSOs: frequencies by band, derived reports, date and time forms,
 // serial arithmetic and the presence check of the entry fields. No window, no database.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace contest {
 
 inline const QString kIncremental = QStringLiteral("Incremental");
 inline const QString kFija = QStringLiteral("Fija");
+
+// The bands and modes of the contest window, in list order. Every stored contest QSO carries one
+// of each, so every exporter can write it.
+const QStringList& ContestBands();
+const QStringList& ContestModes();
 
 // kHz digits stored for a QSO entered on `band` in `mode` ("SSB"/"FM" phone, else other);
 // empty for a band outside the contest band list.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "contest/contest_rules.h"
 #include "store/numeric_text.h"
 
 namespace contest {
@@ -33,6 +34,24 @@ QStringList EditorTimeWarnings(const QString& t) {
   if (hours > 23) w << QStringLiteral("Error en la HORA %1!").arg(hours);
   if (minutes > 59) w << QStringLiteral("Error en los MINUTOS %1!").arg(minutes);
   return w;
+}
+
+namespace {
+EditorChoice choose(const QString& typed, const QStringList& list, const QString& missing, const QString& notListed) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return {QString(), missing};
+  for (const QString& v : list)
+    if (v.compare(t, Qt::CaseInsensitive) == 0) return {v, QString()};
+  return {QString(), t + notListed};
+}
+}  // namespace
+
+EditorChoice EditorBand(const QString& typed) {
+  return choose(typed, ContestBands(), QStringLiteral("Falta la Banda!"), QStringLiteral(" NO ES BANDA DE CONCURSO!"));
+}
+
+EditorChoice EditorMode(const QString& typed) {
+  return choose(typed, ContestModes(), QStringLiteral("Falta el Modo!"), QStringLiteral(" NO ES MODO DE CONCURSO!"));
 }
 
 bool IsRealStoredDate(const QString& d) {

@@ -1,6 +1,7 @@
 #include "contest/form7.h"
 
 #include <QComboBox>
+#include <utility>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,7 +121,7 @@ void OpenContestQsoEditor(int64_t id, int position, bool fromList) {
   Form7& f = ContestQsoEditor();
   f.RecordId = row->id;
   f.Combo1->clear();
-  f.Combo1->addItems({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"});
+  f.Combo1->addItems(ContestBands());
   f.Combo1->setCurrentText(row->band);
   if (fromList) f.Label11->setText(QString::number(position));
   f.Text5->setText(row->time);
@@ -133,7 +134,8 @@ void OpenContestQsoEditor(int64_t id, int position, bool fromList) {
   f.Text3->setText(row->frequency);
   f.setWindowTitle(kCaption + QString::number(row->id));
   f.Combo2->clear();
-  f.Combo2->addItems({"SSB", "FM", "CW", "DG"});
+  // F12 offers the three modes it always offered; a "DG" QSO still opens and saves as "DG".
+  f.Combo2->addItems(fromList ? ContestModes() : ContestModes().mid(0, 3));
   f.Combo2->setCurrentText(row->mode);
   const OpenContestInfo c = OpenContest();
   f.Label3->setText(c.name);
@@ -229,7 +231,17 @@ void Form7::Command1_Click() {
     return;
   }
   if (!checkBox(Text5)) return;
-  ContestQsoEdit e{Combo2->currentText(), Combo1->currentText(), Text1->text(), Text2->text(), Text4->text(),
+  // A QSO without a band or mode of the contest would drop out of the list, the exports and the
+  // transfer.
+  const EditorChoice band = EditorBand(Combo1->currentText());
+  const EditorChoice mode = EditorMode(Combo2->currentText());
+  for (const auto& [choice, box] : {std::pair{band, Combo1}, std::pair{mode, Combo2}}) {
+    if (choice.warning.isEmpty()) continue;
+    warnAll({choice.warning});
+    box->setFocus();
+    return;
+  }
+  ContestQsoEdit e{mode.value, band.value, Text1->text(), Text2->text(), Text4->text(),
                    Text5->text(),         Text6->text(),         Text7->text(), Text3->text(), Label3->text(),
                    Label10->text()};
   try {
@@ -241,6 +253,12 @@ void Form7::Command1_Click() {
   }
   reloadContestList();
   hide();
+  focusCallsignBox();
+}
+
+void Form7::focusCallsignBox() {
+  // The next call typed goes into the callsign box, not into the list as a search.
+  if (ContestWindowExists()) ContestWindow().Corresponsal->setFocus();
 }
 
 void Form7::Command2_Click() {
@@ -256,6 +274,7 @@ void Form7::Command2_Click() {
     reloadContestList();
   }
   hide();
+  focusCallsignBox();
 }
 
 }  // namespace contest

@@ -44,6 +44,7 @@ class Form7 : public QDialog {
  private:
   bool checkBox(QLineEdit* box);
   void reloadContestList();
+  void focusCallsignBox();
 };
 
 // Opens the editor modal on the Tabla2 row `id` (position: its row in the contest list, 1 = top;

@@ -57,7 +57,9 @@ ContestAnalysis AnalyseContest(const std::vector<contest::ContestRow>& rows, con
     const QString mult = options.multiplier == MultiplierKind::CountryOfCall
                              ? (lookups.countryFromCall ? lookups.countryFromCall(q.station) : QString())
                              : q.received;
-    if (!mult.isEmpty() && !multSet[g].contains(mult) && !(!ownMult.isEmpty() && mult == ownMult)) {
+    // An empty multiplier (unknown country, empty serial) is listed once, as an empty line, and
+    // counted, so the count always matches the list the operator sees.
+    if (!multSet[g].contains(mult) && !(!ownMult.isEmpty() && mult == ownMult)) {
       multSet[g].insert(mult);
       fig.multipliers << mult;
     }

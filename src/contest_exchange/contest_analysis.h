@@ -43,8 +43,8 @@ struct MultiplierLookups {
   std::function<QString(const QString& call)> ownMultiplier;
 };
 
-// Rows in time order (Fecha, Hora ascending). Empty multipliers (unknown country, empty
-// serial) are not multipliers and are not counted.
+// Rows in time order (Fecha, Hora ascending). An empty multiplier (unknown country, empty
+// serial) is one entry of the list like any other.
 ContestAnalysis AnalyseContest(const std::vector<contest::ContestRow>& rows, const AnalysisOptions& options,
                                const MultiplierLookups& lookups);
 

@@ -245,14 +245,33 @@ TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {
   EXPECT_EQ(e.Text3->text(), "7010");
   EXPECT_EQ(e.Combo2->count(), 4);
   EXPECT_EQ(e.Label11->text(), "2");
-  e.Combo1->setCurrentText("40'm");
+  // A band or mode the contest does not have, or none, is refused with a message.
+  struct Refused {
+    QString band, mode, message;
+  };
+  for (const Refused& r : {Refused{"40'm", "CW", "40'm NO ES BANDA DE CONCURSO!"}, Refused{"", "CW", "Falta la Banda!"},
+                           Refused{"17m", "CW", "17m NO ES BANDA DE CONCURSO!"}, Refused{"40m", "", "Falta el Modo!"},
+                           Refused{"40m", "RTTY", "RTTY NO ES MODO DE CONCURSO!"}}) {
+    e.Combo1->setCurrentText(r.band);
+    e.Combo2->setCurrentText(r.mode);
+    e.Command1_Click();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(dialogs_.messageTexts().last(), r.message);
+  }
+  EXPECT_EQ(ContestRowById(f.ListView2->topLevelItem(1)->text(1).toLongLong())->band, "40m");
+  e.Combo1->setCurrentText("20M");
+  e.Combo2->setCurrentText("ssb");
+  f.ListView2->setFocus();
   e.Command1_Click();
   EXPECT_FALSE(e.isVisible());
   EXPECT_FALSE(State().ContestFormLoading);
+  // The next call typed goes into the callsign box.
+  EXPECT_EQ(f.focusWidget(), f.Corresponsal);
   const auto row = ContestRowById(f.ListView2->currentItem()->text(1).toLongLong());
   ASSERT_TRUE(row);
   EXPECT_EQ(row->station, "LU2AA");
-  EXPECT_EQ(row->band, "40'm");
+  EXPECT_EQ(row->band, "20m");
+  EXPECT_EQ(row->mode, "SSB");
   EXPECT_EQ(row->frequency, "7010");
   EXPECT_EQ(f.ListView2->topLevelItemCount(), 2);
 
@@ -260,6 +279,7 @@ TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {
   QTest::keyClick(f.Corresponsal, Qt::Key_F12);
   EXPECT_TRUE(e.isVisible());
   EXPECT_EQ(e.Text2->text(), "LU3BB");
+  EXPECT_EQ(e.Combo2->count(), 3);
   e.Text4->setText("20241301");
   e.Command1_Click();
   EXPECT_TRUE(e.isVisible());

@@ -69,13 +69,15 @@ TEST(ContestAnalysis, MultipliersBySerialAndByCountry) {
                                   qso("CW", "40m", "W1AW", "20240101", "1002", "3", "001"),
                                   qso("CW", "40m", "K1ZZ", "20240101", "1003", "4", "")};
   ContestAnalysis a = run(rows);
-  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"001", "002"}));
+  // The empty serial is listed once and counted.
+  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"001", "002", ""}));
+  EXPECT_EQ(GroupDisplay(a.groups[kCw], kCw).mults, "3");
 
-  // By country: the own multiplier is left out, unknown countries are no multiplier.
+  // By country: the own multiplier is left out; the unknown countries (W1AW, K1ZZ) make one empty entry.
   a = run(rows, MultiplierKind::CountryOfCall);
-  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"España"}));
+  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"España", ""}));
   a = run(rows, MultiplierKind::CountryOfCall, /*ownCounts=*/true);
-  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"España", "Buenos Aires"}));
+  EXPECT_EQ(a.groups[kCw].multipliers, QStringList({"España", "Buenos Aires", ""}));
 }
 
 TEST(ContestAnalysis, MalformedDateOrTimeIsLeftOutOfTimeOnly) {
