@@ -1,5 +1,9 @@
 #include "store/schema.h"
 
+#include <sqlite3.h>
+
+#include <optional>
+
 namespace store {
 namespace {
 
@@ -52,6 +56,53 @@ void ensureIndexes(Database& db) {
       // A file without Tabla1 (or read-only) works without our indexes.
     }
   }
+}
+
+// True when every text column of the table compares without regard to case, as in a new file.
+bool comparesWithoutCase(Database& db, const QString& table, const QStringList& cols) {
+  const QByteArray t = table.toUtf8();
+  for (const QString& c : cols) {
+    if (c == QLatin1String("id")) continue;
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db.handle(), "main", t.constData(), c.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+      continue;  // a column this file lacks
+    if (!collation || qstricmp(collation, "NOCASE") != 0) return false;
+  }
+  return true;
+}
+
+// Rebuilds a table of an older file in its current form (SQLite cannot change a column's
+// collation in place): same rows, same ids, same next id. All or nothing.
+void rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols) {
+  const QStringList present = db.columns(table);
+  QStringList common;
+  for (const QString& c : cols)
+    if (present.contains(c, Qt::CaseInsensitive)) common << QLatin1Char('[') + c + QLatin1Char(']');
+  const QString list = common.join(QLatin1Char(','));
+  const QString fresh = table + QStringLiteral("_nuevo");
+  Transaction t(db);
+  std::optional<int64_t> seq;
+  {
+    Statement st = db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"));
+    st.bind(1, table);
+    if (st.step()) seq = st.integer(0);
+  }
+  db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fresh);
+  db.exec(createTable(fresh, cols));
+  db.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(fresh, list, table));
+  db.exec(QStringLiteral("DROP TABLE ") + table);
+  db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
+  if (seq) {
+    Statement del = db.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"));
+    del.bind(1, table);
+    del.run();
+    Statement ins = db.prepare(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES(?, ?)"));
+    ins.bind(1, table);
+    ins.bind(2, *seq);
+    ins.run();
+  }
+  t.commit();
 }
 
 }  // namespace
@@ -120,6 +171,18 @@ void EnsureSchemaUpToDate() {
       if (!cols.contains(c, Qt::CaseInsensitive)) needsUpgrade = true;
   }
   if (needsUpgrade) UpgradeSchema();
+  // A file made before text compared without regard to case gets the comparison of a new one,
+  // so "LOG INICIAL" is "Log inicial" and a search for "lu1aa" finds LU1AA. Done once per file.
+  const std::pair<const char*, const QStringList*> tables[] = {
+      {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
+  for (const auto& [name, cols] : tables) {
+    const QString table = QLatin1String(name);
+    try {
+      if (db.hasTable(table) && !comparesWithoutCase(db, table, *cols)) rebuildWithoutCase(db, table, *cols);
+    } catch (const DbError&) {
+      // A file that cannot be written (read-only) keeps working as it is; the next start retries.
+    }
+  }
   ensureIndexes(Db());
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/test_env.h"
 #include "store/database.h"
+#include "store/main_log_ops.h"
 #include "store/schema.h"
 
 using namespace store;
@@ -66,6 +67,38 @@ TEST_F(DatabaseTest, UpgradeLeavesAMissingTableMissingAndRunsTwiceQuietly) {
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), kErrMissingTable);
   }
+}
+
+// An older file, brought up to date, compares text without regard to case like a new one, with
+// its rows, ids and next id kept.
+TEST_F(DatabaseTest, AnUpgradedFileComparesWithoutCase) {
+  makeOldFile(true, 0);
+  {
+    Database old(DatabasePath());
+    old.exec("INSERT INTO Tabla1(id,Modo,Banda,MyCall,Estacion,Fecha,Hora,[Nombre Log]) VALUES"
+             "(5,'SSB','40m','LU9ZZ','LU1AA','01/02/2024','10:00','LOG INICIAL'),"
+             "(9,'SSB','40m','LU9ZZ','LU2BB','01/02/2024','11:00','Log inicial')");
+    old.exec("DELETE FROM Tabla1 WHERE id=9; INSERT INTO Tabla1(id,Modo,[Nombre Log]) VALUES(7,'CW','Log inicial')");
+    old.exec("INSERT INTO Tabla2(Modo,Estacion,[Nombre Log]) VALUES('CW','LU3CC','CONCURSO')");
+  }
+  EnsureSchemaUpToDate();
+  EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns());
+  EXPECT_EQ(Db().columns("Tabla2"), Tabla2Columns());
+  EXPECT_EQ(Db().columns("Tabla3"), Tabla3Columns());
+  const auto count = [](const char* sql) {
+    Statement st = Db().prepare(QString::fromUtf8(sql));
+    return st.step() ? st.integer(0) : -1;
+  };
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT [Nombre Log]) FROM Tabla1"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]='log inicial'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Tabla2 WHERE [Nombre Log]='Concurso' AND Estacion='lu3cc'"), 1);
+  EXPECT_EQ(FindDuplicateQso("Log inicial", "lu9zz", "lu1aa", "01/02/2024", "10:05", "40M", "ssb"), 5);
+  // The next QSO gets the id after the highest ever given (9), not after the highest left (7).
+  AddLogHeaderRow("Otro");
+  EXPECT_EQ(Db().lastInsertId(), 10);
+  // Done once: a second start finds nothing to do.
+  EnsureSchemaUpToDate();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Tabla1"), 3);
 }
 
 // A 0-byte file (left by a copy that failed, or made by hand) is a new database, not an error.
