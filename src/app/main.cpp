@@ -2,6 +2,7 @@
 #include <QLocale>
 
 #include "keyer/contest_window_link.h"
+#include "keyer/state.h"
 #include "main_window/form1.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
@@ -10,6 +11,11 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // However the program ends, no transmitter stays keyed; a crash is covered by the ports
+  // themselves, which drop their lines when the system closes them.
+  struct TransmittersOff {
+    ~TransmittersOff() { keyer::ReleaseTransmitters(); }
+  } transmittersOff;
   QApplication::setApplicationName(QStringLiteral("tolvaran"));
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);
@@ -22,7 +28,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   w.show();
-  const int rc = app.exec();
+  int rc = 1;
+  try {
+    rc = app.exec();
+  } catch (...) {
+    keyer::ReleaseTransmitters();  // an escaping exception does not unwind to the guard above
+    throw;
+  }
   platform::ResetAllForms();
   return rc;
 }

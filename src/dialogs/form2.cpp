@@ -299,8 +299,11 @@ Form2::~Form2() = default;
 
 platform::AudioPlayer* Form2::MMControl1() {
   if (!player_) {
+    // The media library crashes when a player is built without an audio output.
+    if (!platform::AudioOutputAvailable()) return nullptr;
     player_ = platform::CreateAudioPlayer(this);
     connect(player_.get(), &platform::AudioPlayer::done, this, &Form2::MMControl1_Done);
+    connect(player_.get(), &platform::AudioPlayer::failed, this, &Form2::MMControl1_Done);
   }
   return player_.get();
 }
@@ -375,9 +378,13 @@ void Form2::Command5_Click() {
 
 void Form2::Command6_Click() {
   if (Label6->text().isEmpty()) return;
+  platform::AudioPlayer* player = MMControl1();
+  if (!player) {
+    platform::MsgBox(platform::NoAudioOutputMessage(), platform::vbExclamation);
+    return;
+  }
   Command6->setEnabled(false);
   Command7->setEnabled(true);
-  platform::AudioPlayer* player = MMControl1();
   player->close();
   if (!player->open(Label6->text())) {
     // Nothing to play: the buttons return as after the end of a playback.
@@ -414,8 +421,8 @@ void Form2::MMControl1_StatusUpdate() {
 
 QString Form2::pttPin() const { return RTS->isChecked() ? QStringLiteral("RTS") : QStringLiteral("DTR"); }
 
-void Form2::Command8_MouseDown() { PttOn(pttPin()); }
-void Form2::Command8_MouseUp() { PttOff(pttPin()); }
+void Form2::Command8_MouseDown() { testPtt_ = std::make_unique<PttGuard>(pttPin()); }
+void Form2::Command8_MouseUp() { testPtt_.reset(); }
 
 void Form2::DTR_Click() {
   if (DTR->isChecked()) RTS->setChecked(false);

@@ -25,6 +25,7 @@ class AudioPlayer;
 namespace dialogs {
 
 class GridRule;
+class PttGuard;
 
 // Seconds a web wait has lasted; Form2.Timer1 adds one per tick while it runs.
 inline int WebWaitTicks = 0;
@@ -104,7 +105,7 @@ class Form2 : public QDialog {
   QLabel* viejo;
 
   GridRule* Text4Rule;
-  // The media player of the audio preview, made on first use.
+  // The media player of the audio preview, made on first use; nullptr without an audio output.
   platform::AudioPlayer* MMControl1();
 
  public slots:
@@ -139,6 +140,7 @@ class Form2 : public QDialog {
   QString pttPin() const;
 
   std::unique_ptr<platform::AudioPlayer> player_;
+  std::unique_ptr<PttGuard> testPtt_;  // "Prueba de PTT" held down
   QTimer* statusTimer_;
 };
 

@@ -33,7 +33,11 @@ platform::SerialLine* PttLine() {
 
 void ClosePttPort() {
   auto& line = Line();
-  if (line) line->close();
+  if (line) {
+    line->setDtr(false);
+    line->setRts(false);
+    line->close();
+  }
   line.reset();
 }
 
@@ -51,7 +55,16 @@ bool OpenPttPort(const QString& portName, QString* error) {
   return true;
 }
 
-void PttOn(const QString& pin) { SetPin(pin, true); }
+PttGuard::PttGuard(const QString& pin) : pin_(pin) { SetPin(pin_, true); }
+
+PttGuard::~PttGuard() {
+  // The line is dropped before the indicators are told; an indicator that fails changes nothing.
+  try {
+    SetPin(pin_, false);
+  } catch (...) {
+  }
+}
+
 void PttOff(const QString& pin) { SetPin(pin, false); }
 
 void SetPttIndicator(PttIndicator indicator) { Indicator() = std::move(indicator); }

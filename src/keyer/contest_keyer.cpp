@@ -30,14 +30,7 @@ bool Visible(QWidget* w) { return w && !w->isHidden(); }
 ContestKeyer::ContestKeyer(ContestKeyerControls controls) : QObject(controls.window), c_(std::move(controls)) {
   setObjectName(QStringLiteral("ContestKeyer"));
   voice_ = new main_window::VoiceCaller(
-      {[this] {
-         dialogs::PttOn(c_.pttPin ? c_.pttPin() : QStringLiteral("DTR"));
-         showTx(true);
-       },
-       [this] {
-         dialogs::PttOff(c_.pttPin ? c_.pttPin() : QStringLiteral("DTR"));
-         showTx(false);
-       },
+      {[this] { return c_.pttPin ? c_.pttPin() : QStringLiteral("DTR"); }, [this](bool on) { showTx(on); },
        [this](double fraction) {
          if (c_.sPorcentaje && c_.sFondo)
            c_.sPorcentaje->resize(int(c_.sFondo->width() * std::clamp(fraction, 0.0, 1.0)), c_.sPorcentaje->height());
@@ -46,7 +39,10 @@ ContestKeyer::ContestKeyer(ContestKeyerControls controls) : QObject(controls.win
 }
 
 ContestKeyer::~ContestKeyer() {
-  // The window is gone: nothing may key or report to it any more.
+  // The window is gone: nothing may key or report to it any more. The voice call goes first,
+  // whatever way the window went ("Eliminar Log" skips the closing step).
+  delete voice_;
+  voice_ = nullptr;
   if (CwSender* sender = SenderIfMade()) {
     sender->stopNow();
     sender->disconnect(this);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dialogs/ptt_line.h"
 #include "keyer/cw_sender.h"
 #include "keyer/keying_port.h"
 
@@ -41,6 +42,15 @@ void ResetState() {
   g_sender.reset();
   g_port.reset();
   g_state = State{};
+}
+
+}  // namespace keyer
+
+namespace keyer {
+
+void ReleaseTransmitters() {
+  ResetState();
+  dialogs::ClosePttPort();
 }
 
 }  // namespace keyer

@@ -22,5 +22,7 @@ CwSender* SenderIfMade();
 KeyingPort* KeyerPortIfMade();
 // Stops a send with the key up, closes the keying port and clears the state.
 void ResetState();
+// The program's end: the Morse key and PTT both dropped and their ports closed.
+void ReleaseTransmitters();
 
 }  // namespace keyer

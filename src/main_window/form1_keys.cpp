@@ -28,7 +28,7 @@ QString PttPin() {
 void Form1::setupVoiceCaller() {
   QPointer<Form1> self(this);
   voiceCaller_ = new VoiceCaller(
-      {[] { dialogs::PttOn(PttPin()); }, [] { dialogs::PttOff(PttPin()); },
+      {[] { return PttPin(); }, {},
        [self](double fraction) {
          if (self) self->sPorcentaje->resize(int(self->sFondo->width() * std::clamp(fraction, 0.0, 1.0)),
                                               self->sPorcentaje->height());

@@ -1,5 +1,10 @@
 #include "main_window/voice_caller.h"
 
+#include <exception>
+
+#include "dialogs/ptt_line.h"
+#include "platform/dialogs.h"
+
 namespace main_window {
 
 VoiceCaller::VoiceCaller(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
@@ -7,25 +12,21 @@ VoiceCaller::VoiceCaller(Hooks hooks, QObject* parent) : QObject(parent), hooks_
   connect(&progressTimer_, &QTimer::timeout, this, &VoiceCaller::tick);
 }
 
-VoiceCaller::~VoiceCaller() = default;
-
-void VoiceCaller::start(const QString& file) {
-  if (!player_) {
-    player_ = platform::CreateAudioPlayer(this);
-    connect(player_.get(), &platform::AudioPlayer::done, this, &VoiceCaller::finished);
-  }
-  player_->close();
-  progressTimer_.stop();
-  if (file.isEmpty() || !player_->open(file) || player_->lengthMs() <= 0) return;
-  player_->play();
-  if (hooks_.pttOn) hooks_.pttOn();
-  keyed_ = true;
-  progressTimer_.start();
+VoiceCaller::~VoiceCaller() {
+  // The player stops as it goes; PTT first, without telling the window.
+  hooks_ = {};
+  ptt_.reset();
 }
 
-void VoiceCaller::stop() {
-  if (hooks_.pttOff) hooks_.pttOff();
-  keyed_ = false;
+QString VoiceCaller::pin() const { return hooks_.pttPin ? hooks_.pttPin() : QStringLiteral("DTR"); }
+
+void VoiceCaller::releasePtt() {
+  if (!ptt_) return;
+  ptt_.reset();
+  if (hooks_.tx) hooks_.tx(false);
+}
+
+void VoiceCaller::stopPlayback() {
   progressTimer_.stop();
   if (player_) {
     player_->stop();
@@ -33,12 +34,56 @@ void VoiceCaller::stop() {
   }
 }
 
+void VoiceCaller::start(const QString& file) {
+  // A new start ends the call before it, PTT included, whatever comes of this one.
+  releasePtt();
+  stopPlayback();
+  if (file.isEmpty()) return;
+  if (!player_) {
+    if (!platform::AudioOutputAvailable()) {
+      platform::MsgBox(platform::NoAudioOutputMessage(), platform::vbExclamation);
+      return;
+    }
+    player_ = platform::CreateAudioPlayer(this);
+    connect(player_.get(), &platform::AudioPlayer::done, this, &VoiceCaller::finished);
+    connect(player_.get(), &platform::AudioPlayer::failed, this, &VoiceCaller::failed);
+  }
+  try {
+    if (!player_->open(file) || player_->lengthMs() <= 0) return;
+    player_->play();
+    ptt_ = std::make_unique<dialogs::PttGuard>(pin());
+    if (hooks_.tx) hooks_.tx(true);
+    progressTimer_.start();
+  } catch (const std::exception& e) {
+    ptt_.reset();
+    stopPlayback();
+    platform::MsgBox(QStringLiteral("No se pudo reproducir el llamado de CQ:\r\n") + QString::fromLocal8Bit(e.what()),
+                     platform::vbCritical);
+  }
+}
+
+void VoiceCaller::stop() {
+  // Esc drops the line even when this caller did not raise it.
+  if (ptt_) {
+    releasePtt();
+  } else {
+    dialogs::PttOff(pin());
+    if (hooks_.tx) hooks_.tx(false);
+  }
+  stopPlayback();
+}
+
 void VoiceCaller::finished() {
   // The call has been sent: release the transmitter instead of leaving it keyed until Esc.
   progressTimer_.stop();
   if (hooks_.progress) hooks_.progress(1.0);
-  if (keyed_ && hooks_.pttOff) hooks_.pttOff();
-  keyed_ = false;
+  releasePtt();
+}
+
+void VoiceCaller::failed() {
+  // Nothing goes out any more: the transmitter must not stay keyed on silence.
+  releasePtt();
+  stopPlayback();
 }
 
 void VoiceCaller::tick() {

@@ -1,5 +1,7 @@
 #pragma once
-// The voice CQ of the main window: plays the recorded call while the transmitter is keyed.
+// The voice CQ: plays the recorded call while the transmitter is keyed. The caller alone holds
+// PTT, through a guard, so the transmitter drops on every way out: the end of the call, Esc, a
+// new start, a playback error, an exception, the caller's window going away.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -8,35 +10,47 @@
 
 #include "platform/audio_player.h"
 
+namespace dialogs {
+class PttGuard;
+}
+
 namespace main_window {
 
 class VoiceCaller : public QObject {
   Q_OBJECT
  public:
-  // pttOn/pttOff key and unkey the configured line; progress receives the played fraction (0..1).
+  // pttPin: the PTT line of the settings ("RTS" or "DTR"); tx: told when PTT goes on and off
+  // (the window's own "Tx" indicator); progress receives the played fraction (0..1).
   struct Hooks {
-    std::function<void()> pttOn;
-    std::function<void()> pttOff;
+    std::function<QString()> pttPin;
+    std::function<void(bool on)> tx;
     std::function<void(double)> progress;
   };
   explicit VoiceCaller(Hooks hooks, QObject* parent = nullptr);
+  // Drops PTT and stops, without telling the (maybe half-destroyed) window.
   ~VoiceCaller() override;
 
-  // Ends any playback, then plays `file` from its start and keys the transmitter. A file that
-  // cannot be opened (or has no length) plays nothing and leaves the transmitter as it was.
+  // Ends any playback and drops PTT, then plays `file` from its start and keys the transmitter.
+  // A file that cannot be opened (or has no length) plays nothing and keys nothing; without an
+  // audio output the user is told and nothing is keyed.
   void start(const QString& file);
-  // Unkeys, stops and closes, whatever is playing.
+  // Drops PTT (even when nothing plays), stops and closes.
   void stop();
   bool playing() const { return player_ && player_->isPlaying(); }
+  bool keyed() const { return ptt_ != nullptr; }
 
  private:
   void finished();
+  void failed();
+  void releasePtt();
+  void stopPlayback();
+  QString pin() const;
   void tick();
 
   Hooks hooks_;
   std::unique_ptr<platform::AudioPlayer> player_;
+  std::unique_ptr<dialogs::PttGuard> ptt_;
   QTimer progressTimer_;
-  bool keyed_ = false;
 };
 
 }  // namespace main_window

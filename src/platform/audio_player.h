@@ -23,7 +23,18 @@ class AudioPlayer : public QObject {
  signals:
   // Playback reached the end of the file (not emitted by stop()).
   void done();
+  // Playback broke off with an error (the device went away, the file could not be decoded).
+  void failed();
 };
+
+// Whether the machine has an audio output at all. The media library crashes when a player is
+// built without one: ask this first.
+bool AudioOutputAvailable();
+// Test seam: answers AudioOutputAvailable() instead of the media library (empty: the library).
+void SetAudioOutputProbe(std::function<bool()> probe);
+
+// The message shown instead of playing when there is no audio output.
+QString NoAudioOutputMessage();
 
 std::unique_ptr<AudioPlayer> CreateAudioPlayer(QObject* parent = nullptr);
 using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>(QObject*)>;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 #include "common/test_env.h"
 #include "dialogs/form2.h"
@@ -248,7 +249,7 @@ TEST_F(Form2Test, ChoosingAPortOpensItWithTheLinesLowAndAFailureFallsBack) {
   EXPECT_EQ(dialogs.messageTexts(), QStringList({"COM4\r\nAcceso denegado al puerto."}));
   EXPECT_EQ(dialogs.messages[0].style, platform::vbExclamation);
   EXPECT_EQ(f.Puerto->currentText(), "NINGUNO");
-  EXPECT_EQ(ports.log.events, QStringList({"close COM3", "open COM4"}));
+  EXPECT_EQ(ports.log.events, QStringList({"DTR 0", "RTS 0", "close COM3", "open COM4"}));
   EXPECT_EQ(dialogs::PttLine(), nullptr);
 
   // While the main window loads, a choice opens nothing.
@@ -329,6 +330,7 @@ class FakePlayer : public platform::AudioPlayer {
 };
 
 TEST_F(Form2Test, PreviewPlaysTheAudioFileAndTheButtonsFollowThePlayback) {
+  platform::SetAudioOutputProbe([] { return true; });
   FakePlayer* player = nullptr;
   platform::SetAudioPlayerFactory([&player](QObject* parent) {
     auto p = std::make_unique<FakePlayer>(parent);
@@ -357,19 +359,76 @@ TEST_F(Form2Test, PreviewPlaysTheAudioFileAndTheButtonsFollowThePlayback) {
   EXPECT_EQ(f.sPorcentaje->width(), 1);
   EXPECT_TRUE(f.Command6->isEnabled());
   platform::SetAudioPlayerFactory(nullptr);
+  platform::SetAudioOutputProbe(nullptr);
 }
 
 TEST_F(Form2Test, PttKeyingTellsTheTxIndicators) {
   QList<bool> indicator;
   dialogs::SetPttIndicator([&indicator](bool on) { indicator << on; });
-  dialogs::PttOn("DTR");  // no port open: only the indicators change
+  {
+    dialogs::PttGuard ptt("DTR");  // no port open: only the indicators change
+  }
   EXPECT_TRUE(ports.log.events.isEmpty());
   ASSERT_TRUE(dialogs::OpenPttPort("COM1"));
-  dialogs::PttOn("DTR");
-  dialogs::PttOff("DTR");
+  {
+    dialogs::PttGuard ptt("DTR");
+  }
   EXPECT_EQ(ports.log.events, QStringList({"open COM1", "DTR 1", "DTR 0"}));
-  EXPECT_EQ(indicator, QList<bool>({true, true, false}));
+  EXPECT_EQ(indicator, QList<bool>({true, false, true, false}));
   dialogs::SetPttIndicator(nullptr);
+}
+
+TEST_F(Form2Test, PttGuardDropsTheLineItRaisedOnEveryWayOut) {
+  ASSERT_TRUE(dialogs::OpenPttPort("COM1"));
+  ports.log.events.clear();
+  // An exception between raising and releasing.
+  try {
+    dialogs::PttGuard ptt("RTS");
+    throw std::runtime_error("fallo");
+  } catch (const std::runtime_error&) {
+  }
+  // The settings changed to DTR while RTS was up: RTS is the one dropped.
+  {
+    dialogs::PttGuard ptt("RTS");
+    SingleForm<Form2>().RTS->setChecked(false);
+  }
+  EXPECT_EQ(ports.log.events, QStringList({"RTS 1", "RTS 0", "RTS 1", "RTS 0"}));
+  // An indicator that throws does not keep the line up.
+  ports.log.events.clear();
+  dialogs::SetPttIndicator([](bool on) {
+    if (!on) throw std::runtime_error("indicador");
+  });
+  { dialogs::PttGuard ptt("DTR"); }
+  dialogs::SetPttIndicator(nullptr);
+  EXPECT_EQ(ports.log.events, QStringList({"DTR 1", "DTR 0"}));
+}
+
+TEST_F(Form2Test, PttTestButtonHeldWhenTheDialogGoesDropsTheLine) {
+  Form2& f = SingleForm<Form2>();
+  ASSERT_TRUE(dialogs::OpenPttPort("COM1"));
+  ports.log.events.clear();
+  QTest::mousePress(f.Command8, Qt::LeftButton);
+  EXPECT_EQ(ports.log.events, QStringList({"DTR 1"}));
+  platform::ResetAllForms();  // the dialog is destroyed with the button still down
+  EXPECT_EQ(ports.log.events, QStringList({"DTR 1", "DTR 0"}));
+}
+
+TEST_F(Form2Test, PreviewWithoutAnAudioOutputSaysSoAndBuildsNoPlayer) {
+  bool built = false;
+  platform::SetAudioPlayerFactory([&built](QObject*) {
+    built = true;
+    return std::unique_ptr<platform::AudioPlayer>();
+  });
+  platform::SetAudioOutputProbe([] { return false; });
+  Form2& f = SingleForm<Form2>();
+  f.Label6->setText("/tmp/cq.wav");
+  f.Command6->click();
+  EXPECT_FALSE(built);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{platform::NoAudioOutputMessage()});
+  EXPECT_TRUE(f.Command6->isEnabled());
+  EXPECT_FALSE(f.Command7->isEnabled());
+  platform::SetAudioOutputProbe(nullptr);
+  platform::SetAudioPlayerFactory(nullptr);
 }
 
 }  // namespace

@@ -16,12 +16,15 @@
 #include "contest/contest_store.h"
 #include "contest/form4.h"
 #include "contest/form8.h"
+#include "dialogs/form2.h"
+#include "dialogs/ptt_line.h"
 #include "keyer/contest_keyer.h"
 #include "keyer/contest_window_link.h"
 #include "keyer/cw_sender.h"
 #include "keyer/keying_port.h"
 #include "keyer/state.h"
 #include "keyer_fakes.h"
+#include "main_window/fake_audio.h"
 #include "main_window/state.h"
 #include "platform/clock.h"
 #include "platform/form_registry.h"
@@ -135,6 +138,44 @@ TEST_F(ContestWindowKeyerTest, LeavingWritesThePortAndLine) {
   ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
   EXPECT_EQ(cfg.readAll(), QByteArray("COM7\r\n1\r\n"));
   EXPECT_FALSE(KeyerPort().isOpen());
+}
+
+TEST_F(ContestWindowKeyerTest, EveryWayOutOfTheWindowDuringAVoiceCqDropsPtt) {
+  struct Case {
+    const char* way;
+    std::function<void(contest::Form4&)> out;
+    bool windowGoes = true;
+  };
+  const std::vector<Case> cases = {
+      {"Salir de Concurso", [](contest::Form4& f) { f.sdc_Click(); }},
+      {"the close box", [](contest::Form4& f) { f.close(); }},
+      {"Eliminar Log", [this](contest::Form4& f) {
+         dialogs.queueMsgAnswer(platform::vbYes);
+         f.Command3_Click();
+       }},
+      {"the window deleted", [](contest::Form4& f) { delete &f; }},
+      {"the program's end (or an exception leaving it)", [](contest::Form4&) { ReleaseTransmitters(); }, false},
+  };
+  entrytest::FakeAudio audio;
+  audio.log.playable << "/tmp/cq.wav";
+  int n = 0;
+  for (const Case& k : cases) {
+    platform::SingleForm<dialogs::Form2>().Label6->setText("/tmp/cq.wav");
+    ASSERT_TRUE(dialogs::OpenPttPort("COM4"));
+    contest::Form4& f = create(QStringLiteral("VOZ%1").arg(++n));
+    f.Combo1->setCurrentText("SSB");
+    f.Combo1_Click();
+    ports.log.named.clear();
+    QTest::keyClick(f.Corresponsal, Qt::Key_F1);
+    ASSERT_EQ(ports.log.named, QStringList{"COM4 DTR 1"}) << k.way;
+    k.out(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ports.log.named.contains("COM4 DTR 0")) << k.way;
+    EXPECT_EQ(ports.log.named.count("COM4 DTR 1"), 1) << k.way;  // nothing raised it again
+    EXPECT_EQ(contest::ContestWindowExists(), !k.windowGoes) << k.way;
+    platform::ResetAllForms();
+    dialogs::ClosePttPort();
+  }
 }
 
 }  // namespace

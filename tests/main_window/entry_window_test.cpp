@@ -759,6 +759,9 @@ TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
   settings.Label6->setText(QStringLiteral("/tmp/none.wav"));
   key(Qt::Key_F1);
   EXPECT_EQ(ptt.size(), 4);
+  // Closing drops both lines; the log it writes to ends with this test.
+  dialogs::ClosePttPort();
+  EXPECT_EQ(ptt.mid(4), (QStringList{"DTR 0", "RTS 0"}));
 }
 
 TEST_F(EntryWindowTest, KhzBoxMovesOnAtItsThirdDigitAndSetsTheBand) {

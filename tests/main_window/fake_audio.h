@@ -34,6 +34,10 @@ class FakeAudioPlayer : public platform::AudioPlayer {
     playing_ = false;
     emit done();
   }
+  void fail() {
+    playing_ = false;
+    emit failed();
+  }
 
  private:
   AudioLog* log_;
@@ -41,18 +45,30 @@ class FakeAudioPlayer : public platform::AudioPlayer {
   bool playing_ = false;
 };
 
-// Installs the fake for the life of the object.
+// Installs the fake for the life of the object, on a machine that has an audio output unless
+// `outputs` says otherwise.
 class FakeAudio {
  public:
   FakeAudio() {
-    platform::SetAudioPlayerFactory(
-        [this](QObject* parent) { return std::unique_ptr<platform::AudioPlayer>(new FakeAudioPlayer(&log, parent)); });
+    platform::SetAudioPlayerFactory([this](QObject* parent) {
+      ++built;
+      return std::unique_ptr<platform::AudioPlayer>(new FakeAudioPlayer(&log, parent));
+    });
+    platform::SetAudioOutputProbe([this] { return outputs; });
   }
-  ~FakeAudio() { platform::SetAudioPlayerFactory(nullptr); }
+  ~FakeAudio() {
+    platform::SetAudioPlayerFactory(nullptr);
+    platform::SetAudioOutputProbe(nullptr);
+  }
   void finish() {
     if (log.current) static_cast<FakeAudioPlayer*>(log.current)->finish();
   }
+  void fail() {
+    if (log.current) static_cast<FakeAudioPlayer*>(log.current)->fail();
+  }
   AudioLog log;
+  bool outputs = true;
+  int built = 0;  // players made
 };
 
 }  // namespace entrytest
