@@ -219,6 +219,10 @@ class Form1 : public QMainWindow {
   void Image1_DblClick();
   // Hidden merge tool (Frame6).
   void Command17_Click();
+  // Presence notice ("on" by Timer5, "off" at the end of the closing countdown).
+  void Timer5_Timer();
+  void Command10_Click();
+  void Timer6_Timer();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

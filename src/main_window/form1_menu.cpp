@@ -114,6 +114,9 @@ void Form1::connectHandlers() {
   connect(Timer7, &QTimer::timeout, this, &Form1::Timer7_Timer);
   connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
   connect(Command17, &QPushButton::clicked, this, &Form1::Command17_Click);
+  connect(Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+  connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
+  connect(Timer6, &QTimer::timeout, this, &Form1::Timer6_Timer);
 
   connect(anterior, &QPushButton::clicked, this, &Form1::anterior_Click);
   connect(menos, &QPushButton::clicked, this, &Form1::menos_Click);

@@ -44,6 +44,10 @@ struct State {
 
   // Entry field that last received the focus (1 call .. 8 remarks; the contest window uses its own).
   int FocusedEntryField = 0;
+  // Closing countdown: its steps so far (never reset) and whether it has finished.
+  int CloseStepCount = 0;
+  bool ClosingDone = false;
+
   // Opener of the QSO editor ("Form1" or "Form6") and its filling flag.
   QString EditCallerForm;
   bool EditFormFilling = false;
