@@ -143,14 +143,17 @@ void Form4::build() {
   auto item = [this](const char* name, const QString& text, Qt::Key key) {
     QAction* a = opera->addAction(text);
     a->setObjectName(QLatin1String(name));
-    a->setShortcut(QKeySequence(Qt::CTRL | key));
-    a->setShortcutContext(Qt::WindowShortcut);
+    if (key != Qt::Key_unknown) {
+      a->setShortcut(QKeySequence(Qt::CTRL | key));
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
     addAction(a);
     return a;
   };
   eca = item("eca", QStringLiteral("Exportar Cabrillo"), Qt::Key_C);
   ead = item("ead", QStringLiteral("Exportar ADIF"), Qt::Key_A);
-  IMP_C_FT8 = item("IMP_C_FT8", QStringLiteral("Importar Cabrillo FT4/FT8"), Qt::Key_F);
+  // Ctrl+F belongs to the keyer, which switches the dark background with it.
+  IMP_C_FT8 = item("IMP_C_FT8", QStringLiteral("Importar Cabrillo FT4/FT8"), Qt::Key_unknown);
   elo = item("elo", QStringLiteral("Eliminar Log"), Qt::Key_E);
   tbp = item("tbp", QStringLiteral("Transferir a Base Principal"), Qt::Key_T);
   amc = item("amc", QStringLiteral("Actualización MasterCheck"), Qt::Key_M);

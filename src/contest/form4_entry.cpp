@@ -1,5 +1,6 @@
 // The contest window's entry: keys, field checks, the clock, the duplicate flag, the suggestions,
 // storing a QSO and the QSO list.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -77,6 +79,14 @@ void Form4::keyReleaseEvent(QKeyEvent* event) { QDialog::keyReleaseEvent(event);
 
 bool Form4::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // The menu's shortcuts win over the text boxes' own Ctrl keys (copy, select all, end of
+      // line), so they work wherever the focus is, as in the main window.
+      const QKeySequence seq(static_cast<QKeyEvent*>(event)->keyCombination());
+      for (QAction* a : opera->actions())
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq) return true;
+      break;
+    }
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
       if (handleKey(ke)) return true;

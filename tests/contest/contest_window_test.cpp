@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -23,6 +24,7 @@
 #include "contest/form7.h"
 #include "contest/form8.h"
 #include "dialogs/form2.h"
+#include "keyer/contest_window_link.h"
 #include "dialogs/main_window_link.h"
 #include "dialogs/qso_row.h"
 #include "main_window/entry_clock.h"
@@ -457,4 +459,46 @@ TEST_F(ContestWindowTest, SerialsNeverRepeatAfterManualTimesEditsF12AndEsc) {
   for (const ContestRow& r : ContestQsosInTimeOrder("SER")) sent << r.sent;
   sent.sort();
   EXPECT_EQ(sent, QStringList({"1", "2", "3", "4", "?"}));
+}
+
+TEST_F(ContestWindowTest, MenuAndKeyerShortcutsWorkWithTheFocusInATextBox) {
+  keyer::InstallContestKeyer();
+  Form4& f = create("ATAJOS");
+  f.activateWindow();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  struct Case {
+    QLineEdit* box;
+    Qt::Key key;
+    QString message;  // what the command says (an empty contest: nothing to export)
+  };
+  const Case cases[] = {
+      {f.Corresponsal, Qt::Key_C, "No hay ningún QSO para exportar a Cabrillo!"},
+      {f.RSR, Qt::Key_A, "No hay ningún QSO para exportar a ADIF!"},
+      {f.Text2, Qt::Key_E, "Elimina log ATAJOS?"},
+  };
+  for (const Case& c : cases) {
+    c.box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.box->hasFocus(); }));
+    c.box->setText("LU2AA");
+    c.box->setCursorPosition(2);
+    const size_t before = dialogs_.messages.size();
+    QTest::keyClick(c.box, c.key, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_.messages.size(), before + 1) << QKeySequence(c.key).toString().toStdString();
+    EXPECT_EQ(dialogs_.messageTexts().last(), c.message);
+    // The box did not take the key for itself (select all, copy, end of line).
+    EXPECT_FALSE(c.box->hasSelectedText());
+    EXPECT_EQ(c.box->cursorPosition(), 2);
+  }
+  // "Eliminar Log" answered No: the window and its contest stay.
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(ContestNameExists("ATAJOS"));
+
+  // Ctrl+F is the keyer's: it switches the dark background, it does not open the import.
+  f.Corresponsal->setFocus();
+  const bool dark = f.Check7->isChecked();
+  QTest::keyClick(f.Corresponsal, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_NE(f.Check7->isChecked(), dark);
+  EXPECT_TRUE(dialogs_.fileDialogs.empty());
+  EXPECT_EQ(f.Corresponsal->text(), "LU2AA");
 }
