@@ -18,7 +18,9 @@
 #include "platform/events.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
+#include "store/bands.h"
 #include "store/database.h"
+#include "store/numeric_text.h"
 #include "store/schema.h"
 
 namespace main_window {
@@ -133,6 +135,10 @@ void Form1::Form_Load() {
   LoadPrefixTable();
 
   s.StartingUp = false;
+  // While starting, 1267 MHz names no band; now that the MHz list holds its final value (a 23 cm
+  // satellite's uplink after a restart in satellite mode), the band label follows it.
+  if (const QString band = store::BandOfWholeMHz(store::Val(mhz->currentText())); !band.isEmpty())
+    Label7->setText(band);
   try {
     store::EnsureSchemaUpToDate();
     EnsureQsoCountTable();

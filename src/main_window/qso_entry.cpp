@@ -2,7 +2,9 @@
 
 #include "main_window/entry_clock.h"
 #include "main_window/satellite_entry.h"
+#include "store/bands.h"
 #include "store/date_time_rules.h"
+#include "store/numeric_text.h"
 
 namespace main_window {
 
@@ -27,7 +29,9 @@ std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& 
 
   store::QsoRecord r;
   r.station = v.call;
-  r.band = v.band;
+  // The band label may lag behind the frequency (it is not recomputed while the window starts);
+  // a frequency that names a band never gives a QSO without one.
+  r.band = v.band.isEmpty() ? store::BandOfWholeMHz(store::Val(v.mhz)) : v.band;
   r.mode = v.satelliteMode ? SatelliteModeFromLabel(v.modoLabel) : v.mode;
   r.reportSent = v.rse;
   r.reportReceived = v.rsr;

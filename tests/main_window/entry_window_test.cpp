@@ -656,6 +656,35 @@ TEST_F(EntryWindowTest, SatelliteQsosTakeTheSatellitesUplinkAndMode) {
   EXPECT_EQ(f.Text1->text(), "650");
 }
 
+// A restart in satellite mode on a 23 cm satellite: the band is right from the start, and so is
+// the stored QSO's, whatever band the remembered frequency held.
+TEST_F(EntryWindowTest, ARestartOnA23cmSatelliteKeepsTheBand) {
+  mwtest::WriteProgramFile(QStringLiteral("mem.ini"), {QStringLiteral("3.650"), QStringLiteral("80m"), QStringLiteral("0")});
+  mwtest::WriteProgramFile(QStringLiteral("memsat.ini"), {QStringLiteral("SO-23")});
+  mwtest::WriteProgramFile(QStringLiteral("memqSat.cfg"), {QStringLiteral(" 1 ")});
+  Form1& f = platform::SingleForm<Form1>();
+  f.Timer2->stop();
+  f.Timer1->stop();
+  EXPECT_TRUE(f.Check2->isChecked());
+  EXPECT_EQ(f.mhz->currentText(), "1267");
+  EXPECT_EQ(f.Label7->text(), "23cm");
+  f.Timer2_Timer();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Timer1_Timer();
+  EXPECT_EQ(f.Label7->text(), "23cm");
+  f.Corresponsal->setFocus();
+  settle();
+  retype(QStringLiteral("LU1ABC"));
+  f.Command2_Click();
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
+  EXPECT_EQ(r[0].at("Banda"), "23cm");
+  EXPECT_EQ(r[0].at("Frecuencia"), "1267.100");
+  EXPECT_EQ(r[0].at("Nombre_Sat"), "SO-23");
+}
+
 TEST_F(EntryWindowTest, CtrlCommandsReadTheKeysOwnModifiers) {
   Form1& f = form();
   f.Obs->setFocus();

@@ -56,6 +56,23 @@ TEST(QsoEntryChecks, EnterChecksInOrder) {
   EXPECT_FALSE(CheckEntry(v));
 }
 
+// An empty band label never empties the band of a QSO whose frequency names one.
+TEST(QsoEntryRecord, AnEmptyBandLabelTakesTheFrequencysBand) {
+  const struct {
+    const char* label;
+    const char* mhz;
+    const char* band;
+  } cases[] = {{"", "1267", "23cm"}, {"", "435", "70cm"}, {"", "999", ""}, {"40m", "7", "40m"}};
+  for (const auto& c : cases) {
+    EntryValues v = typical();
+    v.band = c.label;
+    v.mhz = c.mhz;
+    const auto built = BuildQsoToStore(v);
+    ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(built)) << c.mhz;
+    EXPECT_EQ(std::get<store::QsoRecord>(built).band, c.band) << c.mhz;
+  }
+}
+
 TEST(QsoEntryChecks, DateAndTimeMustBeReal) {
   EntryValues v = typical();
   v.time = "??:??";
