@@ -32,10 +32,10 @@ bool IsExtra(FilterKind k, QChar c) {
 bool IsCapital(QChar c) { return c >= QChar('A') && c <= QChar('Z'); }
 bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
 
-// The ctrl chords that type control codes (copy, paste, cut): the boxes take none of them.
-bool IsClipboardChord(const QKeyEvent* e) {
+// Copy and cut by Ctrl key: the boxes take neither. Ctrl+V pastes, through the filter as typing.
+bool IsCopyOrCutChord(const QKeyEvent* e) {
   const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-  return mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X);
+  return mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_X);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ bool EntryFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != box_ || userInput_) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
-      if (IsClipboardChord(static_cast<QKeyEvent*>(event))) return true;
+      if (IsCopyOrCutChord(static_cast<QKeyEvent*>(event))) return true;
       [[fallthrough]];
     case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:

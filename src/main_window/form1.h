@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/key_preview.h"
 #include "store/layout_scaling.h"
 
 namespace platform {
@@ -310,6 +311,7 @@ class Form1 : public QMainWindow {
   QString SavedModeText, SavedBandText, SavedKhzText;  // entry before satellite mode
   VoiceCaller* voiceCaller_ = nullptr;
   QLineEdit* enteredBox_ = nullptr;  // the entry box that took the focus last
+  platform::KeyPressOnce keyPress_;  // the key preview acts once per press
   bool refocusing_ = false;          // a refused entry is putting the focus back
   bool fillingSatellites_ = false;   // the satellite list is being refilled
   // ==== end of QSO entry ====

@@ -92,11 +92,14 @@ bool Form1::entryKeyPreview(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       // A key is delivered to the focused control and may travel up to its parents: act once.
       auto* w = qobject_cast<QWidget*>(watched);
-      QWidget* focus = QApplication::focusWidget();
-      const bool target = focus ? w == focus && focus->window() == this : w == this;
-      if (target) Form_KeyDown(static_cast<QKeyEvent*>(event));
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (w && w->window() == this && keyPress_.firstSight(w, key)) Form_KeyDown(key);
       return false;  // the control still receives the key
     }
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+      keyPress_.forget();
+      return false;
     case QEvent::MouseButtonPress:
       if (watched == Label11 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Label11_Click();
       return false;

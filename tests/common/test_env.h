@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+class QWidget;
+
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 
@@ -22,6 +24,13 @@ class TempProgramFolder {
  private:
   QTemporaryDir dir_;
 };
+
+// What a desktop does after a modal window closes: for a moment no window is active and no control
+// has the focus, until the window manager gives the keyboard back to the window below. The scripted
+// dialogs leave this gap after each answer; InstallFocusGapAfterModals() leaves it after every real
+// modal window that closes. The window gets the focus back on the next turn of the event loop.
+void LeaveFocusGap(QWidget* windowBelow);
+void InstallFocusGapAfterModals();
 
 // Answers message, input and file dialogs from queues and records every call.
 // Without a queued answer: a message box answers its default button, an input box and a

@@ -67,9 +67,19 @@ class EntryBoxTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->setFocus();
   }
+  // Both paste keys, each into its own copy of the box's text: they must give the same.
   void paste(const QString& text) {
     QApplication::clipboard()->setText(text);
+    const QString before = box->text();
+    const int cursor = box->cursorPosition();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    const QString byCtrlV = box->text();
+    const int cursorByCtrlV = box->cursorPosition();
+    box->setText(before);
+    box->setCursorPosition(cursor);
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(byCtrlV, box->text()) << text.toStdString();
+    EXPECT_EQ(cursorByCtrlV, box->cursorPosition()) << text.toStdString();
   }
   testenv::ScriptedDialogs dialogs;
   QWidget window;
@@ -83,9 +93,13 @@ TEST_F(EntryBoxTest, TypedAndPastedTextPassTheFilterButCodeSetTextDoesNot) {
   EXPECT_EQ(box->text(), "LU/X");
   QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "LU/");
+  // Copy and cut by Ctrl key do nothing in these boxes.
   QApplication::clipboard()->setText("ZZ");
-  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);  // the shortcut does nothing
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(box->text(), "LU/");
+  EXPECT_EQ(QApplication::clipboard()->text(), "ZZ");
   box->clear();
   paste("lu-1 abc/p");
   EXPECT_EQ(box->text(), "LU1ABC/P");

@@ -82,6 +82,8 @@ TEST_F(Form2Test, GuardarChecksTheCallsignsBeforeSaving) {
     EXPECT_EQ(dialogs.messages[0].text, c.message);
     EXPECT_EQ(dialogs.messages[0].style, c.icon);
     EXPECT_TRUE(f.isVisible());
+    // The focus comes back once the message box has given the keyboard back.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus ? QString(c.focus) : QString("Command3"));
   }
   EXPECT_TRUE(calls.isEmpty());
@@ -157,7 +159,7 @@ TEST_F(Form2Test, GridOfWrongLengthAndUnstorablePasswordAreRefused) {
   f.Command1->click();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8("La contraseña de eQSL")));
-  EXPECT_EQ(QApplication::focusWidget(), f.Text10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.Text10; }));
   EXPECT_TRUE(calls.isEmpty());
 }
 

@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "dialogs/form2.h"
+#include "dialogs/form5.h"
 #include "dialogs/ptt_line.h"
 #include "dialogs/satellite_list_file.h"
+#include "main_window/entry_rules.h"
 #include "main_window/fake_audio.h"
 #include "main_window/form1.h"
 #include "main_window/form17.h"
@@ -827,6 +830,63 @@ TEST_F(EntryWindowTest, F5OpensTheQsoJustStored) {
   f.Corresponsal->setFocus();
   key(Qt::Key_F5);
   EXPECT_EQ(caption, "Edición de QSO #" + id);
+}
+
+// Each key acts once, although a modal window opened by it leaves no control with the focus for a
+// moment after it closes (the key then travels on up to the window).
+TEST_F(EntryWindowTest, KeysThatOpenAModalWindowActOnce) {
+  Form1& f = form();
+  for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC"})
+    typeQso(QString::fromLatin1(call), QStringLiteral("59"), QStringLiteral("59"), QStringLiteral("100"), QString());
+  ASSERT_EQ(rows().size(), 3u);
+  // Answers each editor that opens with the given button or key.
+  int editorsOpened = 0;
+  std::function<void(QWidget*)> answer;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    // Answered once it has the keyboard, as a user would.
+    if (!w || w != QApplication::activeWindow() || !w->windowTitle().startsWith(QStringLiteral("Edición de QSO")))
+      return;
+    // An editor that comes back is closed with Esc.
+    if (++editorsOpened > 1) QTest::keyClick(w, Qt::Key_Escape);
+    else answer(w);
+  });
+  watcher.start();
+  struct Case { const char* name; std::function<void(QWidget*)> answer; size_t rowsLeft; };
+  const Case cases[] = {
+      {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 3},
+      {"Guardar", [](QWidget* w) { static_cast<dialogs::Form5*>(w)->Command1->click(); }, 3},
+      {"Eliminar, Sí", [](QWidget* w) { static_cast<dialogs::Form5*>(w)->Command2->click(); }, 2},
+  };
+  for (const Case& c : cases) {
+    editorsOpened = 0;
+    answer = c.answer;
+    dialogs.msgAnswers.push_back(platform::vbYes);
+    f.Corresponsal->setFocus();
+    settle();
+    key(Qt::Key_F5);
+    settle();
+    dialogs.msgAnswers.clear();
+    EXPECT_EQ(editorsOpened, 1) << c.name;
+    EXPECT_EQ(rows().size(), c.rowsLeft) << c.name;
+  }
+  watcher.stop();
+  // A warning raised by Enter is shown once.
+  dialogs.messages.clear();
+  f.Corresponsal->setFocus();
+  settle();
+  type(QStringLiteral("LU9ZZZ"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(messages(), QStringList{main_window::kMsgOwnStation});
+}
+
+TEST_F(EntryWindowTest, CtrlVPastesIntoTheCallsignBoxThroughItsFilter) {
+  Form1& f = form();
+  QApplication::clipboard()->setText(QStringLiteral("lu-1 abc/p"));
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.Corresponsal->text(), "LU1ABC/P");
 }
 
 }  // namespace
