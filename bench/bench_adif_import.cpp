@@ -1,15 +1,21 @@
-// ADIF import of a generated file of 50,000 records into the book in use of a generated log of
-// 100,000 QSOs: the reader alone (MB/s), the duplicate check per record, and the whole import
-// (read + parse + duplicate check + staging + "Cargar").
+// ADIF import of a generated file of 50,000 records into the book in use (50,000 QSOs) of a
+// generated log file of 100,000 QSOs that has the per-book count triggers the program adds at its
+// first start: the reader alone (bytes/s), the duplicate check per record, the whole import as the
+// user waits for it (read, parse, check, stage, "Cargar") and, beside it, the floor: the same rows
+// written by bare prepared statements in one transaction with an indexed duplicate look-up each.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <map>
 #include <random>
 
 #include "adif_import/adif_reader.h"
 #include "adif_import/loader.h"
 #include "adif_import/staging.h"
+#include "adif_import/work_pacer.h"
+#include "main_window/log_pages.h"
 #include "platform/program_folder.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
@@ -26,14 +32,38 @@ QByteArray field(const char* name, const QString& value) {
   return '<' + QByteArray(name) + ':' + QByteArray::number(value.size()) + '>' + v;
 }
 
-// A program folder holding a private copy of the generated log.
-bench::GeneratedLog useLogCopy(int64_t qsos = kLogQsos) {
+// The generated log of `qsos` QSOs after the program's first start on it: the count table and
+// its triggers added the way the program adds them. Made once per run.
+const bench::GeneratedLog& logWithCounts(int64_t qsos, QString* path) {
+  static std::map<int64_t, bench::GeneratedLog> logs;
+  *path = kDir + QStringLiteral("/counted_%1.mdb").arg(qsos);
+  auto it = logs.find(qsos);
+  if (it != logs.end()) return it->second;
   store::CloseDb();
+  const QString prep = kDir + "/prepare";
+  QDir(prep).removeRecursively();
+  QDir().mkpath(prep);
+  platform::SetProgramFolder(prep);
+  const bench::GeneratedLog log = bench::CachedLog(qsos);
+  QFile::copy(log.path, prep + "/base0.mdb");
+  store::Db();
+  main_window::EnsureQsoCountTable();
+  store::CloseDb();
+  QFile::remove(*path);
+  QFile::rename(prep + "/base0.mdb", *path);
+  return logs.emplace(qsos, log).first->second;
+}
+
+// A program folder holding a private copy of the generated log with its count triggers.
+bench::GeneratedLog useLogCopy(int64_t qsos = kLogQsos) {
+  QString counted;
+  const bench::GeneratedLog& log = logWithCounts(qsos, &counted);
+  store::CloseDb();
+  main_window::ForgetQsoCounts();
   QDir(kDir + "/folder").removeRecursively();
   QDir().mkpath(kDir + "/folder");
   platform::SetProgramFolder(kDir + "/folder");
-  const bench::GeneratedLog log = bench::CachedLog(qsos);
-  QFile::copy(log.path, kDir + "/folder/base0.mdb");
+  QFile::copy(counted, kDir + "/folder/base0.mdb");
   return log;
 }
 
@@ -139,30 +169,125 @@ void BM_DuplicateCheckPerRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateCheckPerRecord)->Unit(benchmark::kMicrosecond)->Arg(10000)->Arg(kLogQsos);
 
-// The whole import: read, parse, check and stage, then "Cargar" with the duplicates replaced.
-void BM_ImportWhole(benchmark::State& state) {
-  const QByteArray& bytes = adifFile();
-  const QString path = kDir + "/import.adi";
-  {
-    QFile f(path);
+const QString& adifPath() {
+  static const QString path = [] {
+    const QString p = kDir + "/import.adi";
+    QFile f(p);
     f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    f.write(adifFile());
+    return p;
+  }();
+  return path;
+}
+
+void countersOf(benchmark::State& state, const bench::GeneratedLog& log, int written) {
+  state.counters["file_qsos"] = double(log.totalQsos);
+  state.counters["book_qsos"] = double(log.qsosInUse);
+  state.counters["written"] = written;
+}
+
+// The floor: the file's rows, already in memory, written by bare prepared statements in one
+// transaction, each after an indexed duplicate look-up (a duplicate replaces the stored QSO).
+void BM_ImportFloor(benchmark::State& state) {
+  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adifFile());
+  std::vector<adif_import::ImportQso> rows;
+  for (const auto& r : doc.records) {
+    const adif_import::ParsedRecord p = adif_import::ParseRecord(doc, r, {});
+    if (p.verdict == adif_import::Verdict::Accepted) rows.push_back(p.qso);
   }
+  int written = 0;
+  bench::GeneratedLog log;
   for (auto _ : state) {
     state.PauseTiming();
-    const bench::GeneratedLog log = useLogCopy();
+    log = useLogCopy(state.range(0));
+    store::Database& db = store::Db();
+    state.ResumeTiming();
+    store::Transaction tx(db);
+    store::DuplicateQsoFinder finder(db);
+    store::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO Tabla1 ([Modo], [Banda], [MyCall], [Estacion], [Fecha], [Hora], [RSE], [RSR], [Obs], "
+        "[Operador], [Nombre Log], [Frecuencia], [MiGrid], [SuGrid], [LdA], [Nombre_Sat], [Argento], [SOTA], "
+        "[IOTA], [POTA], [MYSOTA]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    store::Statement update = db.prepare(QStringLiteral(
+        "UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, [Hora]=?, [RSE]=?, "
+        "[RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, [SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, "
+        "[Argento]=?, [SOTA]=?, [IOTA]=?, [POTA]=?, [MYSOTA]=? WHERE [id]=?"));
+    const QString empty = QStringLiteral("");
+    auto t = [&](const QString& v) -> const QString& { return v.isNull() ? empty : v; };
+    written = 0;
+    for (const adif_import::ImportQso& q : rows) {
+      const auto dup = finder.find(log.bookInUse, q.myCall, q.station, q.date, q.time, q.band, q.mode);
+      store::Statement& st = dup ? update : insert;
+      st.reset();
+      int i = 0;
+      if (dup) {
+        for (const QString* v : std::initializer_list<const QString*>{&q.mode, &q.band, &q.myCall, &q.station, &q.date, &q.time, &q.reportSent,
+                                 &q.reportReceived, &q.remarks, &q.op, &q.myGrid, &q.grid, &q.frequency,
+                                 &q.ldaStatus, &q.satName, &empty, &q.sota, &q.myPota, &q.pota, &q.mySota})
+          st.bind(++i, t(*v));
+        st.bind(++i, *dup);
+      } else {
+        for (const QString* v : std::initializer_list<const QString*>{&q.mode, &q.band, &q.myCall, &q.station, &q.date, &q.time, &q.reportSent,
+                                 &q.reportReceived, &q.remarks, &q.op, &log.bookInUse, &q.frequency, &q.myGrid,
+                                 &q.grid, &q.ldaStatus, &q.satName, &empty, &q.sota, &q.myPota, &q.pota, &q.mySota})
+          st.bind(++i, t(*v));
+      }
+      st.run();
+      ++written;
+    }
+    tx.commit();
+  }
+  countersOf(state, log, written);
+}
+BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos);
+
+// The whole import as the user waits for it: "Abrir" reads the file and stages it (parse, check,
+// stage, with the window's pacing of the event loop), "Cargar" loads it replacing the duplicates,
+// and page 1 of the book is read again.
+void BM_ImportWhole(benchmark::State& state) {
+  const QString& path = adifPath();
+  int written = 0;
+  bench::GeneratedLog log;
+  for (auto _ : state) {
+    state.PauseTiming();
+    log = useLogCopy(state.range(0));
     store::Db();
     state.ResumeTiming();
+    QElapsedTimer phase, total;
+    phase.start();
+    total.start();
     const auto doc = adif_import::ReadAdifFile(path);
-    const adif_import::RunCounts counts =
-        adif_import::StageRecords(store::Db(), *doc, {}, log.bookInUse);
-    const adif_import::LoadResult loaded = adif_import::LoadStagedQsos(store::Db(), log.bookInUse, true);
+    benchmark::DoNotOptimize(doc->qsoCount());
+    benchmark::DoNotOptimize(doc->stationCallsigns().size());
+    adif_import::ParseOptions options;
+    options.ldaExport = adif_import::IsLdaExport(doc->programName());
+    adif_import::WorkPacer stagePacer;
+    adif_import::StagingHooks stageHooks;
+    stageHooks.stopRequested = [] { return false; };
+    stageHooks.progress = [&](qsizetype, const adif_import::RunCounts&, adif_import::ParseOptions&) {
+      benchmark::DoNotOptimize(stagePacer.due());
+    };
+    const adif_import::RunCounts counts = adif_import::StageRecords(store::Db(), *doc, options, log.bookInUse, stageHooks);
+    state.counters["abrir_ms"] = double(phase.restart());
+    adif_import::WorkPacer loadPacer;
+    adif_import::LoadHooks loadHooks;
+    loadHooks.stopRequested = [] { return false; };
+    loadHooks.progress = [&](int) { benchmark::DoNotOptimize(loadPacer.due()); };
+    const adif_import::LoadResult loaded = adif_import::LoadStagedQsos(store::Db(), log.bookInUse, true, loadHooks);
+    main_window::ForgetQsoCounts();
+    const int64_t inBook = main_window::QsoCount(log.bookInUse);
+    benchmark::DoNotOptimize(main_window::ReadLogPage(log.bookInUse, 1, inBook).size());
+    state.counters["cargar_ms"] = double(phase.elapsed());
+    state.counters["per_record_us"] = double(total.nsecsElapsed()) / 1e3 / double(kRecords);
     state.counters["new"] = counts.newQsos;
     state.counters["duplicates"] = counts.duplicates;
-    state.counters["written"] = loaded.written();
+    written = loaded.written();
   }
+  countersOf(state, log, written);
 }
-BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument is the log file's size (its book in use holds half); 10,000 and 1,000,000 show how
+// the time per record grows with the file.
+BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos)->Arg(10000)->Arg(1000000);
 
 }  // namespace
 

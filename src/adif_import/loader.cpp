@@ -2,10 +2,10 @@
 
 #include <QDate>
 
+#include "adif_import/page_cache.h"
+
 namespace adif_import {
 namespace {
-
-inline QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 
 // Plain digit groups of a text split at `sep`; false when a part is not 1..4 digits.
 bool parts(const QString& s, QChar sep, qsizetype minParts, qsizetype maxParts, QList<int>* out) {
@@ -23,16 +23,55 @@ bool parts(const QString& s, QChar sep, qsizetype minParts, qsizetype maxParts, 
   return true;
 }
 
-QString foldDigitalVoice(const QString& mode) {
-  for (const char* m : {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"})
-    if (mode == QLatin1StringView(m)) return QStringLiteral("DVoice");
-  return mode;
+// The staged rows are passed on as bytes: a column the load does not change is bound as stored,
+// and only the others are decoded, so the common row is not turned into text and back.
+QByteArrayView column(sqlite3_stmt* row, int col) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
+  return t ? QByteArrayView(t, sqlite3_column_bytes(row, col)) : QByteArrayView("", 0);
 }
 
-struct StagedRow {
-  QString mode, band, myCall, station, date, time, rse, rsr, obs, op, frequency, myGrid, grid, lda, satName,
-      province, dupe, sota, myPota, pota, mySota;
-};
+QString decoded(QByteArrayView v) { return QString::fromUtf8(v); }
+
+void bindBytes(store::Statement& st, int index, QByteArrayView v) {
+  if (sqlite3_bind_text(st.handle(), index, v.data(), int(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    throw store::DbError(store::kErrGeneric, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle()))));
+}
+
+inline bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Bound with leading and trailing blanks removed.
+void bindTrimmed(store::Statement& st, int index, QByteArrayView v) {
+  const bool plainEnds = v.isEmpty() || (uchar(v.front()) < 0x80 && !asciiBlank(v.front()) &&
+                                         uchar(v.back()) < 0x80 && !asciiBlank(v.back()));
+  if (plainEnds) return bindBytes(st, index, v);
+  st.bind(index, decoded(v).trimmed());
+}
+
+inline bool digits(QByteArrayView v, std::initializer_list<int> at) {
+  for (int i : at)
+    if (v[i] < '0' || v[i] > '9') return false;
+  return true;
+}
+inline int number2(QByteArrayView v, int at) { return (v[at] - '0') * 10 + (v[at + 1] - '0'); }
+
+void bindDate(store::Statement& st, int index, QByteArrayView v) {
+  if (v.size() == 10 && v[2] == '/' && v[5] == '/' && digits(v, {0, 1, 3, 4, 6, 7, 8, 9}) &&
+      QDate::isValid(number2(v, 6) * 100 + number2(v, 8), number2(v, 3), number2(v, 0)))
+    return bindBytes(st, index, v);  // already "dd/mm/yyyy"
+  st.bind(index, FormatDate(decoded(v)));
+}
+
+void bindTime(store::Statement& st, int index, QByteArrayView v) {
+  if (v.size() == 5 && v[2] == ':' && digits(v, {0, 1, 3, 4}) && number2(v, 0) <= 23 && number2(v, 3) <= 59)
+    return bindBytes(st, index, v);  // already "hh:mm"
+  st.bind(index, FormatTime(decoded(v)));
+}
+
+void bindFoldedMode(store::Statement& st, int index, QByteArrayView v) {
+  for (const char* m : {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"})
+    if (v == QByteArrayView(m)) return bindBytes(st, index, "DVoice");
+  bindBytes(st, index, v);
+}
 
 }  // namespace
 
@@ -72,6 +111,7 @@ QString ReplaceQuestion(int total, int duplicates) {
 LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool replaceDuplicates,
                           const LoadHooks& hooks) {
   LoadResult result;
+  LargePageCache cache(db);
   store::Transaction tx(db);
   store::Statement read = db.prepare(QStringLiteral("SELECT * FROM Tabla3 ORDER BY [id]"));
   const int cMode = read.columnIndex("Modo"), cBand = read.columnIndex("Banda"),
@@ -92,35 +132,37 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
       "[RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, [SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, "
       "[Argento]=?, [SOTA]=?, [IOTA]=?, [POTA]=?, [MYSOTA]=? WHERE [id]=?"));
 
+  sqlite3_stmt* row = read.handle();
+  const QByteArray logNameBytes = logName.toUtf8();
   while (read.step()) {
-    StagedRow r{read.text(cMode),   read.text(cBand),  read.text(cMyCall), read.text(cStation),
-                read.text(cDate),   read.text(cTime),  read.text(cRse),    read.text(cRsr),
-                read.text(cObs),    read.text(cOp),    read.text(cFreq),   read.text(cMyGrid),
-                read.text(cGrid),   read.text(cLda),   read.text(cSat),    read.text(cProv).trimmed(),
-                read.text(cDupe).trimmed(), read.text(cSota).trimmed(),    read.text(cMyPota).trimmed(),
-                read.text(cPota).trimmed(), read.text(cMySota).trimmed()};
-    const bool duplicate = r.dupe != u"VA";
+    const QString dupe = decoded(column(row, cDupe)).trimmed();
+    const bool duplicate = dupe != u"VA";
     if (duplicate && !replaceDuplicates) continue;
-    const QString date = FormatDate(r.date);
-    const QString time = FormatTime(r.time);
-    const QString lda = QString::number(LeadingInt(r.lda));
+    const QByteArray lda = QByteArray::number(LeadingInt(decoded(column(row, cLda))));
     if (duplicate) {
       update.reset();
       int i = 0;
-      for (const QString& v : {r.mode, r.band, r.myCall, r.station, date, time, r.rse, r.rsr, r.obs, r.op,
-                               r.myGrid, r.grid, r.frequency, lda, r.satName.trimmed(), r.province, r.sota,
-                               r.myPota, r.pota, r.mySota})
-        update.bind(++i, text(v));
-      update.bind(++i, int64_t(r.dupe.toLongLong()));
+      for (int c : {cMode, cBand, cMyCall, cStation}) bindBytes(update, ++i, column(row, c));
+      bindDate(update, ++i, column(row, cDate));
+      bindTime(update, ++i, column(row, cTime));
+      for (int c : {cRse, cRsr, cObs, cOp, cMyGrid, cGrid, cFreq}) bindBytes(update, ++i, column(row, c));
+      bindBytes(update, ++i, lda);
+      for (int c : {cSat, cProv, cSota, cMyPota, cPota, cMySota}) bindTrimmed(update, ++i, column(row, c));
+      update.bind(++i, int64_t(dupe.toLongLong()));
       update.run();
       ++result.replaced;
     } else {
       append.reset();
       int i = 0;
-      for (const QString& v : {foldDigitalVoice(r.mode), r.band, r.myCall, r.station, date, time, r.rse, r.rsr,
-                               r.obs, r.op, logName, r.frequency, r.myGrid, r.grid, lda, r.satName.trimmed(),
-                               r.province, r.sota, r.myPota, r.pota, r.mySota})
-        append.bind(++i, text(v));
+      bindFoldedMode(append, ++i, column(row, cMode));
+      for (int c : {cBand, cMyCall, cStation}) bindBytes(append, ++i, column(row, c));
+      bindDate(append, ++i, column(row, cDate));
+      bindTime(append, ++i, column(row, cTime));
+      for (int c : {cRse, cRsr, cObs, cOp}) bindBytes(append, ++i, column(row, c));
+      bindBytes(append, ++i, logNameBytes);
+      for (int c : {cFreq, cMyGrid, cGrid}) bindBytes(append, ++i, column(row, c));
+      bindBytes(append, ++i, lda);
+      for (int c : {cSat, cProv, cSota, cMyPota, cPota, cMySota}) bindTrimmed(append, ++i, column(row, c));
       append.run();
       result.lastAppendedId = db.lastInsertId();
       ++result.appended;

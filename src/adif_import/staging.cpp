@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "adif_import/page_cache.h"
 #include "store/callsign_rules.h"
 #include "store/main_log_ops.h"
 
@@ -83,6 +84,7 @@ int64_t StagingWriter::add(const ImportQso& q, const QString& logName, const QSt
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks) {
   RunCounts counts;
+  LargePageCache cache(db);
   store::Transaction tx(db);
   db.exec(QStringLiteral("DELETE FROM Tabla3"));
   StagingWriter writer(db);
