@@ -182,7 +182,12 @@ void Form4::build() {
   Check2 = make<QCheckBox>(this, "Check2");
   Check2->setText(QStringLiteral("QTR Manual"));
   Check2->setGeometry(445, 66, 130, 22);
-  Check2->setStyleSheet(QStringLiteral("QCheckBox { color: #FF0000; }"));
+  // Red text through the palette: a style sheet would hide the palette's background, and with it
+  // the blink.
+  QPalette red = Check2->palette();
+  red.setColor(Check2->foregroundRole(), QColor(0xFF, 0, 0));
+  red.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
+  Check2->setPalette(red);
   Check2->setAutoFillBackground(true);
   Check8 = make<QCheckBox>(this, "Check8");
   Check8->setText(QStringLiteral("MasterCheck"));
@@ -514,34 +519,29 @@ void Form4::sdc_Click() {
 
 void Form4::setBackground(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
-  p.setColor(w == ListView2 ? QPalette::Base : QPalette::Window, c);
+  if (w == ListView2) {
+    p.setColor(QPalette::Base, c);
+  } else {
+    p.setColor(QPalette::Window, c);
+    // A check box fills its background with the button role, not the window role.
+    p.setColor(w->backgroundRole(), c);
+  }
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
 
-void Form4::ApplyContestDarkColors() {
-  setBackground(this, kGrey);
-  setBackground(ListView2, kGrey);
-  for (QWidget* w : {static_cast<QWidget*>(Check7), static_cast<QWidget*>(Check8), static_cast<QWidget*>(Check2),
-                     static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Frame5),
-                     static_cast<QWidget*>(Label5[0]), static_cast<QWidget*>(Label5[1]), static_cast<QWidget*>(Label2),
-                     static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]),
-                     static_cast<QWidget*>(Label1[2]), static_cast<QWidget*>(Label1[3]), static_cast<QWidget*>(Label1[4]),
-                     static_cast<QWidget*>(Label1[6]), static_cast<QWidget*>(Label1[8])})
-    setBackground(w, kGrey);
+void Form4::applyScheme(const QColor& back, const QColor& list) {
+  setBackground(this, back);
+  setBackground(ListView2, list);
+  const QList<QWidget*> painted = {Check7,   Check8,    Check2,    Frame2,    Frame3,    Frame5,
+                                   Label5[0], Label5[1], Label2,    Label3,    Label1[0], Label1[1],
+                                   Label1[2], Label1[3], Label1[4], Label1[6], Label1[8]};
+  for (QWidget* w : painted) setBackground(w, back);
 }
 
-void Form4::ApplyContestLightColors() {
-  setBackground(this, buttonFace());
-  setBackground(ListView2, kWhite);
-  for (QWidget* w : {static_cast<QWidget*>(Check7), static_cast<QWidget*>(Check8), static_cast<QWidget*>(Check2),
-                     static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Frame5),
-                     static_cast<QWidget*>(Label5[0]), static_cast<QWidget*>(Label5[1]), static_cast<QWidget*>(Label2),
-                     static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]),
-                     static_cast<QWidget*>(Label1[2]), static_cast<QWidget*>(Label1[3]), static_cast<QWidget*>(Label1[4]),
-                     static_cast<QWidget*>(Label1[6]), static_cast<QWidget*>(Label1[8])})
-    setBackground(w, buttonFace());
-}
+void Form4::ApplyContestDarkColors() { applyScheme(kGrey, kGrey); }
+
+void Form4::ApplyContestLightColors() { applyScheme(buttonFace(), kWhite); }
 
 void Form4::Check7_Click() {
   if (Check7->isChecked())

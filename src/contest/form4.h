@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "contest/contest_rules.h"
 #include "contest/contest_store.h"
 
 class QAction;
@@ -177,7 +178,11 @@ class Form4 : public QDialog {
   // RSE := the mode's next serial from the store (not for a "Fija" contest).
   void showNextSerial();
   void applyPanelForMode();
+  // The date or time box on leaving: rewritten by `check`, its warning shown, the focus kept.
+  void checkOnLeaving(QLineEdit* box, CheckedText (*check)(const QString&));
   void setBackground(QWidget* w, const QColor& c);
+  // The window, its QSO list and the captions and boxes the two colour schemes paint.
+  void applyScheme(const QColor& back, const QColor& list);
   // The one place keys of the window pass through: the keyer's hook first, then Enter.
   bool handleKey(QKeyEvent* event);
   bool leaving_ = false;

@@ -224,23 +224,18 @@ void Form4::Text2_LostFocus() {
   Text2->setFocus();
 }
 
-void Form4::Fecha_LostFocus() {
-  if (!Fecha->isEnabled() || !isVisible()) return;
-  const CheckedText r = CheckContestDateBox(Fecha->text());
-  Fecha->setText(r.text);
-  if (!r.warning.isEmpty()) {
-    warn(r.warning);
-    Fecha->setFocus();
-  }
-}
+void Form4::Fecha_LostFocus() { checkOnLeaving(Fecha, CheckContestDateBox); }
 
-void Form4::Hora_LostFocus() {
-  if (!Hora->isEnabled() || !isVisible()) return;
-  const CheckedText r = CheckContestTimeBox(Hora->text());
-  Hora->setText(r.text);
+void Form4::Hora_LostFocus() { checkOnLeaving(Hora, CheckContestTimeBox); }
+
+void Form4::checkOnLeaving(QLineEdit* box, CheckedText (*check)(const QString&)) {
+  // Only a typed date or time is checked (manual mode); the clock's own text needs none.
+  if (!box->isEnabled() || !isVisible()) return;
+  const CheckedText r = check(box->text());
+  box->setText(r.text);
   if (!r.warning.isEmpty()) {
     warn(r.warning);
-    Hora->setFocus();
+    box->setFocus();
   }
 }
 

@@ -502,3 +502,39 @@ TEST_F(ContestWindowTest, MenuAndKeyerShortcutsWorkWithTheFocusInATextBox) {
   EXPECT_TRUE(dialogs_.fileDialogs.empty());
   EXPECT_EQ(f.Corresponsal->text(), "LU2AA");
 }
+
+// The colour a widget shows at its right edge, beside its text.
+static QColor paintedBackground(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  return img.pixelColor(img.width() - 3, img.height() / 2);
+}
+
+TEST_F(ContestWindowTest, QtrManualVisiblyBlinksAndTheDarkSchemePaintsTheCheckBoxes) {
+  Form4& f = create("PINTA");
+  const QColor face = QApplication::palette().color(QPalette::Window);
+  const QColor grey(0x80, 0x80, 0x80), white(Qt::white);
+  ASSERT_NE(face, white);
+  f.Check2->click();
+  f.Timer3_Timer();
+  EXPECT_EQ(paintedBackground(f.Check2), white);
+  f.Timer3_Timer();
+  EXPECT_EQ(paintedBackground(f.Check2), face);
+  f.Timer3_Timer();
+  EXPECT_EQ(paintedBackground(f.Check2), white);
+  f.Check2->click();
+  EXPECT_EQ(paintedBackground(f.Check2), face);
+
+  f.Check7->click();
+  ASSERT_TRUE(f.Check7->isChecked());
+  for (QCheckBox* c : {f.Check7, f.Check2}) EXPECT_EQ(paintedBackground(c), grey) << c->objectName().toStdString();
+  EXPECT_EQ(paintedBackground(f.Label2), grey);
+  // In the dark scheme the blink still alternates white and button face.
+  f.Check2->click();
+  f.Timer3_Timer();
+  EXPECT_EQ(paintedBackground(f.Check2), white);
+  f.Timer3_Timer();
+  EXPECT_EQ(paintedBackground(f.Check2), face);
+  f.Check2->click();
+  f.Check7->click();
+  for (QCheckBox* c : {f.Check7, f.Check2}) EXPECT_EQ(paintedBackground(c), face) << c->objectName().toStdString();
+}
