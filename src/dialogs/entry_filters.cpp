@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "platform/dialogs.h"
+#include "platform/text_file.h"
 
 namespace dialogs {
 namespace {
@@ -43,6 +44,10 @@ bool IsCopyOrCutChord(const QKeyEvent* e) {
 QChar FilterChar(FilterKind kind, QChar typed) {
   const QChar upper = typed.toUpper();
   if (kind == FilterKind::Reference) return upper;
+  if (kind == FilterKind::OwnReference) {
+    if (platform::Cp1252Byte(upper.unicode()) >= 0) return upper;
+    return platform::Cp1252Byte(typed.unicode()) >= 0 ? typed : QChar();
+  }
   const bool passes = (TakesLetters(kind) && IsCapital(upper)) || (TakesDigits(kind) && IsDigit(upper)) ||
                       IsExtra(kind, typed);
   return passes ? upper : QChar();
@@ -56,6 +61,10 @@ QString FilterText(FilterKind kind, const QString& text) {
     if (!f.isNull()) out += f;
   }
   return out;
+}
+
+QString UnstorableCharacterMessage(const QString& character) {
+  return QStringLiteral("El carácter \"") + character + QStringLiteral("\" no se puede guardar en config.ini.");
 }
 
 QString TrimGridTail(const QString& text) {
@@ -89,6 +98,17 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   const QString inserted = input.mid(head, input.size() - head - tail);
   const QString kept = FilterText(kind_, inserted);
   if (kept == inserted) return Acceptable;
+  if (kind_ == FilterKind::OwnReference) {
+    // Told after the edit, not from inside the box's own handling of it.
+    QString refused;
+    for (qsizetype i = 0; i < inserted.size() && refused.isEmpty(); ++i) {
+      if (!FilterChar(kind_, inserted[i]).isNull()) continue;
+      // A character beyond the 16-bit range is two units: name it whole.
+      const bool pair = inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate();
+      refused = inserted.mid(i, pair ? 2 : 1);
+    }
+    QTimer::singleShot(0, box_, [refused] { platform::MsgBox(UnstorableCharacterMessage(refused), platform::vbExclamation); });
+  }
   input = input.left(head) + kept + input.right(tail);
   if (pos >= head + inserted.size())
     pos -= int(inserted.size() - kept.size());

@@ -13,12 +13,16 @@ class QLineEdit;
 namespace dialogs {
 
 // Khz: the kHz part of a frequency, digits only (its MHz part is chosen from a list).
-enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Frequency, Reference, Khz };
+// OwnReference: a reference that the settings file keeps, so only characters it can store
+// (Windows-1252); a refused character is named in a message.
+enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Frequency, Reference, Khz, OwnReference };
 
 // The character a box receives for a typed one: itself upper-cased, or a null QChar when dropped.
 QChar FilterChar(FilterKind kind, QChar typed);
 // Every character of a text through FilterChar, dropped ones left out.
 QString FilterText(FilterKind kind, const QString& text);
+// The message for a character that the settings file cannot store.
+QString UnstorableCharacterMessage(const QString& character);
 
 // Grid locator rule, change part: wrong trailing characters removed one at a time, until the last
 // character fits its position (a capital letter at 1, 2, 5, 6; a digit at 3, 4 and beyond 6).

@@ -6,6 +6,7 @@
 #include "dialogs/main_window_link.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "platform/text_file.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -15,8 +16,19 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void ReportDbError(const store::DbError& e) { platform::MsgBox(e.message(), platform::vbCritical); }
 
+// The settings file keeps the name of the log book in use: a name it cannot store is refused,
+// or the settings could not be saved on leaving.
+bool RefuseUnstorableName(const QString& name) {
+  if (platform::IsCp1252Encodable(name)) return false;
+  platform::MsgBox(QStringLiteral("El nombre ") + name +
+                       QStringLiteral(" tiene caracteres que no se pueden guardar en config.ini."),
+                   platform::vbExclamation);
+  return true;
+}
+
 // The log book in use changed: show its first page and remember it in the settings.
 void SwitchTo(const QString& name) {
+  if (RefuseUnstorableName(name)) return;
   MainLink().setCurrentLogName(name);
   MainLink().loadLogPage(1);
   MainLink().saveConfig();
@@ -75,6 +87,7 @@ void NewLogBook() {
     name.remove(u'\'');
     // A name of apostrophes alone is no name.
     if (name.isEmpty()) return;
+    if (RefuseUnstorableName(name)) continue;
     try {
       if (LogBookNameTaken(name)) {
         platform::MsgBox(QStringLiteral("El log ") + name + QStringLiteral(" ya existe!"), platform::vbExclamation);

@@ -49,7 +49,9 @@ void Form1::setupEntryHandlers() {
   dialogs::InstallEntryFilter(Hora, dialogs::FilterKind::Time);
   dialogs::InstallEntryFilter(Text1, dialogs::FilterKind::Khz);
   dialogs::InstallGridRule(Text2, dialogs::kOtherGridLengths);
-  for (QLineEdit* ref : {SOTA, POTA_IN, MYSOTA, MY_POTA}) dialogs::InstallEntryFilter(ref, dialogs::FilterKind::Reference);
+  for (QLineEdit* ref : {SOTA, POTA_IN}) dialogs::InstallEntryFilter(ref, dialogs::FilterKind::Reference);
+  // The own references are kept in config.ini: only what it can store gets in.
+  for (QLineEdit* ref : {MYSOTA, MY_POTA}) dialogs::InstallEntryFilter(ref, dialogs::FilterKind::OwnReference);
 
   connect(Corresponsal, &QLineEdit::textChanged, this, &Form1::Corresponsal_Change);
   connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);

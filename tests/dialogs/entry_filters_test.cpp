@@ -36,6 +36,9 @@ TEST(EntryFilters, EachKindPassesItsCharactersInCapitals) {
       {FilterKind::Time, "23:59/?", "23:59?"},
       {FilterKind::Frequency, "145.800,?", "145.800?"},
       {FilterKind::Reference, QString::fromUtf8("lu/ba-001 ñ'"), QString::fromUtf8("LU/BA-001 Ñ'")},
+      // Only what config.ini can store: Windows-1252 characters (the Euro sign is one; a Polish
+      // "ł", a Greek letter or an emoji are not).
+      {FilterKind::OwnReference, QString::fromUtf8("lu/ba-001 ñ€łΩ😀'"), QString::fromUtf8("LU/BA-001 Ñ€'")},
   };
   for (const auto& c : cases) EXPECT_EQ(dialogs::FilterText(c.kind, c.typed), c.delivered) << c.typed.toStdString();
   EXPECT_EQ(dialogs::FilterChar(FilterKind::Callsign, QChar('\b')), QChar('\b'));
@@ -109,6 +112,24 @@ TEST_F(EntryBoxTest, TypedAndPastedTextPassTheFilterButCodeSetTextDoesNot) {
   EXPECT_EQ(box->cursorPosition(), 4);
   box->setText("lu-1");
   EXPECT_EQ(box->text(), "lu-1");
+}
+
+// A character that config.ini cannot store never gets into an own reference, typed or pasted,
+// and the user is told which one.
+TEST_F(EntryBoxTest, AnOwnReferenceRefusesWhatTheSettingsFileCannotStore) {
+  dialogs::InstallEntryFilter(box, FilterKind::OwnReference);
+  Type(box, QString::fromUtf8("ar-0001"));
+  EXPECT_EQ(box->text(), "AR-0001");
+  EXPECT_TRUE(dialogs.messages.empty());
+  paste(QString::fromUtf8("ł😀"));
+  EXPECT_EQ(box->text(), "AR-0001");
+  QTRY_COMPARE(dialogs.messages.size(), size_t(1));
+  EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("El carácter \"ł\" no se puede guardar en config.ini."));
+  dialogs.messages.clear();
+  paste(QString::fromUtf8("😀"));
+  QTRY_COMPARE(dialogs.messages.size(), size_t(1));
+  EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("El carácter \"😀\" no se puede guardar en config.ini."));
+  EXPECT_EQ(box->text(), "AR-0001");
 }
 
 TEST_F(EntryBoxTest, GridRuleTrimsTypedAndPastedTextAndUpperCasesCodeSetText) {

@@ -85,6 +85,10 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
       {{"base 1", ""}, "", {"El log base 1 ya existe!"}},
       {{"BASE 1", "O'Higgins, Chile"}, "OHiggins, Chile", {"El log BASE 1 ya existe!"}},
       {{kFieldDay}, kFieldDay, {}},
+      // A name that config.ini cannot hold is refused, and another one asked for.
+      {{QString::fromUtf8("Łódź 2024"), "Lodz 2024"},
+       "Lodz 2024",
+       {QString::fromUtf8("El nombre Łódź 2024 tiene caracteres que no se pueden guardar en config.ini.")}},
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();
@@ -108,7 +112,7 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
     EXPECT_TRUE(LogBookNameTaken(c.created));
     EXPECT_EQ(CountLogBookQsos(c.created), 0);
   }
-  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, "OHiggins, Chile"}));
+  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, "Lodz 2024", "OHiggins, Chile"}));
 }
 
 TEST_F(LogBooksTest, DeleteAsksAndSwitchesToTheFirstRemainingBook) {

@@ -16,6 +16,7 @@
 #include "dialogs/satellite_list_file.h"
 #include "main_window/entry_rules.h"
 #include "main_window/fake_audio.h"
+#include "main_window/config_io.h"
 #include "main_window/form1.h"
 #include "main_window/form17.h"
 #include "main_window/state.h"
@@ -562,6 +563,20 @@ TEST_F(EntryWindowTest, ActivationReferencesAreStored) {
   EXPECT_EQ(f.SOTA->text(), "");  // emptied after each QSO
   EXPECT_EQ(f.POTA_IN->text(), "");
   EXPECT_EQ(f.MYSOTA->text(), "LU/BA-002");
+
+  // The own references go to config.ini: what it cannot store is refused as typed, so the
+  // settings can always be saved on leaving.
+  dialogs.messages.clear();
+  for (QLineEdit* own : {f.MYSOTA, f.MY_POTA}) {
+    own->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ł"));
+    QApplication::sendEvent(own, &press);
+  }
+  QTRY_COMPARE(dialogs.messages.size(), size_t(2));
+  EXPECT_EQ(messages()[0], QString::fromUtf8("El carácter \"ł\" no se puede guardar en config.ini."));
+  EXPECT_EQ(f.MYSOTA->text(), "LU/BA-002");
+  EXPECT_EQ(f.MY_POTA->text(), "AR-0002");
+  EXPECT_TRUE(SaveConfig());
 }
 
 TEST_F(EntryWindowTest, SummitListOpensWhenPresent) {
