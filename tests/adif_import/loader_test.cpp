@@ -114,3 +114,37 @@ TEST_F(Loader, QuestionAndFormats) {
   EXPECT_EQ(LeadingInt("12abc"), 12);
   EXPECT_EQ(LeadingInt("abc"), 0);
 }
+
+TEST_F(Loader, EmptyColumnsAndUnusualBlanksAreLoadedAsTheStagedRowSays) {
+  store::Database& db = store::Db();
+  // A row with nothing but its station: every other column is NULL.
+  db.exec("INSERT INTO Tabla3 ([Estacion], [Dupe]) VALUES ('K1AB', 'VA')");
+  // Blanks the staging never writes but an older file may hold: tabs, and no-break spaces.
+  db.exec("INSERT INTO Tabla3 ([Modo], [Estacion], [Fecha], [Hora], [Argento], [SOTA], [Dupe]) VALUES "
+          "('DMR', 'K2CD', '31/02/2024', '24:00', '\tChaco\t', char(160) || 'S-1' || char(160), ' VA ')");
+  LoadStagedQsos(db, "Mi Log", false);
+  store::Statement st = db.prepare(
+      "SELECT typeof(Modo), Modo, Fecha, Hora, LdA, Argento, SOTA, typeof(MYSOTA) FROM Tabla1 ORDER BY id");
+  QStringList loaded;
+  while (st.step()) {
+    QStringList cols;
+    for (int c = 0; c < 8; ++c) cols << st.text(c);
+    loaded << cols.join(u'|');
+  }
+  EXPECT_EQ(loaded, (QStringList{"text||||0|||text", "text|DVoice|31/02/2024|24:00|0|Chaco|S-1|text"}));
+}
+
+TEST_F(Loader, PageCacheIsGivenBackAfterTheLoadAndTheStaging) {
+  store::Database& db = store::Db();
+  auto cacheSize = [&] {
+    store::Statement st = db.prepare("PRAGMA cache_size");
+    st.step();
+    return st.integer(0);
+  };
+  const int64_t before = cacheSize();
+  StageRecords(db, ReadAdifBytes("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>"), {}, "Mi Log");
+  EXPECT_EQ(cacheSize(), before);
+  LoadStagedQsos(db, "Mi Log", false);
+  EXPECT_EQ(cacheSize(), before);
+  EXPECT_EQ(count("Tabla1"), 1);
+}
