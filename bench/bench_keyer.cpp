@@ -2,7 +2,8 @@
 // that sleeps to the same absolute deadlines, both while the window's thread runs a 25 ms
 // handler every 200 ms. "PARIS " is repeated for at least 20 s; every key edge is recorded on
 // steady_clock and compared with the ideal schedule (1200 / WPM ms per unit, 1/3/1/3/7 spacing),
-// anchored at the first edge.
+// anchored at the first edge. Counters: mean and maximum absolute edge error, the drift at the
+// end of the text (median error of the last word's edges) and the last edge's own error.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -79,9 +80,17 @@ void Report(benchmark::State& state, const std::vector<Clock::time_point>& actua
     sum += err;
     worst = std::max(worst, err);
   }
+  // How far the text has drifted by its end: the median signed error of the last word's ten
+  // edges, so one late wake-up (counted in the maximum) does not pass for drift.
+  std::vector<double> lastWord;
+  for (size_t i = actual.size() >= 10 ? actual.size() - 10 : 0; i < actual.size(); ++i)
+    lastWord.push_back(std::chrono::duration<double, std::milli>(actual[i] - (actual[0] + ideal[i])).count());
+  std::sort(lastWord.begin(), lastWord.end());
+  const double drift = (lastWord[(lastWord.size() - 1) / 2] + lastWord[lastWord.size() / 2]) / 2.0;
   state.counters["mean_edge_error_ms"] = sum / double(actual.size());
   state.counters["max_edge_error_ms"] = worst;
-  state.counters["end_drift_ms"] =
+  state.counters["end_drift_ms"] = drift;
+  state.counters["last_edge_error_ms"] =
       std::chrono::duration<double, std::milli>(actual.back() - (actual[0] + ideal.back())).count();
   state.counters["edges"] = double(actual.size());
 }

@@ -200,6 +200,24 @@ TEST_F(ContestKeyerTest, EndOfPlaybackDropsPtt) {
   EXPECT_EQ(h.keyerLines("COM4").back(), QStringLiteral("DTR 0"));
 }
 
+TEST_F(ContestKeyerTest, SpeedCharactersOfAMacroKeyTheTextBetweenFasterAndTheScrollBarFollows) {
+  // The window hears of each speed change late (queued) and catches up in the middle of the
+  // send: TEST is still keyed at 28 ppm, and the bar and caption end at 20.
+  h.keyer().opened();
+  h.press(Qt::Key_F1);  // "CQ LU1ABC LU1ABC >>TEST<<"
+  keyertest::RunToEnd(h.clock, [] { return Sender().isRunning(); }, [] { QCoreApplication::sendPostedEvents(); });
+  EXPECT_EQ(h.c.HScroll1->value(), 20);
+  EXPECT_EQ(Sender().speed(), 20);
+  EXPECT_EQ(h.c.LabelVel->text(), QStringLiteral("Vel=20 ppm"));
+  std::vector<int> lengths;
+  const auto& ev = h.ports.log.events;
+  for (size_t i = 0; i + 1 < ev.size(); ++i)
+    if (ev[i].level && !ev[i + 1].level) lengths.push_back(ev[i + 1].ms - ev[i].ms);
+  ASSERT_GE(lengths.size(), 6u);
+  const std::vector<double> test28 = {3 * 42.857, 42.857, 42.857, 42.857, 42.857, 3 * 42.857};
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(lengths[lengths.size() - 6 + i], test28[i], 1.0) << i;
+}
+
 TEST_F(ContestKeyerTest, EscDuringASendStopsAfterTheCharacter) {
   h.keyer().opened();
   h.c.Corresponsal->setText(QStringLiteral("EA1AB"));
