@@ -224,6 +224,9 @@ class Form1 : public QMainWindow {
   void Timer5_Timer();
   void Command10_Click();
   void Timer6_Timer();
+  // "Subir y Chequear Confirmaciones" (hidden, disabled) and its pacing timer.
+  void suych_Click();
+  void Timer10_Timer();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

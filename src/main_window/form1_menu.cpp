@@ -17,9 +17,9 @@
 #include "main_window/form1.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
+#include "online/lda_check_run.h"
 #include "online/version_check.h"
 #include "platform/dialogs.h"
-#include "online/version_check.h"
 #include "platform/events.h"
 #include "search_export/form15.h"
 #include "search_export/form6.h"
@@ -117,6 +117,8 @@ void Form1::connectHandlers() {
   connect(Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
   connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
   connect(Timer6, &QTimer::timeout, this, &Form1::Timer6_Timer);
+  connect(Timer10, &QTimer::timeout, this, &Form1::Timer10_Timer);
+  connect(suych, &QAction::triggered, this, &Form1::suych_Click);
 
   connect(anterior, &QPushButton::clicked, this, &Form1::anterior_Click);
   connect(menos, &QPushButton::clicked, this, &Form1::menos_Click);
@@ -197,5 +199,7 @@ void Form1::aywebo_Click() { online::OpenHelpPage(); }
 void Form1::ac_Click() { online::VersionCheck(MainState().ProgramVersion); }
 void Form1::acerca_Click() { dialogs::ShowAboutBox(); }
 void Form1::Image1_DblClick() { online::OpenHomePage(); }
+void Form1::suych_Click() { online::UploadAndCheckLda(); }
+void Form1::Timer10_Timer() { MainState().UploadTickElapsed = true; }
 
 }  // namespace main_window

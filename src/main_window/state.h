@@ -48,6 +48,9 @@ struct State {
   int CloseStepCount = 0;
   bool ClosingDone = false;
 
+  // The LdA check's pacing timer (Timer10) has ticked since its last request.
+  bool UploadTickElapsed = false;
+
   // Opener of the QSO editor ("Form1" or "Form6") and its filling flag.
   QString EditCallerForm;
   bool EditFormFilling = false;

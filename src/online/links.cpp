@@ -4,6 +4,7 @@
 #include "dialogs/qso_editor.h"
 #include "online/account_test.h"
 #include "online/form33.h"
+#include "online/lda_check_run.h"
 #include "online/lookups.h"
 #include "online/search_upload.h"
 #include "online/service_urls.h"
@@ -21,6 +22,7 @@ void ResetOnline() {
   ResetSearchUpload();
   ResetLookups();
   ResetAccountTest();
+  ResetLdaCheck();
   ResetServices();
   PanelCallbacks() = PanelLinks{};
   SetDiagnosticSink(nullptr);

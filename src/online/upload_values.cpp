@@ -72,14 +72,20 @@ LdaValues LdaBandAndMode(const UploadRow& row) {
   return v;
 }
 
+QString LdaQsoAddress(const QString& page, const QString& user, const QString& password, const LdaQsoValues& qso) {
+  auto e = EncodeQueryValue;
+  return Services().lda + page + QStringLiteral("?user=") + e(user) + QStringLiteral("&pass=") + e(password) +
+         QStringLiteral("&micall=") + e(qso.micall) + QStringLiteral("&sucall=") + e(qso.sucall) +
+         QStringLiteral("&banda=") + e(qso.banda) + QStringLiteral("&modo=") + e(qso.modo) +
+         QStringLiteral("&fecha=") + e(qso.fecha) + QStringLiteral("&hora=") + e(qso.hora) + QStringLiteral("&rst=") +
+         e(qso.rst);
+}
+
 QString LdaUploadUrl(const QString& user, const QString& password, const UploadRow& row, bool commentAsQslmsg) {
   const LdaValues v = LdaBandAndMode(row);
-  auto e = EncodeQueryValue;
-  return Services().lda + QStringLiteral("/php/tolvaran2Dorudiz.php?user=") + e(user) + QStringLiteral("&pass=") +
-         e(password) + QStringLiteral("&micall=") + e(row.micall) + QStringLiteral("&sucall=") + e(row.estacion) +
-         QStringLiteral("&banda=") + e(v.band) + QStringLiteral("&modo=") + e(v.mode) + QStringLiteral("&fecha=") +
-         e(UploadDate(row.fecha)) + QStringLiteral("&hora=") + e(UploadTime(row.hora)) + QStringLiteral("&rst=") +
-         e(row.rse) + QStringLiteral("&x_qslMSG=") + e(commentAsQslmsg ? row.obs : QString());
+  const LdaQsoValues qso{row.micall, row.estacion, v.band, v.mode, UploadDate(row.fecha), UploadTime(row.hora), row.rse};
+  return LdaQsoAddress(QStringLiteral("/php/tolvaran2Dorudiz.php"), user, password, qso) +
+         QStringLiteral("&x_qslMSG=") + EncodeQueryValue(commentAsQslmsg ? row.obs : QString());
 }
 
 QString EqslRecord(const UploadRow& row, bool commentAsQslmsg) {

@@ -23,6 +23,14 @@ struct LdaValues {
 // outside the band table falls back to the row's own band.
 LdaValues LdaBandAndMode(const UploadRow& row);
 
+// The QSO of an LdA request, as the service takes it.
+struct LdaQsoValues {
+  QString micall, sucall, banda, modo, fecha, hora, rst;
+};
+// The LdA page's address with the account and the QSO in the service's order (user, pass, micall,
+// sucall, banda, modo, fecha, hora, rst); every value escaped, the password as the table escapes it.
+QString LdaQsoAddress(const QString& page, const QString& user, const QString& password, const LdaQsoValues& qso);
+
 QString LdaUploadUrl(const QString& user, const QString& password, const UploadRow& row, bool commentAsQslmsg);
 
 // One eQSL record: its fields, then "<EOR>" and "<EOF>".
