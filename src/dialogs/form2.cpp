@@ -339,31 +339,52 @@ bool Form2::validateSettings() {
 
 void Form2::finish() { done(QDialog::Accepted); }
 
+bool Form2::save() {
+  const Form2Hooks& h = Form2Callbacks();
+  if (!h.saveConfig || h.saveConfig()) return true;
+  saveFailed_ = true;
+  return false;
+}
+
 void Form2::Command1_Click() {
   if (!validateSettings()) return;
   const Form2Hooks& h = Form2Callbacks();
-  if (h.saveConfig && !h.saveConfig()) return;
+  if (!save()) return;
   if (h.clearFirstRunPending) h.clearFirstRunPending();
   if (h.setTimer7) h.setTimer7(true);
   finish();
 }
 
+void Form2::endFirstRun() {
+  const Form2Hooks& h = Form2Callbacks();
+  // The first run ends without settings: nothing is written. Hidden first, since the dialog
+  // refuses every close request and would hold up the program's end.
+  done(QDialog::Rejected);
+  if (h.endProgram)
+    h.endProgram();
+  else
+    QCoreApplication::exit(0);
+}
+
 void Form2::Command2_Click() {
   const Form2Hooks& h = Form2Callbacks();
   if (h.firstRunPending && h.firstRunPending()) {
-    // The first run ends without settings: nothing is written. Hidden first, since the dialog
-    // refuses every close request and would hold up the program's end.
-    done(QDialog::Rejected);
-    if (h.endProgram)
-      h.endProgram();
-    else
-      QCoreApplication::exit(0);
+    endFirstRun();
     return;
   }
   if (!validateSettings()) return;
   if (!(h.startingUp && h.startingUp()) && h.setTimer7) h.setTimer7(false);
-  if (h.saveConfig && !h.saveConfig()) return;
+  // A file that cannot be written (already reported) does not keep the user in the dialog.
+  save();
   finish();
+}
+
+void Form2::leaveUnsaved() {
+  const Form2Hooks& h = Form2Callbacks();
+  if (h.firstRunPending && h.firstRunPending())
+    endFirstRun();
+  else
+    done(QDialog::Rejected);
 }
 
 void Form2::Command4_Click() {
@@ -462,16 +483,29 @@ void Form2::Timer1_Timer() {
   if (WebWaitTicks < 32767) ++WebWaitTicks;
 }
 
-void Form2::reject() {}
+void Form2::reject() {
+  if (saveFailed_) leaveUnsaved();
+}
 
-void Form2::closeEvent(QCloseEvent* e) { e->ignore(); }
+void Form2::showEvent(QShowEvent* e) {
+  saveFailed_ = false;
+  QDialog::showEvent(e);
+}
+
+void Form2::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (saveFailed_) leaveUnsaved();
+}
 
 void Form2::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     Command1_Click();
     return;
   }
-  if (e->key() == Qt::Key_Escape) return;
+  if (e->key() == Qt::Key_Escape) {
+    reject();
+    return;
+  }
   QDialog::keyPressEvent(e);
 }
 

@@ -126,9 +126,10 @@ class Form2 : public QDialog {
   void MMControl1_StatusUpdate();
 
  public:
-  void reject() override;  // Esc does not close the dialog
+  void reject() override;  // Esc closes the dialog only once config.ini could not be written
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -137,11 +138,17 @@ class Form2 : public QDialog {
   // Checks of "Guardar" and "Cancelar"; false (message shown, focus moved) when one fails.
   bool validateSettings();
   void finish();
+  // Writes config.ini through the main window; false (reported) when it could not be written.
+  bool save();
+  // Esc and the close box once config.ini could not be written: out without saving.
+  void leaveUnsaved();
+  void endFirstRun();
   QString pttPin() const;
 
   std::unique_ptr<platform::AudioPlayer> player_;
   std::unique_ptr<PttGuard> testPtt_;  // "Prueba de PTT" held down
   QTimer* statusTimer_;
+  bool saveFailed_ = false;  // config.ini could not be written while the dialog was open
 };
 
 // The fixed lists: "NINGUNO" and the serial ports for Puerto, 0 to 500 ms in steps of 100 for the

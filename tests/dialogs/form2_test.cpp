@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,6 +109,35 @@ TEST_F(Form2Test, FailedSaveKeepsTheDialogOpen) {
   f.Command1->click();
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(calls, QStringList({"save"}));
+}
+
+// Once config.ini could not be written, Cancelar, Esc and the close box each leave without saving;
+// on the first run leaving ends the program.
+TEST_F(Form2Test, AFailedSaveNeverTrapsTheUserInTheDialog) {
+  struct Case { const char* way; std::function<void(Form2&)> leave; };
+  const Case cases[] = {
+      {"Cancelar", [](Form2& f) { f.Command2->click(); }},
+      {"Esc", [](Form2& f) { QTest::keyClick(f.Text1, Qt::Key_Escape); }},
+      {"close box", [](Form2& f) { f.close(); }},
+  };
+  for (const bool first : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.way) + (first ? " (first run)" : ""));
+      firstRun = first;
+      saveSucceeds = false;
+      calls.clear();
+      Form2& f = shown();
+      f.Text1->setText("LU1ABC");
+      f.Command1->click();
+      EXPECT_TRUE(f.isVisible());
+      calls.clear();
+      c.leave(f);
+      EXPECT_FALSE(f.isVisible());
+      if (first) EXPECT_EQ(calls, QStringList({"end"}));
+      else if (QString(c.way) == "Cancelar") EXPECT_EQ(calls, QStringList({"timer7 off", "save"}));
+      else EXPECT_TRUE(calls.isEmpty());
+    }
+  }
 }
 
 TEST_F(Form2Test, CancelarEndsTheFirstRunWithoutSavingOtherwiseSaves) {

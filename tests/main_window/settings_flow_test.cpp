@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include "dialogs/fake_serial_line.h"
@@ -232,6 +236,51 @@ TEST_F(SettingsFlow, SettingsMenuReadsTheFileAgain) {
   });
   f.conf_Click();
   EXPECT_EQ(f.Label2->text(), QStringLiteral("LU9ZZZ"));
+}
+
+// A config.ini that cannot be written (a folder stands in its place): "Guardar" says so and stays,
+// and Esc, the close box and "Cancelar" each leave the dialog.
+TEST_F(SettingsFlow, AnUnwritableConfigFileDoesNotTrapTheUserInTheSettings) {
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.logenUso = QStringLiteral("Log A");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  Form1& f = form();
+  f.Timer2_Timer();
+  const auto block = [&] {
+    ASSERT_TRUE(QFile::remove(configPath()));
+    ASSERT_TRUE(QDir().mkdir(configPath()));
+  };
+  struct Case { const char* way; std::function<void(dialogs::Form2&)> leave; };
+  const Case cases[] = {
+      {"Esc", [](dialogs::Form2& d) { QTest::keyClick(d.Text1, Qt::Key_Escape); }},
+      {"close box", [](dialogs::Form2& d) { d.close(); }},
+      {"Cancelar", [](dialogs::Form2& d) { d.Command2->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (QFileInfo(configPath()).isDir()) ASSERT_TRUE(QDir().rmdir(configPath()));
+    ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+    dialogs.messages.clear();
+    bool stayed = false;
+    whenDialogOpens([&](dialogs::Form2& d) {
+      block();
+      d.Command1->click();
+      stayed = d.isVisible();
+      c.leave(d);
+      // Still open: a test that fails must not hang in the modal dialog.
+      if (d.isVisible()) d.done(0);
+    });
+    f.conf_Click();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(platform::SingleForm<dialogs::Form2>().isVisible());
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8("No se pudo guardar la configuración en ") +
+                                                    configPath()))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(configPath()).isDir());
+  }
+  QDir().rmdir(configPath());
 }
 
 }  // namespace
