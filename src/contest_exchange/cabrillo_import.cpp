@@ -1,7 +1,10 @@
 #include "contest_exchange/cabrillo_import.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
+#include "contest/contest_rules.h"
+#include "contest_exchange/cabrillo_lines.h"
 #include "platform/text_file.h"
 #include "store/bands.h"
 #include "store/database.h"
@@ -70,6 +73,7 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
   CabrilloImportPlan plan;
   const QStringList lines = platform::SplitLines(fileText);
   const QString own = ownCall.toUpper();
+  static const QRegularExpression dateLike(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines.at(i).toUpper();
     if (!IsCabrilloQsoLine(line)) continue;
@@ -79,6 +83,7 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
       plan.outcome = o;
       plan.badLine = i + 1;
       plan.qsos.clear();
+      plan.skipped.clear();
       return plan;
     };
     if (f[4].isEmpty()) return stop(CabrilloImportPlan::Outcome::TooFewColumns);
@@ -88,12 +93,14 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
     }
     contest::ContestRow q;
     q.band = BandFromCabrilloFrequency(f[0]);
-    if (q.band.isEmpty()) {
-      plan.badFrequency = f[0];
-      return stop(CabrilloImportPlan::Outcome::UnknownFrequency);
+    q.date = QString(f[2]).remove(u'-');
+    // Only what every export can write back: a band of the contest window, a real date and time.
+    if (!contest::ContestBands().contains(q.band) || !dateLike.match(f[2]).hasMatch() || !IsCabrilloDate(q.date) ||
+        !IsCabrilloTime(f[3])) {
+      plan.skipped.push_back({i + 1, lines.at(i).trimmed()});
+      continue;
     }
     q.mode = ModeFromCabrillo(f[1]);
-    q.date = QString(f[2]).remove(u'-');
     q.time = f[3];
     q.myCall = f[4];
     q.sent = f[6];
@@ -103,6 +110,15 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
   }
   if (plan.qsoLines == 0) plan.outcome = CabrilloImportPlan::Outcome::NoQsoLines;
   return plan;
+}
+
+QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped) {
+  QString text = QStringLiteral("QSOs no incluidos (banda, fecha u hora no válidas):");
+  const size_t shown = std::min<size_t>(skipped.size(), 20);
+  for (size_t i = 0; i < shown; ++i)
+    text += QStringLiteral("\r\nlínea %1: ").arg(skipped[i].line) + skipped[i].text;
+  if (skipped.size() > shown) text += QStringLiteral("\r\n... (%1 en total)").arg(skipped.size());
+  return text;
 }
 
 CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QString& serialType,

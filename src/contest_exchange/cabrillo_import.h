@@ -28,18 +28,28 @@ QString BandFromCabrilloFrequency(const QString& freq);
 // "PH" -> "SSB"; "SSB" and "CW" stay; any other mode -> "DG".
 QString ModeFromCabrillo(const QString& mode);
 
+// A QSO line left out of the import: its line number (1-based) and text.
+struct SkippedCabrilloLine {
+  int line = 0;
+  QString text;
+};
+
 struct CabrilloImportPlan {
-  enum class Outcome { Ok, NoQsoLines, TooFewColumns, OtherOwnCall, UnknownFrequency };
+  enum class Outcome { Ok, NoQsoLines, TooFewColumns, OtherOwnCall };
   Outcome outcome = Outcome::Ok;
-  std::vector<contest::ContestRow> qsos;  // every QSO line, in file order (Ok)
+  std::vector<contest::ContestRow> qsos;  // the good QSO lines, in file order (Ok)
+  std::vector<SkippedCabrilloLine> skipped;  // lines with a band, date or time the contest cannot keep (Ok)
   int qsoLines = 0;
   QString badOwnCall;            // OtherOwnCall: field 5 of the line
-  QString badFrequency;          // UnknownFrequency: field 1 of the line
   int badLine = 0;               // 1-based line of the file that stopped the plan
 };
-// Checks the whole text before anything is stored: every QSO line must have its columns, the
-// contest's own callsign (letter case ignored) and a frequency of a known band.
+// Checks the whole text before anything is stored. A line without its columns or under another own
+// callsign (letter case ignored) stops the import. A line whose frequency is no band of the contest
+// window (what the Cabrillo and ADIF exports can write), whose date is no yyyy-mm-dd or whose time
+// is no hhmm is skipped and listed; the others are kept.
 CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ownCall);
+// "QSOs no incluidos (banda, fecha u hora no válidas):" and the lines (at most 20).
+QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped);
 
 struct CabrilloImportResult {
   int added = 0;

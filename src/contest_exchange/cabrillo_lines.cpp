@@ -1,5 +1,8 @@
 #include "contest_exchange/cabrillo_lines.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include "contest/contest_rules.h"
 #include "platform/text_file.h"
 
@@ -11,28 +14,43 @@ QString right(const QString& v, int width) { return v.size() >= width ? v : QStr
 
 bool isSsbOrFm(const QString& mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
 
+// A field of a QSO line is one word: empty, or holding a blank, it would shift the fields after it.
+bool hasNoWord(const QString& v) { return v.isEmpty() || v.contains(u' ') || v.contains(u'\t'); }
+
 }  // namespace
 
 QString CabrilloFrequency(const QString& band) {
+  // 160 m goes as 1820, not 1800, as the logs always did.
   static const QList<QPair<QString, QString>> table = {
       {"160m", "1820"},   {"80m", "3500"},   {"40m", "7000"}, {"20m", "14000"},
-      {"15m", "21000"},   {"10m", "28000"},  {"6m", "52000"}, {"2m", "144000"}};
+      {"15m", "21000"},   {"10m", "28000"},  {"6m", "50"},    {"2m", "144"}};
   for (const auto& [b, f] : table)
     if (b == band) return f;
-  return band;
+  return {};
 }
 
+QString CabrilloMode(const QString& mode) {
+  if (isSsbOrFm(mode) || mode == QLatin1String("PH")) return QStringLiteral("PH");
+  if (mode == QLatin1String("CW") || mode == QLatin1String("DG") || mode == QLatin1String("RY")) return mode;
+  return {};
+}
+
+bool IsCabrilloDate(const QString& d) {
+  static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{7}$"));
+  return digits.match(d).hasMatch() && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+bool IsCabrilloTime(const QString& t) {
+  static const QRegularExpression digits(QStringLiteral("^([01][0-9]|2[0-3])[0-5][0-9]$"));
+  return digits.match(t).hasMatch();
+}
 
 QString CabrilloQsoLine(const contest::ContestRow& q) {
   const QString report = contest::ContestReport(q.mode);
-  const QString mode = isSsbOrFm(q.mode) ? QStringLiteral("PH") : q.mode;
   const QString date = q.date.left(4) + u'-' + q.date.mid(4, 2) + u'-' + q.date.right(2);
-  // A frequency that fills its six columns would touch the tag; log checkers split on blanks.
-  const QString freq = CabrilloFrequency(q.band);
-  const QString tag = freq.size() >= 6 ? QStringLiteral("QSO: ") : QStringLiteral("QSO:");
-  return tag + right(freq, 6) + u' ' + mode + u' ' + date + u' ' + q.time + u' ' + left(q.myCall, 13) + u' ' +
-         right(report, 3) + u' ' + left(q.sent, 6) + u' ' + left(q.station, 13) + u' ' + right(report, 3) + u' ' +
-         left(q.received, 6);
+  return QStringLiteral("QSO:") + right(CabrilloFrequency(q.band), 6) + u' ' + CabrilloMode(q.mode) + u' ' + date +
+         u' ' + q.time + u' ' + left(q.myCall, 13) + u' ' + right(report, 3) + u' ' + left(q.sent, 6) + u' ' +
+         left(q.station, 13) + u' ' + right(report, 3) + u' ' + left(q.received, 6);
 }
 
 CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const QString& ownCall) {
@@ -46,11 +64,12 @@ CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const
       return log;
     }
     ++log.qsoCount;
-    // An empty value would leave its field out and shift the ones after it.
-    const bool missing = q.band.trimmed().isEmpty() || q.station.trimmed().isEmpty() ||
-                         q.date.trimmed().isEmpty() || q.time.trimmed().isEmpty() || q.sent.trimmed().isEmpty() ||
-                         q.received.trimmed().isEmpty();
-    if (missing) log.faulty.push_back(q);
+    // An empty value would leave its field out and shift the ones after it; a band, mode, date or
+    // time Cabrillo cannot take would make the organiser's checker refuse the log.
+    const bool invalid = CabrilloFrequency(q.band).isEmpty() || CabrilloMode(q.mode).isEmpty() ||
+                         !IsCabrilloDate(q.date) || !IsCabrilloTime(q.time) || hasNoWord(q.station) ||
+                         hasNoWord(q.sent) || hasNoWord(q.received);
+    if (invalid) log.faulty.push_back(q);
     log.lines << CabrilloQsoLine(q);
   }
   if (log.qsoCount == 0)
@@ -63,7 +82,7 @@ CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const
 }
 
 QString MissingValuesMessage(const std::vector<contest::ContestRow>& faulty) {
-  QString text = QStringLiteral("QSOs sin banda, corresponsal, fecha, hora o intercambio:");
+  QString text = QStringLiteral("QSOs sin banda, modo, corresponsal, fecha, hora o intercambio válidos:");
   const size_t shown = std::min<size_t>(faulty.size(), 20);
   for (size_t i = 0; i < shown; ++i) {
     const contest::ContestRow& q = faulty[i];

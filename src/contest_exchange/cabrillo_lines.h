@@ -8,11 +8,17 @@
 
 namespace contest_exchange {
 
-// The frequency field for a stored band ("40m" -> "7000"); any other band unchanged.
+// The frequency field for a stored band: kHz on HF ("40m" -> "7000"), the band designator above
+// 30 MHz ("6m" -> "50", "2m" -> "144"); empty for a band Cabrillo cannot be given.
 QString CabrilloFrequency(const QString& band);
+// The mode field: "PH" for "SSB" and "FM", "CW", "DG" and "RY" as they are; empty for any other.
+QString CabrilloMode(const QString& mode);
+// True when the stored date ("yyyymmdd") and time ("hhmm") are a real date and time of day.
+bool IsCabrilloDate(const QString& yyyymmdd);
+bool IsCabrilloTime(const QString& hhmm);
 
 // One QSO line without its line end: 79 characters when every value fits its width. Values are
-// never cut; a frequency of six or more digits still gets one blank after "QSO:".
+// never cut.
 QString CabrilloQsoLine(const contest::ContestRow& qso);
 
 struct CabrilloLog {
@@ -20,13 +26,14 @@ struct CabrilloLog {
   Outcome outcome = Outcome::Ok;
   QStringList lines;               // the QSO lines (Ok)
   int qsoCount = 0;
-  std::vector<contest::ContestRow> faulty;  // QSOs without band, call, date, time or exchange (MissingValues)
+  std::vector<contest::ContestRow> faulty;  // QSOs that cannot make a valid line (MissingValues)
 };
 // The QSO lines of a contest's QSOs in the order given. A QSO under another own callsign (exact
-// comparison) stops it; QSOs whose line would lose a field are all listed instead of written.
+// comparison) stops it; QSOs that would give no valid Cabrillo 3.0 line (a value missing, or a band,
+// mode, date or time Cabrillo cannot take) are all listed instead of written.
 CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const QString& ownCall);
 
-// "QSOs sin banda, corresponsal, fecha, hora o intercambio:" and the QSOs (at most 20).
+// "QSOs sin banda, modo, corresponsal, fecha, hora o intercambio válidos:" and the QSOs (at most 20).
 QString MissingValuesMessage(const std::vector<contest::ContestRow>& faulty);
 
 // The values of the header lines.

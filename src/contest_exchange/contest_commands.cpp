@@ -129,15 +129,13 @@ int ImportCabrilloFt8(const QString& contestName, const QString& ownCall, const 
         platform::MsgBox(plan.badOwnCall + QStringLiteral(" no es la SD ") + ownCall, platform::vbInformation,
                          kInformTitle);
         return 0;
-      case CabrilloImportPlan::Outcome::UnknownFrequency:
-        platform::MsgBox(QStringLiteral("En el archivo ") + path + QStringLiteral("\r\nla frecuencia ") +
-                             plan.badFrequency + QStringLiteral(" no es de ninguna banda!"),
-                         platform::vbCritical, kInformTitle);
-        return 0;
       case CabrilloImportPlan::Outcome::Ok:
         break;
     }
     const CabrilloImportResult r = StoreCabrilloImport(contestName, serialType, plan.qsos);
+    if (!plan.skipped.empty())
+      platform::MsgBox(QStringLiteral("En el archivo ") + path + QStringLiteral("\r\n") + SkippedLinesMessage(plan.skipped),
+                       platform::vbExclamation, kInformTitle);
     if (r.repeated != 0)
       platform::MsgBox(QStringLiteral("No se agregaron ") + QString::number(r.repeated) +
                            QStringLiteral(" QSOs por estar repetidos en ") + path,

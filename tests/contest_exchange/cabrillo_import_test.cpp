@@ -96,12 +96,40 @@ TEST(CabrilloPlan, ReadsRowsAndRefusesTheWholeFileOnABadLine) {
   p = PlanCabrilloImport(good + "QSO: 7074 DG 2024-03-15 1408 LU1ABC 599 1\r\n", "LU1ABC");
   EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::TooFewColumns);
 
-  p = PlanCabrilloImport(good + "QSO: 9000 DG 2024-03-15 1408 LU1ABC 599 1 LU2DEF 599 2\r\n", "LU1ABC");
-  EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::UnknownFrequency);
-  EXPECT_EQ(p.badFrequency, "9000");
 
   EXPECT_EQ(PlanCabrilloImport("START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "LU1ABC").outcome,
             CabrilloImportPlan::Outcome::NoQsoLines);
+}
+
+TEST(CabrilloPlan, LinesTheExportsCannotWriteAreSkippedAndListed) {
+  const QString ok = "QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2";
+  const QStringList bad = {
+      "QSO: 9000 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",     // no band
+      "QSO: 18100 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",    // 17 m: no contest band
+      "QSO: 10136 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",    // 30 m
+      "QSO: 24915 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",    // 12 m
+      "QSO: 5357 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",     // 60 m
+      "QSO: 432 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2",      // 70 cm
+      "QSO: 7074 DG 2024-6-1 1406 LU1ABC 599 1 EA2AA 599 2",       // date not yyyy-mm-dd
+      "QSO: 7074 DG 2024-02-30 1406 LU1ABC 599 1 EA2AA 599 2",     // no such day
+      "QSO: 7074 DG 20240315 1406 LU1ABC 599 1 EA2AA 599 2",
+      "QSO: 7074 DG 2024-03-15 12:00 LU1ABC 599 1 EA2AA 599 2",    // time not hhmm
+      "QSO: 7074 DG 2024-03-15 2575 LU1ABC 599 1 EA2AA 599 2",
+      "QSO: 7074 DG 2024-03-15 2400 LU1ABC 599 1 EA2AA 599 2",
+  };
+  const CabrilloImportPlan p = PlanCabrilloImport(ok + "\r\n" + bad.join("\r\n") + "\r\n" + ok.toLower(), "LU1ABC");
+  ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
+  EXPECT_EQ(p.qsoLines, bad.size() + 2);
+  EXPECT_EQ(p.qsos.size(), 2u);
+  ASSERT_EQ(p.skipped.size(), size_t(bad.size()));
+  for (qsizetype i = 0; i < bad.size(); ++i) {
+    EXPECT_EQ(p.skipped[size_t(i)].line, i + 2);
+    EXPECT_EQ(p.skipped[size_t(i)].text, bad[i]);
+  }
+  EXPECT_EQ(SkippedLinesMessage({p.skipped[0], p.skipped[6]}),
+            "QSOs no incluidos (banda, fecha u hora no válidas):\r\nlínea 2: " + bad[0] + "\r\nlínea 8: " + bad[6]);
+  std::vector<SkippedCabrilloLine> many(25, SkippedCabrilloLine{3, "x"});
+  EXPECT_TRUE(SkippedLinesMessage(many).endsWith("\r\nlínea 3: x\r\n... (25 en total)"));
 }
 
 TEST(CabrilloPlan, LineEndsOfEveryKind) {

@@ -18,16 +18,16 @@ TEST(CabrilloLines, GoldenLinesPerBandAndMode) {
       {qso("DG", "20m", "EA1AA", "20240315", "2359", "12", "BA"),
        "QSO: 14000 DG 2024-03-15 2359 LU1ABC        599 12     EA1AA         599 BA    "},
       {qso("FM", "6m", "LU2DEF", "20240315", "1200"),
-       "QSO: 52000 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
+       "QSO:    50 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
       {qso("CW", "80m", "LU2DEF", "20240315", "1200"),
        "QSO:  3500 CW 2024-03-15 1200 LU1ABC        599 001    LU2DEF        599 001   "},
       {qso("SSB", "15m", "LU2DEF", "20240315", "1200"),
        "QSO: 21000 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
       {qso("SSB", "10m", "LU2DEF", "20240315", "1200"),
        "QSO: 28000 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
-      // Six digits still leave a blank after the tag.
+      // Above 30 MHz the band designator.
       {qso("FM", "2m", "LU2DEF", "20240315", "1200"),
-       "QSO: 144000 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
+       "QSO:   144 PH 2024-03-15 1200 LU1ABC         59 001    LU2DEF         59 001   "},
       // Long values are written whole and push the rest right.
       {qso("CW", "40m", "LU2DEF/MOBILE1", "20240315", "1200", "1234567", "8"),
        "QSO:  7000 CW 2024-03-15 1200 LU1ABC        599 1234567 LU2DEF/MOBILE1 599 8     "},
@@ -39,9 +39,29 @@ TEST(CabrilloLines, GoldenLinesPerBandAndMode) {
   EXPECT_EQ(CabrilloQsoLine(qso("SSB", "40m", "LU2DEF", "20240315", "1405")).size(), 79);
 }
 
-TEST(CabrilloLines, OtherBandsAreWrittenAsStored) {
-  EXPECT_EQ(CabrilloFrequency("30m"), "30m");
+TEST(CabrilloLines, ValuesCabrilloCannotTakeAreListedNotWritten) {
+  EXPECT_EQ(CabrilloFrequency("30m"), "");
   EXPECT_EQ(CabrilloFrequency(""), "");
+  struct Case {
+    contest::ContestRow q;
+  } cases[] = {{qso("CW", "30m", "A1", "20240101", "1000")},  {qso("CW", "70cm", "A1", "20240101", "1000")},
+               {qso("FT8", "40m", "A1", "20240101", "1000")}, {qso("cw", "40m", "A1", "20240101", "1000")},
+               {qso("CW", "40m", "A1", "2024011", "1000")},   {qso("CW", "40m", "A1", "20240230", "1000")},
+               {qso("CW", "40m", "A1", "2024-6-1", "1000")},  {qso("CW", "40m", "A1", "20240101", "12:00")},
+               {qso("CW", "40m", "A1", "20240101", "2575")},  {qso("CW", "40m", "A1", "20240101", "2400")},
+               {qso("CW", "40m", "A 1", "20240101", "1000")}, {qso("CW", "40m", "A1", "20240101", "1000", "5 9")}};
+  for (const Case& c : cases) {
+    const CabrilloLog log = BuildCabrilloLog({qso("CW", "40m", "OK1", "20240101", "0900"), c.q}, "LU1ABC");
+    EXPECT_EQ(log.outcome, CabrilloLog::Outcome::MissingValues) << c.q.band.toStdString() << " " << c.q.mode.toStdString();
+    ASSERT_EQ(log.faulty.size(), 1u);
+    EXPECT_TRUE(log.lines.isEmpty());
+  }
+  // Every Cabrillo mode the store can hold.
+  EXPECT_EQ(CabrilloMode("SSB"), "PH");
+  EXPECT_EQ(CabrilloMode("FM"), "PH");
+  EXPECT_EQ(CabrilloMode("CW"), "CW");
+  EXPECT_EQ(CabrilloMode("DG"), "DG");
+  EXPECT_EQ(CabrilloMode("RY"), "RY");
 }
 
 TEST(CabrilloLines, LogStopsAtAnotherOwnCall) {
@@ -67,7 +87,7 @@ TEST(CabrilloLines, NoQsosAndMissingValues) {
   EXPECT_EQ(log.faulty[1].station, "A3");
   EXPECT_TRUE(log.lines.isEmpty());
   EXPECT_EQ(MissingValuesMessage(log.faulty),
-            "QSOs sin banda, corresponsal, fecha, hora o intercambio:\r\n20240101 1001 CW 40m A2\r\n"
+            "QSOs sin banda, modo, corresponsal, fecha, hora o intercambio válidos:\r\n20240101 1001 CW 40m A2\r\n"
             "20240101 1002 CW  A3");
 }
 

@@ -53,7 +53,7 @@ class Commands : public cxtest::DbTest {
   testenv::ScriptedDialogs dialogs;
 };
 
-const char kQso1[] = "QSO: 144000 CW 2024-03-15 1300 LU1ABC        599 002    LU3GHI        599 018   ";
+const char kQso1[] = "QSO:   144 CW 2024-03-15 1300 LU1ABC        599 002    LU3GHI        599 018   ";
 const char kQso2[] = "QSO:  7000 PH 2024-03-15 1405 LU1ABC         59 001    LU2DEF         59 017   ";
 
 }  // namespace
@@ -199,8 +199,6 @@ TEST_F(Commands, ImportRefusalsStoreNothing) {
        "LU7XX no es la SD LU1ABC"},
       {"QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2\r\nQSO: 7074 DG 2024-03-15 1406 LU1ABC\r\n",
        "Al archivo %1\r\nle faltan demasiadas columnas!"},
-      {"QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2\r\nQSO: 9999 DG 2024-03-15 1406 LU1ABC 599 1 EA2AA 599 2\r\n",
-       "En el archivo %1\r\nla frecuencia 9999 no es de ninguna banda!"},
       {"START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "No se encontaron QSOs en el archivo %1\r\npara incluir!"},
   };
   const QString path = folder.file("in.log");
