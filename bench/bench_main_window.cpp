@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include "main_window/form1.h"
 #include "main_window/log_pages.h"
@@ -78,6 +80,83 @@ BENCHMARK(BM_LoadLogPage)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A page in the middle (range 1 = 0) or the last page (range 1 = 1) of the book, read again and
+// again as "Ir" or the page buttons read it; "first_ms" is the first such read after the file was
+// opened or written, when the rows remembered for seeking are found afresh.
+void loadPageAt(benchmark::State& state, bool middle) {
+  const auto log = useLog(state.range(0));
+  startProgram();
+  const int64_t pages = main_window::PageCountFor(log.qsosInUse);
+  const int64_t page = middle ? (pages + 1) / 2 : pages;
+  main_window::MainState().LogPageNumber = page;
+  const int64_t first = middle ? main_window::FirstRowOfPage(page) : main_window::LastPageFirstRow(log.qsosInUse);
+  main_window::Form1& f = platform::SingleForm<main_window::Form1>();
+  QElapsedTimer cold;
+  cold.start();
+  main_window::LoadLogPage(main_window::MainState().CurrentLogName, first);
+  state.counters["first_ms"] = double(cold.nsecsElapsed()) / 1e6;
+  for (auto _ : state) {
+    main_window::LoadLogPage(main_window::MainState().CurrentLogName, first);
+    if (f.ListView2->topLevelItemCount() == 0) state.SkipWithError("empty page");
+  }
+  platform::ResetAllForms();
+}
+void BM_LoadLogPageMiddle(benchmark::State& state) { loadPageAt(state, true); }
+void BM_LoadLogPageLast(benchmark::State& state) { loadPageAt(state, false); }
+BENCHMARK(BM_LoadLogPageMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLogPageLast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The real program, from process start to page 1 painted (offscreen), including its 900 ms start
+// timer. Range 1 = 1: every start is the first start of the file, which builds the count table.
+void BM_ProcessStartToPageOne(benchmark::State& state) {
+  const bool firstStart = state.range(1) != 0;
+  const auto log = useLog(state.range(0));
+  const QString home = QStringLiteral("/tmp/tolvaran-bench/process_%1").arg(state.range(0));
+  QDir(home).removeRecursively();
+  QDir().mkpath(home + QStringLiteral("/tolvaran"));
+  const QString folder = home + QStringLiteral("/tolvaran");
+  const QString db = folder + QStringLiteral("/base0.mdb");
+  QFile::copy(log.path, db);
+  QFile::copy(platform::ProgramFile(QStringLiteral("config.ini")), folder + QStringLiteral("/config.ini"));
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tolvaran");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("TOLVARAN_EXIT_AFTER_PAGE_ONE"), QStringLiteral("1"));
+  const auto run = [&]() {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, {});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+      p.kill();
+      p.waitForFinished();
+      return false;
+    }
+    return true;
+  };
+  // One start not measured: the reference files are copied into the folder, the count table built.
+  if (!run()) state.SkipWithError("the program did not reach page 1");
+  for (auto _ : state) {
+    if (firstStart) {
+      state.PauseTiming();
+      QFile::remove(db);
+      QFile::copy(log.path, db);
+      state.ResumeTiming();
+    }
+    if (!run()) state.SkipWithError("the program did not reach page 1");
+  }
+  state.counters["qsos"] = double(log.qsosInUse);
+}
+BENCHMARK(BM_ProcessStartToPageOne)
+    ->Args({10000, 0})
+    ->Args({1000000, 0})
+    ->Args({10000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 

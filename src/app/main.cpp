@@ -1,5 +1,10 @@
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
 
 #include "keyer/contest_window_link.h"
 #include "keyer/state.h"
@@ -8,6 +13,25 @@
 #include "main_window/translations.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
+
+namespace {
+
+// For measuring start-up from outside: with TOLVARAN_EXIT_AFTER_PAGE_ONE set, the program ends as
+// soon as the list has been painted with page 1 of the log book in use.
+class ExitAfterPageOne : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && main_window::MainState().LogLoaded)
+      QTimer::singleShot(0, [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+      });
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,6 +51,8 @@ int main(int argc, char** argv) {
     platform::ResetAllForms();
     return 1;
   }
+  if (qEnvironmentVariableIsSet("TOLVARAN_EXIT_AFTER_PAGE_ONE"))
+    w.ListView2->viewport()->installEventFilter(new ExitAfterPageOne(&app));
   w.show();
   int rc = 1;
   try {

@@ -61,40 +61,26 @@ QString afterEdge(bool newestFirst) {
          QStringLiteral(" > ?3 OR [Hora] > ?4 OR ([Hora] IS NOT NULL AND ?4 IS NULL) OR ([Hora] IS ?4 AND [id] > ?5))");
 }
 
-// The ids of every edgeStep-th row of a log book from either end, found once by walking the index
-// and kept until the database changes; a page far from both ends then seeks to the nearest edge
-// instead of skipping every row before it.
-struct PageEdges {
-  sqlite3* handle = nullptr;
-  QString path;
-  QString book;
-  int64_t stamp = -1;
-  int64_t step = 0;
-  std::vector<int64_t> ids[2];  // [0] newest first, [1] oldest first: rows step, 2·step, ...
-};
-
-PageEdges& edges() {
-  static PageEdges e;
-  return e;
-}
-
+// A row of the order, as far as seeking past it needs.
 struct Edge {
   QString key, hora;
   bool horaNull = false;
   int64_t id = 0;
 };
 
-Edge edgeRow(store::Database& db, int64_t id) {
-  store::Statement st =
-      db.prepare(QStringLiteral("SELECT ") + store::DateKeySql() + QStringLiteral(", [Hora] FROM Tabla1 WHERE [id]=?"));
-  st.bind(1, id);
-  Edge e;
-  e.id = id;
-  if (st.step()) {
-    e.key = st.text(0);
-    e.horaNull = st.isNull(1);
-    e.hora = st.text(1);
-  }
+// Every edgeStep-th row of a log book from either end, found once by walking the index and kept
+// until the database changes; a page far from both ends then seeks to the nearest edge instead
+// of skipping every row before it.
+struct PageEdges {
+  uint64_t connection = 0;
+  QString book;
+  int64_t stamp = -1;
+  int64_t step = 0;
+  std::vector<Edge> rows[2];  // [0] newest first, [1] oldest first: rows step, 2·step, ...
+};
+
+PageEdges& edges() {
+  static PageEdges e;
   return e;
 }
 
@@ -105,18 +91,36 @@ void bindEdge(store::Statement& st, const Edge& e) {
   st.bind(5, e.id);
 }
 
-// The ids of the rows that follow `after` (or from the start of the order when none), walking the
-// index; every step-th id from there is added to `out` until it holds `want` ids.
+// Adds edges, each `step` rows past the one before (the first `step` rows into the order), until
+// `out` holds `want` of them or the rows run out. The database skips the rows between; only each
+// edge is read from the table.
 void walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, size_t want,
-               std::vector<int64_t>& out) {
-  const bool seek = !out.empty();
-  store::Statement st = db.prepare(QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
-                                   (seek ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst));
-  st.bind(1, logName);
-  if (seek) bindEdge(st, edgeRow(db, out.back()));
-  int64_t n = 0;
-  while (out.size() < want && st.step())
-    if (++n % step == 0) out.push_back(st.integer(0));
+               std::vector<Edge>& out) {
+  const QString select = QStringLiteral("SELECT [id], ") + store::DateKeySql() +
+                         QStringLiteral(", [Hora] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
+  const QString tail = orderBy(newestFirst) + QStringLiteral(" LIMIT 1 OFFSET ?6");
+  const auto read = [](const store::Statement& st) {
+    Edge e;
+    e.id = st.integer(0);
+    e.key = st.text(1);
+    e.horaNull = st.isNull(2);
+    e.hora = st.text(2);
+    return e;
+  };
+  if (out.empty()) {
+    store::Statement first = db.prepare(select + tail);
+    first.bind(1, logName).bind(6, step - 1);
+    if (!first.step()) return;
+    out.push_back(read(first));
+  }
+  store::Statement next = db.prepare(select + afterEdge(newestFirst) + tail);
+  while (out.size() < want) {
+    next.reset();
+    next.bind(1, logName).bind(6, step - 1);
+    bindEdge(next, out.back());
+    if (!next.step()) return;
+    out.push_back(read(next));
+  }
 }
 
 // The ids of `want` rows from position `offset` (counted from 0) in one direction.
@@ -125,15 +129,14 @@ std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool n
   PageEdges& e = edges();
   const int64_t now = sqlite3_total_changes64(db.handle());
   const QString book = countKey(logName);
-  if (e.handle != db.handle() || e.path != db.path() || e.stamp != now || e.book != book || e.step != step) {
+  if (e.connection != db.serial() || e.stamp != now || e.book != book || e.step != step) {
     e = PageEdges{};
-    e.handle = db.handle();
-    e.path = db.path();
+    e.connection = db.serial();
     e.stamp = now;
     e.book = book;
     e.step = step;
   }
-  std::vector<int64_t>& known = e.ids[newestFirst ? 0 : 1];
+  std::vector<Edge>& known = e.rows[newestFirst ? 0 : 1];
   const size_t need = size_t(offset / step);
   if (need > known.size()) walkEdges(db, logName, newestFirst, step, need, known);
   const size_t use = std::min(need, known.size());
@@ -142,7 +145,7 @@ std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool n
   store::Statement st = db.prepare(where + (use ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst) +
                                    QStringLiteral(" LIMIT ?6 OFFSET ?7"));
   st.bind(1, logName);
-  if (use) bindEdge(st, edgeRow(db, known[use - 1]));
+  if (use) bindEdge(st, known[use - 1]);
   st.bind(6, want).bind(7, offset - int64_t(use) * step);
   std::vector<int64_t> ids;
   ids.reserve(size_t(want));
@@ -211,6 +214,7 @@ void ReportQsoCountChange(const QString& logName, int64_t delta) {
 }
 
 void ForgetQsoCounts() {
+  edges() = PageEdges{};
   cache().counts.clear();
   cache().stamp = -1;
 }

@@ -109,6 +109,8 @@ bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) =
 // ---- Database ----
 
 Database::Database(const QString& path, bool create) : path_(path) {
+  static uint64_t opened = 0;
+  serial_ = ++opened;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -92,10 +92,13 @@ class Database {
   QStringList columns(const QString& table);
   QString path() const { return path_; }
   sqlite3* handle() const { return db_; }
+  // Different for every connection opened in this process (a handle's address may be reused).
+  uint64_t serial() const { return serial_; }
 
  private:
   sqlite3* db_ = nullptr;
   QString path_;
+  uint64_t serial_ = 0;
 };
 
 // All-or-nothing group of writes; rolls back unless commit() was called.
