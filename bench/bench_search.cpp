@@ -1,6 +1,6 @@
-// The search window and the ADIF writers on synthetic logs: opening the window over 100,000 QSOs
-// of the book in use, a callsign-pattern and a remarks search, exporting 100,000 result rows, and
-// the whole-database backup of 1,000,000 QSOs.
+// The search window and the ADIF writers on synthetic logs: opening the window and searching
+// (callsign pattern "LU1*", remarks, "*Z*") over books of 10,000 to 1,000,000 QSOs, exporting
+// 100,000 result rows, and the whole-database backup of 1,000,000 QSOs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,6 +79,11 @@ void BM_SearchRemarks(benchmark::State& state) {
   runSearch(state, [](Form6& f) { f.Text8->setText(QStringLiteral("QSL")); });
 }
 
+// A callsign pattern without a fixed start: every QSO of the book goes through LIKE.
+void BM_SearchCallAnywhere(benchmark::State& state) {
+  runSearch(state, [](Form6& f) { f.Text5->setText(QStringLiteral("*Z*")); });
+}
+
 // "Exportar ADIF" of every row: building the file and writing it.
 void BM_ExportAdif(benchmark::State& state) {
   const auto log = useLog(state.range(0), true);
@@ -103,9 +108,10 @@ void BM_Backup(benchmark::State& state) {
   state.counters["rows"] = double(log.totalQsos);
 }
 
-BENCHMARK(BM_OpenSearchWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SearchCallPattern)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchRemarks)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchCallPattern)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRemarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCallAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -111,7 +111,8 @@ bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) =
 Database::Database(const QString& path, bool create) : path_(path) {
   static uint64_t opened = 0;
   serial_ = ++opened;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // One thread uses a connection: no locking on every call.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     const int sys = db_ ? sqlite3_system_errno(db_) : 0;
@@ -127,6 +128,9 @@ Database::Database(const QString& path, bool create) : path_(path) {
   // A file that is not a database fails here rather than on first use.
   try {
     exec(QStringLiteral("PRAGMA foreign_keys=OFF; SELECT count(*) FROM sqlite_master;"));
+    // Searches and pages of a large log read the same pages again and again: keep them here
+    // rather than copying them from the system's cache each time (grows only as used).
+    exec(QStringLiteral("PRAGMA cache_size=-65536;"));
   } catch (const DbError& e) {
     const bool notADatabase = sqlite3_errcode(db_) == SQLITE_NOTADB;
     sqlite3_close(db_);
@@ -242,8 +246,13 @@ QString DateKeySql(const QString& column) {
     return QStringLiteral("substr(") + t + QStringLiteral(",instr(") + t + QStringLiteral(",'/')+1)");
   };
   // No QString::arg here: it would take "%04d" for a place marker.
-  return QStringLiteral("printf('%04d%02d%02d',") + after(rest) + QLatin1Char(',') + before(rest) + QLatin1Char(',') +
-         before(n) + QLatin1Char(')');
+  const QString general = QStringLiteral("printf('%04d%02d%02d',") + after(rest) + QLatin1Char(',') + before(rest) +
+                          QLatin1Char(',') + before(n) + QLatin1Char(')');
+  // The stored form "dd/mm/yyyy" is cut into place at once: building the index over a large log
+  // stays quick.
+  return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]' THEN substr(") +
+         c + QStringLiteral(",7,4)||substr(") + c + QStringLiteral(",4,2)||substr(") + c + QStringLiteral(",1,2) ELSE ") +
+         general + QStringLiteral(" END)");
 }
 
 QString LikePattern(const QString& wildcardPattern) {

@@ -44,9 +44,15 @@ QStringList indexStatements() {
 }
 
 void ensureIndexes(Database& db) {
-  // Replaced by ix_tabla1_log_day, whose date key also reads dates without leading zeros.
+  // The day index is only of use with today's date key; an older one (ix_tabla1_log_date read
+  // "5/7/2024" wrongly) gives way.
   try {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
+    Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='ix_tabla1_log_day'"));
+    if (st.step() && !st.text(0).contains(DateKeySql())) {
+      st.reset();
+      db.exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
+    }
   } catch (const DbError&) {
   }
   for (const QString& sql : indexStatements()) {

@@ -198,10 +198,13 @@ TEST_F(DatabaseTest, DateKeyReadsDayMonthYearBySeparators) {
     EXPECT_EQ(st.text(0), QString(c.key)) << c.fecha;
   }
   // A file made before keeps working: its index on the old key gives way to the new one.
-  Db().exec("CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], [Fecha])");
+  Db().exec("CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], [Fecha]);"
+            "DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_day ON Tabla1([Nombre Log], [Fecha])");
   EnsureSchemaUpToDate();
   EXPECT_FALSE(Db().prepare("SELECT 1 FROM sqlite_master WHERE name='ix_tabla1_log_date'").step());
-  EXPECT_TRUE(Db().prepare("SELECT 1 FROM sqlite_master WHERE name='ix_tabla1_log_day'").step());
+  Statement day = Db().prepare("SELECT sql FROM sqlite_master WHERE name='ix_tabla1_log_day'");
+  ASSERT_TRUE(day.step());
+  EXPECT_TRUE(day.text(0).contains(DateKeySql()));
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
