@@ -79,7 +79,7 @@ bool comparesWithoutCase(Database& db, const QString& table, const QStringList& 
 }
 
 // Rebuilds a table of an older file in its current form (SQLite cannot change a column's
-// collation in place): same rows, same ids, same next id. All or nothing.
+// collation in place): same rows, same ids, same next id, same triggers. All or nothing.
 void rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols) {
   const QStringList present = db.columns(table);
   QStringList common;
@@ -94,11 +94,20 @@ void rebuildWithoutCase(Database& db, const QString& table, const QStringList& c
     st.bind(1, table);
     if (st.step()) seq = st.integer(0);
   }
+  // Triggers go with the dropped table (the per-log-book QSO counts keep theirs): made again after.
+  QStringList triggers;
+  {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND tbl_name=? AND sql IS NOT NULL"));
+    st.bind(1, table);
+    while (st.step()) triggers << st.text(0);
+  }
   db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fresh);
   db.exec(createTable(fresh, cols));
   db.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(fresh, list, table));
   db.exec(QStringLiteral("DROP TABLE ") + table);
   db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
+  for (const QString& sql : triggers) db.exec(sql);
   if (seq) {
     Statement del = db.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"));
     del.bind(1, table);

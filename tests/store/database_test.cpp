@@ -80,6 +80,9 @@ TEST_F(DatabaseTest, AnUpgradedFileComparesWithoutCase) {
              "(9,'SSB','40m','LU9ZZ','LU2BB','01/02/2024','11:00','Log inicial')");
     old.exec("DELETE FROM Tabla1 WHERE id=9; INSERT INTO Tabla1(id,Modo,[Nombre Log]) VALUES(7,'CW','Log inicial')");
     old.exec("INSERT INTO Tabla2(Modo,Estacion,[Nombre Log]) VALUES('CW','LU3CC','CONCURSO')");
+    // A trigger of the file (the QSO counts have such) outlives the rebuild.
+    old.exec("CREATE TABLE Contados(n INTEGER); INSERT INTO Contados VALUES(0);"
+             "CREATE TRIGGER tr_cuenta AFTER INSERT ON Tabla1 BEGIN UPDATE Contados SET n = n + 1; END;");
   }
   EnsureSchemaUpToDate();
   EXPECT_EQ(Db().columns("Tabla1"), Tabla1Columns());
@@ -96,6 +99,7 @@ TEST_F(DatabaseTest, AnUpgradedFileComparesWithoutCase) {
   // The next QSO gets the id after the highest ever given (9), not after the highest left (7).
   AddLogHeaderRow("Otro");
   EXPECT_EQ(Db().lastInsertId(), 10);
+  EXPECT_EQ(count("SELECT n FROM Contados"), 1);
   // Done once: a second start finds nothing to do.
   EnsureSchemaUpToDate();
   EXPECT_EQ(count("SELECT COUNT(*) FROM Tabla1"), 3);
