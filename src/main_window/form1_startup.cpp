@@ -162,6 +162,8 @@ void Form1::Timer2_Timer() {
     s.FirstRunPending = true;
     RunFirstRunSettings();
     if (s.Ending) return;
+    // The folder may already hold a log (someone moving theirs): the log book in use is shown.
+    LoadLogPage(s.CurrentLogName, 1);
     SetFileMenuEnabled(QStringLiteral("1"));
     return;
   }

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Opens a web address or a local file with the desktop's default handler.
+// Opens a web address or a local file with the desktop's default handler; when none can be
+// started, says "No se pudo abrir" and what.
 bool ShellOpen(const QString& target);
 // Starts an outside program detached, with an argument list (never a shell string).
 bool StartProcess(const QString& program, const QStringList& args, const QString& workingDir = {});

@@ -532,6 +532,16 @@ TEST_F(Form1Test, HelpAndHomePagesOpenInTheBrowser) {
   EXPECT_TRUE(dialogs.shellCalls[0].args.value(0).endsWith(QStringLiteral("/ayuda")));
   QTest::mouseDClick(f.Image1, Qt::LeftButton);
   EXPECT_EQ(dialogs.shellCalls.size(), 2u);
+  EXPECT_TRUE(dialogs.messages.empty());
+  // No browser to start: said for each, with what could not be opened.
+  platform::SetShellRecorder([](const platform::ShellCall&) { return false; });
+  f.aywebo->trigger();
+  QTest::mouseDClick(f.Image1, Qt::LeftButton);
+  const QStringList said = dialogs.messageTexts();
+  ASSERT_EQ(said.size(), 2);
+  EXPECT_TRUE(said[0].startsWith(QStringLiteral("No se pudo abrir http")) && said[0].endsWith(QStringLiteral("/ayuda")))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[1].startsWith(QStringLiteral("No se pudo abrir http"))) << said[1].toStdString();
 }
 
 TEST_F(Form1Test, MenuTree) {

@@ -71,8 +71,8 @@ TEST_F(SettingsFlow, FirstRunSavedCreatesLogInicial) {
   st.bind(1, QStringLiteral("Log inicial"));
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.integer(0), 1);
-  // No page is loaded on the first run.
-  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log conn."));
+  // Page 1 of the log book in use is shown.
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log inicial, con 0 QSOs"));
 
   // A later save adds no second header row.
   ASSERT_TRUE(SaveConfig());
@@ -80,6 +80,22 @@ TEST_F(SettingsFlow, FirstRunSavedCreatesLogInicial) {
   st.bind(1, QStringLiteral("Log inicial"));
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.integer(0), 1);
+}
+
+// A folder that already holds a database (a log moved from another computer) but no config.ini.
+TEST_F(SettingsFlow, FirstRunOnAnExistingDatabaseShowsPageOneOfTheLogInUse) {
+  for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC"})
+    mwtest::InsertQso({QStringLiteral("Log inicial"), QString::fromLatin1(call), QStringLiteral("01/02/2024"),
+                       QStringLiteral("10:00")});
+  Form1& f = form();
+  whenDialogOpens([](dialogs::Form2& d) {
+    d.Text1->setText(QStringLiteral("LU1ABC"));
+    d.Command1_Click();
+  });
+  f.Timer2_Timer();
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log inicial, con 3 QSOs"));
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 3);
+  EXPECT_TRUE(f.archivo->isEnabled());
 }
 
 TEST_F(SettingsFlow, FirstRunCancelledEndsWithoutWriting) {
