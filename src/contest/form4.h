@@ -10,6 +10,7 @@
 
 #include "contest/contest_rules.h"
 #include "contest/contest_store.h"
+#include "store/layout_scaling.h"
 
 class QAction;
 class QCheckBox;
@@ -166,6 +167,7 @@ class Form4 : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void reject() override;
 
@@ -186,6 +188,9 @@ class Form4 : public QDialog {
   // The one place keys of the window pass through: the keyer's hook first, then Enter.
   bool handleKey(QKeyEvent* event);
   bool leaving_ = false;
+  // The design layout, from which every size of the window is scaled, and the lists' column widths.
+  store::LayoutArray layout_;
+  std::vector<int> listColumns_, workedColumns_;
 };
 
 // Extension points for the keyer (F-keys, macros, keying port and speed). Every hook is optional.

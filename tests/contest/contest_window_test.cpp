@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimeZone>
 #include <QTimer>
 #include <QGroupBox>
@@ -537,4 +538,32 @@ TEST_F(ContestWindowTest, QtrManualVisiblyBlinksAndTheDarkSchemePaintsTheCheckBo
   f.Check2->click();
   f.Check7->click();
   for (QCheckBox* c : {f.Check7, f.Check2}) EXPECT_EQ(paintedBackground(c), face) << c->objectName().toStdString();
+}
+
+TEST_F(ContestWindowTest, WindowFitsTheScreenAndScalesWithItsSize) {
+  Form4& f = create("ESCALA");
+  ASSERT_TRUE(f.screen());
+  const QRect screen = f.screen()->geometry();
+  EXPECT_LE(f.width(), screen.width());
+  EXPECT_LE(f.height(), screen.height());
+  const QWidget* menu = f.findChild<QWidget*>("menuBar");
+  ASSERT_TRUE(menu);
+  int smallCall = 0;
+  for (const QSize size : {QSize(800, 500), QSize(640, 400), QSize(1400, 900)}) {
+    f.resize(size);
+    ASSERT_EQ(f.size(), size);
+    EXPECT_EQ(menu->geometry(), QRect(0, 0, size.width(), menu->height()));
+    // Every control shows whole, below the menu bar: the MasterCheck panel, the date and time boxes too.
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      if (w == menu || !w->isVisibleTo(&f) || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
+          menu->isAncestorOf(w))
+        continue;
+      const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(f.rect().contains(r)) << w->objectName().toStdString() << " at " << size.width() << "x" << size.height();
+      EXPECT_GE(r.top(), menu->height()) << w->objectName().toStdString();
+    }
+    if (size.width() == 800) smallCall = f.Corresponsal->width();
+  }
+  EXPECT_GT(f.Corresponsal->width(), smallCall);
+  EXPECT_GT(f.Corresponsal->font().pointSizeF(), 13.0);
 }
