@@ -159,3 +159,26 @@ TEST_F(SearchTest, RowCellsAndOpening) {
   EXPECT_TRUE(ReadResultRow(log.db(), "Log inicial", ids["LU1AA"]).has_value());
   EXPECT_FALSE(ReadResultRow(log.db(), "Log inicial", ids["OTHER"]).has_value());
 }
+
+// Dates stored without leading zeros sort by their real date in the search and in the opening
+// list (and so in what is exported from them); same date and minute: the QSO stored last is newest.
+TEST(SearchOrder, ShortDatesAndTies) {
+  setest::LogFixture log;
+  log.add({{"Nombre Log", "Log inicial"}});
+  log.add(MakeQso("JUL05", "5/7/2024", "10:00"));
+  log.add(MakeQso("AUG01", "01/08/2024", "10:00"));
+  log.add(MakeQso("JUN30", "30/06/2024", "10:00"));
+  log.add(MakeQso("TIE1", "02/08/2024", "12:00", {{"Modo", "SSB"}}));
+  log.add(MakeQso("TIE2", "2/8/2024", "12:00", {{"Modo", "CW"}}));
+  const auto calls = [](const std::vector<SearchResultRow>& rows) {
+    std::vector<QString> out;
+    for (const auto& r : rows) out.push_back(r.cellText(kColEstacion));
+    return out;
+  };
+  SearchFilter f;
+  f.logName = "Log inicial";
+  EXPECT_EQ(calls(RunSearch(log.db(), f, nullptr).rows),
+            (std::vector<QString>{"JUN30", "JUL05", "AUG01", "TIE1", "TIE2"}));
+  EXPECT_EQ(calls(LoadOpeningRows(log.db(), "Log inicial")),
+            (std::vector<QString>{"TIE2", "TIE1", "AUG01", "JUL05", "JUN30"}));
+}
