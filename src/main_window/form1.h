@@ -227,6 +227,15 @@ class Form1 : public QMainWindow {
   // "Subir y Chequear Confirmaciones" (hidden, disabled) and its pacing timer.
   void suych_Click();
   void Timer10_Timer();
+  // Hidden database maintenance buttons.
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  // Hidden HamQTH login test.
+  void Command12_Click();
+  // The silent version check; nothing switches Timer4 on.
+  void Timer4_Timer();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -119,6 +119,12 @@ void Form1::connectHandlers() {
   connect(Timer6, &QTimer::timeout, this, &Form1::Timer6_Timer);
   connect(Timer10, &QTimer::timeout, this, &Form1::Timer10_Timer);
   connect(suych, &QAction::triggered, this, &Form1::suych_Click);
+  connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+  connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+  connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+  connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+  connect(Command12, &QPushButton::clicked, this, &Form1::Command12_Click);
+  connect(Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
 
   connect(anterior, &QPushButton::clicked, this, &Form1::anterior_Click);
   connect(menos, &QPushButton::clicked, this, &Form1::menos_Click);

@@ -90,6 +90,15 @@ void QrzLookup(const QString& callsign) {
   });
 }
 
+void HamQthLoginTest() {
+  g_lookupCall = QLatin1String(kHamQthTestCall);
+  const QString url = Services().hamqth + QStringLiteral("/xml.php?u=xy0zq&p=40617395");
+  Request(g_qrz).get(url, LookupTimeoutMs, [](const WebReply& r) {
+    if (r.outcome != WebReply::Ok) return NoConnection();
+    OnQrzLogin(r.text);
+  });
+}
+
 void LdaLookup(const QString& callsign, bool fromEditor) {
   g_lookupCall = callsign;
   const QString base = fromEditor ? Services().lda : LdaWebBase();

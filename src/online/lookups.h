@@ -18,6 +18,10 @@ inline int LookupTimeoutMs = 15000;
 void QrzLookup(const QString& callsign);
 // fromEditor: the QSO editor's button (fixed address, panel without copy buttons).
 void LdaLookup(const QString& callsign, bool fromEditor);
+// The hidden HamQTH login test: a fixed account's login, whose reply goes through the QRZ
+// login handling (a key there starts a query for kHamQthTestCall).
+inline const char* const kHamQthTestCall = "XY1ZZ";
+void HamQthLoginTest();
 // Drops the lookups under way (between tests).
 void ResetLookups();
 

@@ -8,6 +8,7 @@ ServiceUrls Defaults() {
       QStringLiteral("https://www.eqsl.cc"),
       QStringLiteral("https://xmldata.qrz.com"),
       QStringLiteral("https://www.tolvaran-dorudiz.net"),
+      QStringLiteral("https://www.hamqth.com"),
   };
 }
 ServiceUrls g_urls = Defaults();

@@ -10,6 +10,7 @@ struct ServiceUrls {
   QString eqsl;   // eQSL ADIF import page
   QString qrz;    // QRZ XML service
   QString maker;  // the program's own site: version file, help and home pages
+  QString hamqth; // HamQTH XML service (the hidden login test)
 };
 
 ServiceUrls& Services();

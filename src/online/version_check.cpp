@@ -48,8 +48,9 @@ void VersionCheck(const QString& programVersion, bool silent) {
   QString error;
   // The file keeps the last answer of the site, as received.
   const QString webo = platform::ProgramFile(QStringLiteral("webo.txt"));
-  if (!platform::WriteFileAtomically(webo, *body + "\r\n", &error)) {
-    if (!silent) platform::MsgBox(QStringLiteral("No se pudo guardar ") + webo + QStringLiteral(": ") + error, platform::vbCritical);
+  if (!platform::WriteFileAtomically(webo, *body + "\r\n", &error) && !silent) {
+    // The silent check ignores the failure and compares what it downloaded.
+    platform::MsgBox(QStringLiteral("No se pudo guardar ") + webo + QStringLiteral(": ") + error, platform::vbCritical);
     return;
   }
   const QStringList lines = platform::SplitLines(platform::DecodeUtf8OrCp1252(*body));

@@ -13,7 +13,8 @@ std::optional<VersionNumber> ParseVersion(const QString& text);
 // True when the web version is newer than ours, compared major first, then minor, then patch.
 bool UpdateDue(const VersionNumber& own, const VersionNumber& web);
 
-// The manual check: a message in every case. silent: only when an update is due.
+// The manual check: a message in every case. silent: a message only when an update is due, every
+// failure ignored.
 void VersionCheck(const QString& programVersion, bool silent = false);
 
 void OpenHelpPage();
