@@ -87,6 +87,12 @@ void Report(benchmark::State& state, const std::vector<Clock::time_point>& actua
     lastWord.push_back(std::chrono::duration<double, std::milli>(actual[i] - (actual[0] + ideal[i])).count());
   std::sort(lastWord.begin(), lastWord.end());
   const double drift = (lastWord[(lastWord.size() - 1) / 2] + lastWord[lastWord.size() / 2]) / 2.0;
+  std::vector<double> abs;
+  for (size_t i = 0; i < actual.size(); ++i)
+    abs.push_back(std::abs(std::chrono::duration<double, std::milli>(actual[i] - (actual[0] + ideal[i])).count()));
+  std::nth_element(abs.begin(), abs.begin() + abs.size() / 2, abs.end());
+  state.counters["median_edge_error_ms"] = abs[abs.size() / 2];
+  state.counters["edges_over_5ms"] = double(std::count_if(abs.begin(), abs.end(), [](double e) { return e > 5.0; }));
   state.counters["mean_edge_error_ms"] = sum / double(actual.size());
   state.counters["max_edge_error_ms"] = worst;
   state.counters["end_drift_ms"] = drift;
@@ -113,7 +119,6 @@ void BM_KeyerEdgeTiming(benchmark::State& state) {
   }
   Report(state, edges, ideal);
 }
-BENCHMARK(BM_KeyerEdgeTiming)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ReferenceEdgeTiming(benchmark::State& state) {
   const int wpm = int(state.range(0));
@@ -138,7 +143,6 @@ void BM_ReferenceEdgeTiming(benchmark::State& state) {
   }
   Report(state, edges, ideal);
 }
-BENCHMARK(BM_ReferenceEdgeTiming)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ExpandMacro(benchmark::State& state) {
   keyer::MacroContext ctx;
@@ -155,6 +159,12 @@ BENCHMARK(BM_ExpandMacro);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // Keyer and reference side by side at each speed, so both see the machine's load of the moment.
+  for (const int wpm : {20, 30, 40}) {
+    for (const auto& [name, fn] : {std::pair{"BM_KeyerEdgeTiming", &BM_KeyerEdgeTiming},
+                                   std::pair{"BM_ReferenceEdgeTiming", &BM_ReferenceEdgeTiming}})
+      benchmark::RegisterBenchmark(name, fn)->Arg(wpm)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -89,7 +89,21 @@ void CwSender::keyingLoop() {
 }
 
 void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
-  emit runStarted();
+  // The window is told of progress only after the edge due at the same moment: the key first.
+  struct Note {
+    enum Kind { Started, Taken, Speed } kind;
+    QChar ch;
+    int ppm;
+  };
+  std::vector<Note> notes{{Note::Started, QChar(), 0}};
+  const auto tell = [&] {
+    for (const Note& n : notes) {
+      if (n.kind == Note::Started) emit runStarted();
+      if (n.kind == Note::Taken) emit characterTaken(n.ch);
+      if (n.kind == Note::Speed) emit speedChanged(n.ppm);
+    }
+    notes.clear();
+  };
   // The run's time base: every later edge is this plus the ideal length of what came before.
   platform::DeadlineClock::Time deadline = clock_->now();
   bool stopped = false;
@@ -101,16 +115,17 @@ void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
       queue_.remove(0, head_);
       head_ = 0;
     }
-    emit characterTaken(ch);
+    notes.push_back({Note::Taken, ch, 0});
     if (IsSpeedCommand(ch)) {
       const int next = SpeedAfterCommand(speed_.load(), ch);
       speed_.store(next);
-      emit speedChanged(next);
+      notes.push_back({Note::Speed, QChar(), next});
       continue;
     }
     const std::chrono::nanoseconds unit = *UnitForSpeed(speed_.load());
     for (const KeyStep& step : CharacterSteps(ch, 1)) {  // lengths in units
       if (step.key != KeyStep::Key::None) setKeyLocked(step.key == KeyStep::Key::Down);
+      tell();
       deadline += unit * step.waitMs;
       lock.unlock();
       stopped = !sleepTo(deadline);
@@ -122,6 +137,7 @@ void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
     }
   }
   if (keyDown_) setKeyLocked(false);
+  tell();
   // An abort or the end drops what is left; after a stop the queue holds only text sent since.
   if (!stopRequested_) {
     queue_.clear();
