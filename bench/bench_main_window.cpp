@@ -108,10 +108,21 @@ BENCHMARK(BM_LoadLogPageMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(BM_LoadLogPageLast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The real program, from process start to page 1 painted (offscreen), including its 900 ms start
-// timer. Range 1 = 1: every start is the first start of the file, which builds the count table.
+// timer. Range 1 = 1: every start is the first start of the file, which builds the count table;
+// 2: the first start of a file made before the day index read short dates (the index is rebuilt).
 void BM_ProcessStartToPageOne(benchmark::State& state) {
   const bool firstStart = state.range(1) != 0;
-  const auto log = useLog(state.range(0));
+  auto log = useLog(state.range(0));
+  if (state.range(1) == 2) {
+    const QString older = QStringLiteral("/tmp/tolvaran-bench/process_older_%1.mdb").arg(state.range(0));
+    QFile::remove(older);
+    QFile::copy(log.path, older);
+    store::Database db(older);
+    db.exec(QStringLiteral(
+        "DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], "
+        "(substr([Fecha],7,4)||substr([Fecha],4,2)||substr([Fecha],1,2)), [Hora], [Modo])"));
+    log.path = older;
+  }
   const QString home = QStringLiteral("/tmp/tolvaran-bench/process_%1").arg(state.range(0));
   QDir(home).removeRecursively();
   QDir().mkpath(home + QStringLiteral("/tolvaran"));
@@ -154,6 +165,7 @@ BENCHMARK(BM_ProcessStartToPageOne)
     ->Args({1000000, 0})
     ->Args({10000, 1})
     ->Args({1000000, 1})
+    ->Args({1000000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
