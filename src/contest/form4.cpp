@@ -362,6 +362,8 @@ void Form4::build() {
   Timer2->setSingleShot(true);
   Timer3 = make<QTimer>(this, "Timer3");
   Timer3->setInterval(250);
+  Timer4 = make<QTimer>(this, "Timer4");
+  Timer4->setInterval(5000);
 
   setTabOrder(Corresponsal, RSE);
   setTabOrder(RSE, RSR);
@@ -405,6 +407,7 @@ void Form4::setCaptions() {
 void Form4::connectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &Form4::Timer1_Timer);
   connect(Timer3, &QTimer::timeout, this, &Form4::Timer3_Timer);
+  connect(Timer4, &QTimer::timeout, this, &Form4::Timer4_Timer);
   connect(Check2, &QCheckBox::clicked, this, &Form4::Check2_Click);
   connect(Check7, &QCheckBox::toggled, this, &Form4::Check7_Click);
   connect(Combo1, &QComboBox::activated, this, &Form4::Combo1_Click);

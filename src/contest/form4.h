@@ -119,6 +119,7 @@ class Form4 : public QDialog {
   QTimer* Timer1;  // UTC clock
   QTimer* Timer2;  // keyer panel switch (one shot)
   QTimer* Timer3;  // QTR Manual blink
+  QTimer* Timer4;  // master list check; nothing starts it
 
   // ---- operations ----
   // Sets the window up for a contest: captions, list, presets from the store. Used by the chooser.
@@ -145,6 +146,7 @@ class Form4 : public QDialog {
   void Form_Activate();
   void Timer1_Timer();
   void Timer3_Timer();
+  void Timer4_Timer();
   void Check2_Click();
   void Check7_Click();
   void Combo1_Click();

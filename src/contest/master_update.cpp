@@ -11,11 +11,13 @@
 namespace contest {
 namespace {
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("00:00:00"); }
-
 void say(const QString& text) { platform::MsgBox(text, platform::vbExclamation); }
 
 }  // namespace
+
+QString MasterDateText(const QDate& d) {
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("00:00:00");
+}
 
 QString MasterListUrl() { return QStringLiteral("http://www.tolvaran.com.ar/assets/dorudiz/master.txt"); }
 
@@ -48,7 +50,7 @@ MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate) {
   }
   const QString master = platform::ProgramFile(QStringLiteral("master.txt"));
   if (loadedDate.isValid() && webDate <= loadedDate) {
-    say(QStringLiteral("Su archivo Master check con fecha ") + dateText(loadedDate) + QStringLiteral(" está acualizado!"));
+    say(QStringLiteral("Su archivo Master check con fecha ") + MasterDateText(loadedDate) + QStringLiteral(" está acualizado!"));
   } else {
     // Replaced in one step: a failure leaves the old list whole.
     QStringList fileLines = lines;
@@ -60,8 +62,8 @@ MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate) {
       return out;
     }
     out.replaced = true;
-    say(QStringLiteral("Su archivo Master check con fecha ") + dateText(loadedDate) +
-        QStringLiteral(" estaba desacualizado!\r\n\r\nen la web tiene fecha: ") + dateText(webDate) +
+    say(QStringLiteral("Su archivo Master check con fecha ") + MasterDateText(loadedDate) +
+        QStringLiteral(" estaba desacualizado!\r\n\r\nen la web tiene fecha: ") + MasterDateText(webDate) +
         QStringLiteral("\r\n\r\nYa está actualizado!"));
   }
   if (QFile::exists(master)) {

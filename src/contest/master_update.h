@@ -19,6 +19,9 @@ struct MasterUpdateOutcome {
   bool reloaded = false;
 };
 
+// A list's date as the messages write it ("00:00:00" for no list).
+QString MasterDateText(const QDate& date);
+
 // Runs the update with its messages. `loadedDate` is the date of the list in use (invalid: none).
 MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate);
 

@@ -1,0 +1,48 @@
+#include "contest/master_check.h"
+
+#include <QDateTime>
+
+#include "contest/master_update.h"
+#include "main_window/reference_files.h"
+#include "platform/dialogs.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+#include "platform/web_browser.h"
+
+namespace contest {
+
+QByteArray MasterCheckFileBytes(const QByteArray& download) {
+  QByteArray bytes = download;
+  bytes.replace("\n", "\n\r");
+  return bytes + "\r\n";
+}
+
+qint64 MinutesBetweenListDates(const QDate& loadedDate, const QDate& webDate) {
+  // No list in use counts from the zero date, so any list on the site is newer.
+  const QDate from = loadedDate.isValid() ? loadedDate : QDate(1899, 12, 30);
+  const QDateTime a(from, QTime(0, 0), Qt::UTC);
+  const QDateTime b(webDate, QTime(0, 0), Qt::UTC);
+  return a.secsTo(b) / 60;
+}
+
+bool MasterListUpdateWanted(const QDate& loadedDate) {
+  const auto body = platform::OpenURL(MasterListUrl());
+  if (!body) return false;
+  const QString webomc = platform::ProgramFile(QStringLiteral("webomc.txt"));
+  if (!platform::WriteFileAtomically(webomc, MasterCheckFileBytes(*body))) return false;
+  // The first line of the file as written, up to its first carriage return.
+  const auto written = platform::ReadFileBytes(webomc);
+  if (!written) return false;
+  const qsizetype cr = written->indexOf('\r');
+  const QString first = platform::DecodeUtf8OrCp1252(cr < 0 ? *written : written->left(cr));
+  // The 11 characters after the "#" hold the date.
+  const QDate webDate = main_window::DayFirstDate(first.mid(1, 11));
+  if (!webDate.isValid()) return false;
+  if (MinutesBetweenListDates(loadedDate, webDate) <= 0) return false;
+  const int answer = platform::MsgBox(QStringLiteral("Su archivo Master check con fecha ") + MasterDateText(loadedDate) +
+                                          QStringLiteral(" debe actualizarse\r\nLo hace ahora?"),
+                                      platform::vbYesNo | platform::vbQuestion);
+  return answer == platform::vbYes;
+}
+
+}  // namespace contest
