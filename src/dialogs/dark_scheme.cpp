@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace dialogs {
 namespace {
@@ -26,7 +28,42 @@ bool MatchesElement(const QString& objectName) {
 
 bool KeepsOwnBackground(const QString& objectName) { return objectName == QLatin1String("Label5"); }
 
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The caption's text colour on `back`, from the design colour kept on the widget at its first paint.
+void KeepTextReadable(QWidget* w, const QColor& back) {
+  static const char* kDesign = "designTextColor";
+  QVariant design = w->property(kDesign);
+  if (!design.isValid()) {
+    design = w->palette().color(QPalette::WindowText);
+    w->setProperty(kDesign, design);
+  }
+  const QColor text = ReadableTextOn(design.value<QColor>(), back);
+  // Only the caption role: the text and button roles pass on to the boxes, lists and buttons
+  // inside a frame, which keep their own light backgrounds.
+  SetRole(w, QPalette::WindowText, text);
+}
+
 }  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableTextOn(const QColor& design, const QColor& back) {
+  constexpr double kReadable = 4.5;
+  if (back.lightness() >= 128 || ContrastRatio(design, back) >= kReadable) return design;
+  const QColor hsl = design.toHsl();
+  for (int lightness = hsl.lightness(); lightness <= 255; lightness += 5) {
+    const QColor lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
+    if (ContrastRatio(lighter, back) >= kReadable) return lighter;
+  }
+  return QColor(Qt::white);
+}
 
 QColor ColorFromValue(uint32_t value) {
   if (value & 0x80000000u) {
@@ -65,6 +102,7 @@ void ApplyMainWindowColor(QWidget* root, uint32_t color) {
     if (MatchesElement(w->objectName())) {
       w->setAutoFillBackground(true);
       SetRole(w, QPalette::Window, back);
+      KeepTextReadable(w, back);
       // Buttons (the check boxes) fill with their own background role, not the window's.
       if (w->backgroundRole() != QPalette::Window) SetRole(w, w->backgroundRole(), back);
     } else if (KeepsOwnBackground(w->objectName())) {

@@ -25,8 +25,15 @@ const QStringList& SchemeElementNames();
 
 // Sets the background of `root` and of its own elements (not those of windows it owns) to `color`,
 // then the log list "ListView2" to light grey when `color` is the dark colour, else to the window
-// background. The F5 hint "Label5" keeps its own opaque button-face background.
+// background. The F5 hint "Label5" keeps its own opaque button-face background. On the dark colour
+// the captions keep their design colours where readable and are lightened where not.
 void ApplyMainWindowColor(QWidget* root, uint32_t color);
+
+// The text colour drawn on `back`: the design colour itself, or on a dark background, when it would
+// not stand out (contrast below 4.5:1), the same hue made lighter until it does.
+QColor ReadableTextOn(const QColor& design, const QColor& back);
+// Contrast ratio of two colours (1 to 21), from their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // The box "Oscura": dark when ticked, normal when clear.
 inline void ApplyDarkScheme(QWidget* root, bool dark) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTreeWidget>
+#include <vector>
 
 #include "dialogs/dark_scheme.h"
 
@@ -77,6 +78,41 @@ TEST(DarkScheme, PaintsTheListedElementsOnlyAndComesBack) {
   dialogs::ApplyMainWindowColor(&main, 0x0000FF);
   EXPECT_EQ(Back(frame), QColor(255, 0, 0));
   EXPECT_EQ(list->palette().color(QPalette::Base), app.color(QPalette::Base));
+}
+
+// Dark blue, dark green and black captions cannot be read on dark grey: they are lightened in their
+// hue on the dark scheme and get their design colour back on the normal one.
+TEST(DarkScheme, CaptionsStayReadableAndComeBackToTheirDesignColour) {
+  QMainWindow main;
+  auto* central = new QWidget(&main);
+  main.setCentralWidget(central);
+  struct Case { const char* name; QColor design; };
+  const Case cases[] = {{"Frame1", QColor(0, 0, 128)}, {"Label7", QColor(0, 128, 0)}, {"Check2", QColor(0, 0, 192)},
+                        {"Label1_0", QColor(Qt::black)}, {"Label6", QColor(255, 255, 0)}};
+  std::vector<QWidget*> widgets;
+  for (const Case& c : cases) {
+    QWidget* w = QString(c.name).startsWith("Frame") ? static_cast<QWidget*>(new QGroupBox(central))
+                 : QString(c.name).startsWith("Check") ? static_cast<QWidget*>(new QCheckBox(central))
+                                                        : static_cast<QWidget*>(new QLabel(central));
+    w->setObjectName(c.name);
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c.design);
+    w->setPalette(p);
+    widgets.push_back(w);
+  }
+  const QColor dark(64, 64, 64);
+  for (int round = 0; round < 2; ++round) {  // twice: the design colour is not lost on the way
+    dialogs::ApplyDarkScheme(&main, true);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+      const QColor text = widgets[i]->palette().color(QPalette::WindowText);
+      EXPECT_GE(dialogs::ContrastRatio(text, dark), 4.5) << cases[i].name;
+      if (cases[i].design.hslSaturation() > 0) EXPECT_EQ(text.hslHue(), cases[i].design.hslHue()) << cases[i].name;
+    }
+    EXPECT_EQ(widgets.back()->palette().color(QPalette::WindowText), QColor(255, 255, 0));  // already readable
+    dialogs::ApplyDarkScheme(&main, false);
+    for (size_t i = 0; i < widgets.size(); ++i)
+      EXPECT_EQ(widgets[i]->palette().color(QPalette::WindowText), cases[i].design) << cases[i].name;
+  }
 }
 
 }  // namespace
