@@ -31,7 +31,8 @@ QStringList WorkedBeforeLines(const QString& logName, const QString& call) {
   QString sql = QStringLiteral(
       "SELECT [MyCall], [Estacion], [Banda], [Modo], [Fecha], [Hora] FROM Tabla1 "
       "WHERE [Nombre Log] = ? AND [Estacion] LIKE ? ESCAPE '\\'");
-  if (!fixed.isEmpty()) sql += QStringLiteral(" AND [Estacion] >= ? AND [Estacion] < ?");
+  if (!fixed.isEmpty())
+    sql += QStringLiteral(" AND [Estacion] COLLATE NOCASE >= ? AND [Estacion] COLLATE NOCASE < ?");
   sql += QStringLiteral(" ORDER BY ") + store::DateKeySql() + QStringLiteral(", [Hora], [id]");
   store::Statement st = db.prepare(sql);
   st.bind(1, logName).bind(2, store::LikePattern(call + u'*'));

@@ -29,18 +29,9 @@ SqlQuery BuildSearchQuery(const SearchFilter& f) {
     const QString pattern = store::LikePattern(anywhere ? QLatin1Char('*') + text + QLatin1Char('*') : text);
     // The callsign index narrows a pattern with a fixed start to a few ranges; LIKE decides.
     if (QLatin1String(column) == QLatin1String("Estacion")) {
-      const std::vector<store::TextRange> ranges = store::LikeNarrowingRanges(pattern);
-      QStringList terms;
-      for (const store::TextRange& r : ranges) {
-        if (r.upper.isNull()) {
-          terms << QStringLiteral("[%1]>=?").arg(QLatin1String(column));
-          q.params << r.lower;
-        } else {
-          terms << QStringLiteral("([%1]>=? AND [%1]<?)").arg(QLatin1String(column));
-          q.params << r.lower << r.upper;
-        }
-      }
-      if (!terms.isEmpty()) q.sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + u')';
+      const store::NarrowingSql n = store::LikeNarrowingSql(QLatin1String(column), pattern);
+      q.sql += n.sql;
+      q.params << n.params;
     }
     q.sql += QStringLiteral(" AND [%1] LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
     q.params << pattern;

@@ -169,6 +169,23 @@ std::vector<TextRange> LikeNarrowingRanges(QStringView likePattern) {
   return out;
 }
 
+NarrowingSql LikeNarrowingSql(const QString& column, QStringView likePattern) {
+  NarrowingSql out;
+  const QString c = QLatin1Char('[') + column + QStringLiteral("] COLLATE NOCASE");
+  QStringList terms;
+  for (const TextRange& r : LikeNarrowingRanges(likePattern)) {
+    out.params << r.lower;
+    if (r.upper.isNull()) {
+      terms << c + QStringLiteral(">=?");
+    } else {
+      terms << QLatin1Char('(') + c + QStringLiteral(">=? AND ") + c + QStringLiteral("<?)");
+      out.params << r.upper;
+    }
+  }
+  if (!terms.isEmpty()) out.sql = QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  return out;
+}
+
 void RegisterLikeFunction(sqlite3* db) {
   for (int args : {2, 3})
     sqlite3_create_function(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,

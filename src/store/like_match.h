@@ -3,6 +3,7 @@
 // letters too, and letters whose capital has another length ("ß" and "SS") match. Matching is
 // linear in the value for each pattern element, whatever the pattern.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 #include <string>
@@ -45,6 +46,15 @@ struct TextRange {
 // character that such a fold reaches, the values with a non-ASCII character at that place are
 // included too.
 std::vector<TextRange> LikeNarrowingRanges(QStringView likePattern);
+
+// The ranges above as a condition on a column, "" when there is none: the text starts with
+// " AND (", and `params` are its values in order. The comparisons ignore ASCII letter case
+// whatever the column's own collation (files made before it was declared).
+struct NarrowingSql {
+  QString sql;
+  QStringList params;
+};
+NarrowingSql LikeNarrowingSql(const QString& column, QStringView likePattern);
 
 // ASCII characters that start the folded form of some non-ASCII character.
 const QString& AsciiReachedByFolding();

@@ -81,42 +81,43 @@ TEST(LikeMatch, AsciiReachedByFoldingIsComplete) {
 }
 
 // A pattern with a fixed start finds through its ranges exactly what the full scan finds,
-// lower-case, accented and folded values included.
+// lower-case, accented and folded values included, also in a file whose columns were made without
+// a case-blind collation.
 TEST(LikeMatch, NarrowingFindsWhatTheFullScanFinds) {
   testenv::TempProgramFolder folder;
+  Db().exec("CREATE TABLE Viejo([id] INTEGER PRIMARY KEY, [Modo] TEXT, [Estacion] TEXT, [Nombre Log] TEXT);"
+            "CREATE INDEX ix_viejo ON Viejo([Nombre Log], [Estacion])");
   const QStringList values = {
       "LU1ABC", "lu1abd", "Lu1XyZ", "LU2AAA", "LU", "LU1", "ÑU1AAA", "ñu1bbb", "SSB", "ßb", "Straße", "STRASSE",
       "strasse", "straẞe", "K1ABC", "\u212A1ABC", "k1abc", "ſun", "SUN", "ﬁre", "FIRE", "W1AW", "ẘ1AW", "ıa", "IA",
       "AA1A", "aa1a", "L%1", "L_1", "l\\1", "Lü1", "~X", "{X", "@X", "`X", "",
   };
-  for (const QString& v : values) {
-    Statement ins = Db().prepare("INSERT INTO Tabla1(Modo,Estacion,[Nombre Log]) VALUES('CW',?,'L')");
-    ins.bind(1, v).run();
+  for (const char* table : {"Tabla1", "Viejo"}) {
+    for (const QString& v : values) {
+      Statement ins = Db().prepare(QStringLiteral("INSERT INTO %1(Modo,Estacion,[Nombre Log]) VALUES('CW',?,'L')").arg(table));
+      ins.bind(1, v).run();
+    }
   }
   const QStringList patterns = {"LU1*", "lu1*", "LU*", "LU1", "Ñ*", "SS*", "STRASS*", "STRAßE", "K1*", "SU*",
                                 "FI*", "W1*", "I*", "AA1?", "L\\%*", "L%1", "L_1", "L\\1", "LÜ*", "~*", "{*",
                                 "@*", "`*", "Z*", "*", "?U1*"};
-  for (const QString& typed : patterns) {
-    const QString pattern = LikePattern(typed.toUpper());
-    const auto ids = [&](const std::vector<TextRange>& ranges) {
-      QString sql = "SELECT id FROM Tabla1 WHERE [Nombre Log]='L' AND Modo<>''";
-      QStringList terms;
-      for (const TextRange& r : ranges) terms << (r.upper.isNull() ? "Estacion>=?" : "(Estacion>=? AND Estacion<?)");
-      if (!terms.isEmpty()) sql += " AND (" + terms.join(" OR ") + ")";
-      sql += " AND Estacion LIKE ? ESCAPE '\\' ORDER BY id";
-      Statement st = Db().prepare(sql);
-      int i = 1;
-      for (const TextRange& r : ranges) {
-        st.bind(i++, r.lower);
-        if (!r.upper.isNull()) st.bind(i++, r.upper);
-      }
-      st.bind(i, pattern);
-      QList<int64_t> out;
-      while (st.step()) out << st.integer(0);
-      return out;
-    };
-    const QList<int64_t> full = ids({});
-    EXPECT_EQ(ids(LikeNarrowingRanges(pattern)), full) << typed.toStdString();
+  for (const char* table : {"Tabla1", "Viejo"}) {
+    for (const QString& typed : patterns) {
+      const QString pattern = LikePattern(typed.toUpper());
+      const auto ids = [&](const NarrowingSql& narrowing) {
+        Statement st = Db().prepare(QStringLiteral("SELECT id FROM %1 WHERE [Nombre Log]='L' AND Modo<>''").arg(table) +
+                                    narrowing.sql + " AND Estacion LIKE ? ESCAPE '\\' ORDER BY id");
+        int i = 1;
+        for (const QString& p : narrowing.params) st.bind(i++, p);
+        st.bind(i, pattern);
+        QList<int64_t> out;
+        while (st.step()) out << st.integer(0);
+        return out;
+      };
+      const QList<int64_t> full = ids({});
+      EXPECT_EQ(ids(LikeNarrowingSql("Estacion", pattern)), full) << table << " " << typed.toStdString();
+      if (typed == "LU1*") EXPECT_EQ(full.size(), 4) << table;  // LU1ABC, lu1abd, Lu1XyZ, LU1
+    }
   }
   // The usual callsign pattern narrows to one range.
   const auto lu1 = LikeNarrowingRanges(LikePattern("LU1*"));
