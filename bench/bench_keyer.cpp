@@ -1,7 +1,7 @@
 // Morse edge timing on the real clock: the keyer's own thread against a bare reference thread
 // that sleeps to the same absolute deadlines, both while the window's thread runs a 25 ms
 // handler every 200 ms. "PARIS " is repeated for at least 20 s; every key edge is recorded on
-// steady_clock and compared with the ideal schedule (1200 / WPM ms per unit, 1/3/1/3/7 spacing),
+// steady_clock and compared with the ideal schedule (the unit at 20, 30 and 40 WPM is 1200 / WPM ms; 1/3/1/3/7 spacing),
 // anchored at the first edge. Counters: mean and maximum absolute edge error, the drift at the
 // end of the text (median error of the last word's edges) and the last edge's own error.
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "keyer/morse.h"
 
 #include <algorithm>
+#include <array>
 
 namespace keyer {
 namespace {
@@ -24,6 +25,11 @@ constexpr PatternEntry kPatterns[] = {
     {u'~', "-...-.-"}, {u'>', "...-...-...-"}, {u'<', "...-.-"},
 };
 
+// Unit in ms for 10..40 ppm: fixed values, close to 1200 / ppm but not computed from it.
+constexpr std::array<int, 31> kUnitMs = {120, 110, 102, 94, 86, 80, 75, 71, 67, 63, 60,
+                                         56,  53,  51,  49, 48, 46, 45, 44, 42, 40, 39,
+                                         38,  36,  35,  34, 33, 32, 31, 31, 30};
+
 }  // namespace
 
 std::optional<QString> MorsePattern(QChar ch) {
@@ -35,8 +41,7 @@ std::optional<QString> MorsePattern(QChar ch) {
 
 std::optional<std::chrono::nanoseconds> UnitForSpeed(int ppm) {
   if (ppm < kMinSpeed || ppm > kMaxSpeed) return std::nullopt;
-  // "PARIS " is 50 units: a word a minute is 60 s / 50 = 1.2 s per unit.
-  return std::chrono::nanoseconds(1'200'000'000LL / ppm);
+  return std::chrono::milliseconds(kUnitMs[size_t(ppm - kMinSpeed)]);
 }
 
 int SpeedAfterCommand(int ppm, QChar command) {

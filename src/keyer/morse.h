@@ -15,7 +15,7 @@ inline constexpr int kMaxSpeed = 40;
 // that keys nothing (space, "+", "#", accented letters, ...).
 std::optional<QString> MorsePattern(QChar ch);
 
-// Unit (dot) length at a speed of 10..40 ppm (words per minute): 1200 / ppm ms; nullopt outside.
+// Unit (dot) length at a speed of 10..40 ppm: a fixed table, about 1200 / ppm ms; nullopt outside.
 std::optional<std::chrono::nanoseconds> UnitForSpeed(int ppm);
 
 // Speed after a speed character of the text: ">" faster by 4, "<" slower by 4, kept in 10..40.

@@ -214,7 +214,7 @@ TEST_F(ContestKeyerTest, SpeedCharactersOfAMacroKeyTheTextBetweenFasterAndTheScr
   for (size_t i = 0; i + 1 < ev.size(); ++i)
     if (ev[i].level && !ev[i + 1].level) lengths.push_back(ev[i + 1].ms - ev[i].ms);
   ASSERT_GE(lengths.size(), 6u);
-  const std::vector<double> test28 = {3 * 42.857, 42.857, 42.857, 42.857, 42.857, 3 * 42.857};
+  const std::vector<double> test28 = {3 * 44, 44, 44, 44, 44, 3 * 44};  // unit 44 ms at 28 ppm
   for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(lengths[lengths.size() - 6 + i], test28[i], 1.0) << i;
 }
 

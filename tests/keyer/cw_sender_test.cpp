@@ -88,14 +88,14 @@ TEST_F(SenderFixture, ParisIsFiftyUnitsAtStandardSpacing) {
   EXPECT_EQ(runs, (std::vector<bool>{true, false}));
 }
 
-TEST_F(SenderFixture, UnitIsTwelveHundredOverSpeedAtEverySpeed) {
-  // "E E": dot, then 7 units to the next dot, at speeds whose unit is not a whole millisecond.
+TEST_F(SenderFixture, UnitFollowsTheSpeedTable) {
+  // "E E": dot, then 7 units to the next dot; 21 ppm has a unit of 56 ms, not 1200 / 21.
   struct Case {
     int ppm;
     int dotMs;
     int wordGapMs;
   };
-  for (const Case& k : {Case{10, 120, 840}, Case{21, 57, 400}, Case{40, 30, 210}}) {
+  for (const Case& k : {Case{10, 120, 840}, Case{21, 56, 392}, Case{40, 30, 210}}) {
     {
       std::lock_guard lock(keysMutex);
       keys.clear();

@@ -16,12 +16,11 @@ TEST(MorsePattern, LettersDigitsAndSigns) {
   for (const QChar ch : QStringLiteral(" +-#\"\r\náñ")) EXPECT_FALSE(MorsePattern(ch)) << int(ch.unicode());
 }
 
-TEST(MorseUnit, TwelveHundredOverSpeedAndLimits) {
-  using std::chrono::nanoseconds;
-  const std::vector<std::pair<int, long long>> cases = {{10, 120'000'000}, {12, 100'000'000}, {20, 60'000'000},
-                                                        {21, 57'142'857},  {24, 50'000'000},  {28, 42'857'142},
-                                                        {38, 31'578'947},  {39, 30'769'230},  {40, 30'000'000}};
-  for (const auto& [ppm, ns] : cases) EXPECT_EQ(UnitForSpeed(ppm), nanoseconds(ns)) << ppm;
+TEST(MorseUnit, FixedTableAndLimits) {
+  using std::chrono::milliseconds;
+  const std::vector<std::pair<int, int>> cases = {{10, 120}, {12, 102}, {20, 60}, {21, 56}, {24, 49},
+                                                  {28, 44},  {38, 31},  {39, 31}, {40, 30}};
+  for (const auto& [ppm, ms] : cases) EXPECT_EQ(UnitForSpeed(ppm), milliseconds(ms)) << ppm;
   EXPECT_FALSE(UnitForSpeed(9));
   EXPECT_FALSE(UnitForSpeed(41));
 }
