@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
-#include "awards/form14.h"
+#include "awards/provinces_window.h"
 #include "awards/main_link.h"
 #include "awards/province_grid.h"
 #include "awards/province_rows.h"

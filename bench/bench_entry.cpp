@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/worked_before.h"

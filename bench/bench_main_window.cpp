@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/page_rules.h"
 #include "main_window/state.h"

@@ -1,6 +1,6 @@
 #include "adif_import/main_link.h"
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 
 namespace adif_import {

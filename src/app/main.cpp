@@ -8,7 +8,7 @@
 
 #include "keyer/contest_window_link.h"
 #include "keyer/state.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
 #include "platform/form_registry.h"

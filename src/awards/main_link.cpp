@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 
 namespace awards {

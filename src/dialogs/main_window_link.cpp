@@ -6,7 +6,7 @@
 
 #include "dialogs/satellite_list_file.h"
 #include "main_window/config_io.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 

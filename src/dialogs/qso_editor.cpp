@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "dialogs/form5.h"
+#include "dialogs/qso_editor_window.h"
 #include "dialogs/main_window_link.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"

@@ -14,7 +14,7 @@
 
 #include "dialogs/ptt_line.h"
 #include "keyer/cw_sender.h"
-#include "keyer/form20.h"
+#include "keyer/macro_editor.h"
 #include "keyer/keying_port.h"
 #include "keyer/morse.h"
 #include "keyer/state.h"

@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 #include <QLabel>
 
-#include "contest/form4.h"
-#include "dialogs/form2.h"
+#include "contest/contest_window.h"
+#include "dialogs/settings_dialog.h"
 #include "keyer/contest_keyer.h"
 #include "platform/form_registry.h"
 

@@ -1,7 +1,7 @@
 #include "main_window/config_io.h"
 
-#include "dialogs/form2.h"
-#include "main_window/form1.h"
+#include "dialogs/settings_dialog.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "online/service_urls.h"
 #include "platform/dialogs.h"

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "main_window/config_io.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
-#include "online/form33.h"
+#include "online/lookup_result_window.h"
 #include "online/links.h"
 #include "online/lookups.h"
 

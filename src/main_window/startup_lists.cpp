@@ -1,7 +1,7 @@
 #include "main_window/startup_lists.h"
 
 #include "dialogs/satellite_list_file.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/dialogs.h"
 #include "store/dxcc_table.h"
 

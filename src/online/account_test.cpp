@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "online/replies.h"
 #include "online/service_urls.h"
 #include "online/url_escape.h"

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "contest_exchange/form13.h"
-#include "dialogs/form2.h"
-#include "main_window/form1.h"
+#include "contest_exchange/contest_analysis_window.h"
+#include "dialogs/settings_dialog.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "online/lda_check.h"
 #include "online/replies.h"

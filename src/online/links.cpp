@@ -1,9 +1,9 @@
 #include "online/links.h"
 
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "dialogs/qso_editor.h"
 #include "online/account_test.h"
-#include "online/form33.h"
+#include "online/lookup_result_window.h"
 #include "online/lda_check_run.h"
 #include "online/lookups.h"
 #include "online/search_upload.h"

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "dialogs/form2.h"
-#include "online/form33.h"
+#include "dialogs/settings_dialog.h"
+#include "online/lookup_result_window.h"
 #include "online/replies.h"
 #include "online/service_urls.h"
 #include "online/url_escape.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "online/replies.h"
 #include "online/upload_console.h"
 #include "online/upload_values.h"

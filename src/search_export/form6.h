@@ -19,6 +19,7 @@ class QTreeView;
 
 namespace search_export {
 
+// Window Form6: "Exportar ...": filters, result list, ADIF export, uploads to LdA and eQSL.
 class Form6 : public QWidget {
   Q_OBJECT
  public:

@@ -1,7 +1,7 @@
 // The search window's way to the provinces grid.
 #include <QPushButton>
 
-#include "awards/form14.h"
+#include "awards/provinces_window.h"
 #include "search_export/form6.h"
 
 namespace search_export {

@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 
 #include "dialogs/qso_editor.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "search_export/result_rows.h"
 #include "store/callsign_rules.h"

@@ -8,7 +8,7 @@
 
 #include "common/file_faults.h"
 #include "common/test_env.h"
-#include "contest/form4.h"
+#include "contest/contest_window.h"
 #include "contest/master_check.h"
 #include "main_window/state.h"
 #include "platform/dialogs.h"

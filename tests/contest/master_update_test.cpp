@@ -4,7 +4,7 @@
 #include <QGroupBox>
 
 #include "common/test_env.h"
-#include "contest/form4.h"
+#include "contest/contest_window.h"
 #include "contest/master_update.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"

@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 
 #include "contest_exchange/contest_commands.h"
-#include "contest_exchange/form13.h"
-#include "contest_exchange/form9.h"
+#include "contest_exchange/contest_analysis_window.h"
+#include "contest_exchange/cabrillo_header_dialog.h"
 #include "contest_fixture.h"
 #include "platform/form_registry.h"
 #include "platform/text_file.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "contest/form4.h"
+#include "contest/contest_window.h"
 #include "contest_exchange/contest_commands.h"
 #include "contest_fixture.h"
 #include "platform/form_registry.h"

@@ -9,11 +9,11 @@
 #include <QTreeWidget>
 
 #include "common/test_env.h"
-#include "dialogs/form3.h"
-#include "dialogs/form5.h"
+#include "dialogs/log_book_chooser.h"
+#include "dialogs/qso_editor_window.h"
 #include "dialogs/main_window_link.h"
 #include "dialogs/qso_editor.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"

@@ -1,7 +1,7 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "dialogs/form3.h"
+#include "dialogs/log_book_chooser.h"
 #include "dialogs/log_books.h"
 #include "editor_fixture.h"
 #include "store/schema.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dialogs/form5.h"
+#include "dialogs/qso_editor_window.h"
 #include "store/schema.h"
 #include "dialogs/qso_editor_rules.h"
 #include "editor_fixture.h"

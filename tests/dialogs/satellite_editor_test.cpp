@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "dialogs/form11.h"
+#include "dialogs/satellite_list_editor.h"
 #include "dialogs/satellite_editor_rules.h"
 #include "dialogs/satellite_list_file.h"
 #include "editor_fixture.h"

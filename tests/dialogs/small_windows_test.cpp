@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dialogs/form10.h"
-#include "dialogs/form16.h"
+#include "dialogs/about_box.h"
+#include "dialogs/profiles_window.h"
 #include "dialogs/profiles_file.h"
 #include "dialogs/qsl_request.h"
 #include "editor_fixture.h"

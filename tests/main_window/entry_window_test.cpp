@@ -10,15 +10,15 @@
 #include <functional>
 #include <map>
 
-#include "dialogs/form2.h"
-#include "dialogs/form5.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/qso_editor_window.h"
 #include "dialogs/ptt_line.h"
 #include "dialogs/satellite_list_file.h"
 #include "main_window/entry_rules.h"
 #include "main_window/fake_audio.h"
 #include "main_window/config_io.h"
-#include "main_window/form1.h"
-#include "main_window/form17.h"
+#include "main_window/main_window.h"
+#include "main_window/worked_before_window.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
 #include "online/links.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QFile>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window_fixture.h"
 #include "platform/form_registry.h"

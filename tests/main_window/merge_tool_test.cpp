@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "contest/master_merge.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
 #include "platform/form_registry.h"

@@ -7,10 +7,10 @@
 #include <QTimer>
 
 #include "dialogs/fake_serial_line.h"
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "dialogs/ptt_line.h"
 #include "main_window/config_io.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "common/file_faults.h"
 #include "main_window_fixture.h"

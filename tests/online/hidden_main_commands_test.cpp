@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "common/file_faults.h"
-#include "online/form33.h"
+#include "online/lookup_result_window.h"
 #include "online/lookups.h"
 #include "online/main_form_fixture.h"
 #include "platform/web_browser.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "contest_exchange/form13.h"
-#include "dialogs/form2.h"
+#include "contest_exchange/contest_analysis_window.h"
+#include "dialogs/settings_dialog.h"
 #include "online/lda_check.h"
 #include "online/lda_check_run.h"
 #include "online/lookups.h"

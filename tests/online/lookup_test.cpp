@@ -11,10 +11,10 @@
 #include <QTimer>
 
 #include "common/test_env.h"
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "online/account_test.h"
 #include "online/fakes.h"
-#include "online/form33.h"
+#include "online/lookup_result_window.h"
 #include "online/links.h"
 #include "online/lookups.h"
 #include "online/service_urls.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_env.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/log_pages.h"
 #include "main_window/state.h"
 #include "online/fakes.h"

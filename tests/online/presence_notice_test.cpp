@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "dialogs/form2.h"
-#include "main_window/form18.h"
+#include "dialogs/settings_dialog.h"
+#include "main_window/closing_countdown_window.h"
 #include "online/main_form_fixture.h"
 
 namespace {

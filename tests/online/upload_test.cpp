@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "common/test_env.h"
-#include "dialogs/form2.h"
+#include "dialogs/settings_dialog.h"
 #include "online/fakes.h"
 #include "online/links.h"
 #include "online/search_upload.h"

@@ -9,7 +9,7 @@
 #include "common/file_faults.h"
 #include "platform/form_registry.h"
 #include "search_export/backup.h"
-#include "search_export/form15.h"
+#include "search_export/adif_backup_window.h"
 #include "search_export/window_fixture.h"
 
 using namespace search_export;

@@ -15,7 +15,7 @@
 #include <QTreeView>
 
 #include "common/file_faults.h"
-#include "dialogs/form5.h"
+#include "dialogs/qso_editor_window.h"
 #include "dialogs/qso_editor.h"
 #include "platform/form_registry.h"
 #include "search_export/form6.h"

@@ -1,0 +1,190 @@
+// The log list: page loader, page commands and sorting.
+#include <QHeaderView>
+#include <optional>
+
+#include "dialogs/qso_editor.h"
+#include "main_window/main_window.h"
+#include "main_window/log_pages.h"
+#include "main_window/page_rules.h"
+#include "main_window/state.h"
+#include "platform/dialogs.h"
+#include "platform/form_registry.h"
+#include "store/database.h"
+#include "store/schema.h"
+
+namespace main_window {
+namespace {
+
+void applyButtons(Form1& f, const PageButtons& b) {
+  f.anterior->setEnabled(b.first);
+  f.menos->setEnabled(b.previous);
+  f.mas->setEnabled(b.next);
+  f.ultima->setEnabled(b.last);
+}
+
+void fillList(QTreeWidget* list, const std::vector<LogPageRow>& rows) {
+  static const QBrush green(QColor(0, 64, 0));
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(rows.size()));
+  for (const LogPageRow& r : rows) {
+    auto* item = new QTreeWidgetItem;
+    for (int c = 0; c < kLogColumns; ++c) {
+      item->setText(c, r[size_t(c)]);
+      if (c >= 1 && c != 17) item->setForeground(c, green);
+    }
+    items << item;
+  }
+  list->addTopLevelItems(items);
+}
+
+struct LoaderGuard {
+  bool busy = false;
+  std::optional<int64_t> pending;
+};
+LoaderGuard& loader() {
+  static LoaderGuard g;
+  return g;
+}
+
+}  // namespace
+
+void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
+  LoaderGuard& g = loader();
+  if (g.busy) {
+    // A load asked for while one runs is done right after it, never mixed into it.
+    g.pending = firstRow;
+    return;
+  }
+  g.busy = true;
+  Form1& f = MainForm();
+  State& s = MainState();
+  for (;;) {
+    f.ListView2->clear();
+    f.ListView2->hide();
+    f.Label9->setText(QStringLiteral("Cargando log ..."));
+    f.Label9->show();
+    f.ProgressBar1->show();
+    bool upgraded = false;
+    for (;;) {
+      try {
+        const QString name = s.CurrentLogName;
+        const int64_t n = QsoCount(name);
+        s.LogPageCount = PageCountFor(n);
+        if (firstRow == 1) s.LogPageNumber = 1;
+        s.LogPageFirstRow = firstRow;
+        f.txt_pagina->setText(QString::number(s.LogPageNumber));
+        f.txt_total->setText(s.LogPageCount == 0 ? QStringLiteral("1") : QString::number(s.LogPageCount));
+        if (n > kPageSize && s.LogPageCount > 1)
+          applyButtons(f, PageButtonsFor(s.LogPageNumber, s.LogPageCount));
+        else if (n <= kPageSize)
+          applyButtons(f, PageButtons{});
+        const std::vector<LogPageRow> rows = ReadLogPage(name, firstRow, n);
+        f.ListView2->clear();
+        fillList(f.ListView2, rows);
+        if (f.sorted_) f.ListView2->sortItems(f.sortKey_, f.sortOrder_);
+        s.LogQsoCount = n;
+        s.LogLoaded = true;
+        f.Label6->setText(QStringLiteral("Log: ") + name + QStringLiteral(", con ") + QString::number(n) +
+                          QStringLiteral(" QSOs"));
+      } catch (const store::DbError& e) {
+        if (e.number() == store::kErrMissingColumn && !upgraded) {
+          upgraded = true;
+          store::UpgradeSchema();
+          ForgetQsoCounts();
+          continue;
+        }
+        platform::MsgBox(QStringLiteral("No se pudo leer el log \"") + s.CurrentLogName + QStringLiteral("\":") +
+                             QStringLiteral("\r\n\r\n") + e.message(),
+                         platform::vbCritical);
+      }
+      break;
+    }
+    f.ListView2->show();
+    f.ProgressBar1->hide();
+    f.Label9->hide();
+    if (!g.pending) break;
+    firstRow = *g.pending;
+    g.pending.reset();
+  }
+  g.busy = false;
+}
+
+void Form1::setPageButtonsFor(int64_t page) {
+  const State& s = MainState();
+  if (s.LogPageCount > 1) applyButtons(*this, PageButtonsFor(page, s.LogPageCount));
+}
+
+void Form1::reloadPage() {
+  ListView2->clear();
+  LoadLogPage(MainState().CurrentLogName, MainState().LogPageFirstRow);
+  Corresponsal->setFocus();
+}
+
+void Form1::anterior_Click() {
+  State& s = MainState();
+  s.LogPageNumber = 1;
+  s.LogPageFirstRow = 1;
+  setPageButtonsFor(1);
+  reloadPage();
+}
+
+void Form1::menos_Click() {
+  State& s = MainState();
+  if (s.LogPageNumber <= 1) return;
+  s.LogPageNumber -= 1;
+  s.LogPageFirstRow = FirstRowOfPage(s.LogPageNumber);
+  setPageButtonsFor(s.LogPageNumber);
+  reloadPage();
+}
+
+void Form1::mas_Click() {
+  State& s = MainState();
+  if (s.LogPageNumber >= s.LogPageCount) return;
+  s.LogPageNumber += 1;
+  s.LogPageFirstRow = FirstRowOfPage(s.LogPageNumber);
+  setPageButtonsFor(s.LogPageNumber);
+  reloadPage();
+}
+
+void Form1::ultima_Click() {
+  State& s = MainState();
+  s.LogPageNumber = s.LogPageCount;
+  s.LogPageFirstRow = LastPageFirstRow(s.LogQsoCount);
+  if (s.LogPageCount > 1) applyButtons(*this, PageButtons{true, true, false, false});
+  reloadPage();
+}
+
+void Form1::Command8_Click() {
+  Corresponsal->setFocus();
+  State& s = MainState();
+  const GoToPage g = GoToPageFor(Text3->text(), s.LogPageNumber, s.LogPageCount);
+  if (g.boxChanged) Text3->setText(g.boxText);
+  if (!g.reload) return;
+  s.LogPageNumber = g.page;
+  setPageButtonsFor(g.page);
+  s.LogPageFirstRow = FirstRowOfPage(g.page);
+  reloadPage();
+}
+
+void Form1::Command11_Click() { reloadPage(); }
+
+void Form1::ListView2_ColumnClick(int column) {
+  sortKey_ = column == 1 ? 3 : column;
+  sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  sorted_ = true;
+  ListView2->sortItems(sortKey_, sortOrder_);
+}
+
+// Opens the double-clicked QSO in the editor, filled from its stored row so a save never writes
+// leftovers of an earlier edit.
+void Form1::ListView2_DblClick() {
+  if (MainState().LogQsoCount == 0) return;
+  QTreeWidgetItem* item = ListView2->currentItem();
+  if (!item) return;
+  bool ok = false;
+  const int64_t id = item->text(1).trimmed().toLongLong(&ok);
+  if (!ok) return;
+  dialogs::OpenQsoInEditor(id, QStringLiteral("Form1"));
+}
+
+}  // namespace main_window
