@@ -8,6 +8,7 @@
 
 #include "common/file_faults.h"
 #include "common/test_env.h"
+#include "contest/master_list_fixture.h"
 #include "contest/contest_window.h"
 #include "contest/master_check.h"
 #include "main_window/state.h"
@@ -23,29 +24,12 @@ namespace {
 
 const char* const kQuestion = "Su archivo Master check con fecha 05/08/2024 debe actualizarse\r\nLo hace ahora?";
 
-class MasterCheckTest : public ::testing::Test {
+class MasterCheckTest : public MasterListFixture {
  protected:
   void SetUp() override {
-    main_window::ResetMainState();
+    MasterListFixture::SetUp();
     main_window::MainState().MasterFileDate = QDate(2024, 8, 5);
     platform::WriteTextLines(folder_.file("master.txt"), {"#05/08/2024", "LU1AA"});
-  }
-  void TearDown() override {
-    platform::SetTransferResponder({});
-    platform::ResetAllForms();
-    main_window::ResetMainState();
-    store::CloseDb();
-  }
-  void serve(std::optional<QByteArray> body) {
-    platform::SetTransferResponder([this, body](const QString& url) {
-      urls.append(url);
-      return body;
-    });
-  }
-  QByteArray file(const QString& name) {
-    QFile f(folder_.file(name));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
   }
   // Starts the timer as nothing in the program does, and lets it tick once.
   void tick(Form4& f) {
@@ -54,9 +38,6 @@ class MasterCheckTest : public ::testing::Test {
     EXPECT_FALSE(f.Timer4->isActive());
   }
 
-  testenv::TempProgramFolder folder_;
-  testenv::ScriptedDialogs dialogs_;
-  QStringList urls;
 };
 
 TEST_F(MasterCheckTest, NothingStartsTheTimer) {

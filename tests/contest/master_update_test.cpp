@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "common/test_env.h"
+#include "contest/master_list_fixture.h"
 #include "contest/contest_window.h"
 #include "contest/master_update.h"
 #include "main_window/state.h"
@@ -16,31 +17,7 @@ using namespace contest;
 
 namespace {
 
-class MasterUpdateTest : public ::testing::Test {
- protected:
-  void SetUp() override { main_window::ResetMainState(); }
-  void TearDown() override {
-    platform::SetTransferResponder({});
-    platform::ResetAllForms();
-    main_window::ResetMainState();
-    store::CloseDb();
-  }
-  void serve(std::optional<QByteArray> body) {
-    platform::SetTransferResponder([this, body](const QString& url) {
-      urls.append(url);
-      return body;
-    });
-  }
-  QByteArray file(const QString& name) {
-    QFile f(folder_.file(name));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }
-
-  testenv::TempProgramFolder folder_;
-  testenv::ScriptedDialogs dialogs_;
-  QStringList urls;
-};
+class MasterUpdateTest : public MasterListFixture {};
 
 TEST_F(MasterUpdateTest, NewerListReplacesMasterAndReloadsTheSuggestions) {
   platform::WriteTextLines(folder_.file("master.txt"), {"#05/08/2024", "LU1AA"});
