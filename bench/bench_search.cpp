@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include "platform/clock.h"
 #include "platform/form_registry.h"
@@ -48,11 +49,15 @@ void closeSearchWindow() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// "Buscar/Exportar" until the list is filled and the window shown.
+// The list as the user first sees it: laid out, its visible rows read and drawn.
+void drawList(Form6& form) { form.ListView2->viewport()->grab(); }
+
+// "Buscar/Exportar" until the window shows the list's first rows and its count.
 void BM_OpenSearchWindow(benchmark::State& state) {
   const auto log = useLog(state.range(0), true);
   for (auto _ : state) {
     OpenSearchWindow();
+    drawList(platform::SingleForm<Form6>());
     state.PauseTiming();
     if (platform::SingleForm<Form6>().ResultCount() != log.qsosInUse) state.SkipWithError("wrong row count");
     closeSearchWindow();
@@ -66,7 +71,11 @@ void runSearch(benchmark::State& state, void (*setFilter)(Form6&)) {
   OpenSearchWindow();
   Form6& form = platform::SingleForm<Form6>();
   setFilter(form);
-  for (auto _ : state) form.Command3_Click();
+  // Until the list shows its first rows and the count.
+  for (auto _ : state) {
+    form.Command3_Click();
+    drawList(form);
+  }
   state.counters["rows"] = form.ResultCount();
   closeSearchWindow();
 }

@@ -372,18 +372,35 @@ void Form6::Label6_Change() {
 
 // ---- opening and closing ----
 
-void Form6::FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement) {
-  Text1->clear();
-  Text2->clear();
-  // The opening draws ID to Satélite and SOTA in dark green.
+namespace {
+
+// The opening draws ID to Satélite and SOTA in dark green.
+unsigned openingGreen() {
   unsigned green = 0;
   for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
-  green |= 1u << kColSota;
-  const int n = int(rows.size());
-  model_->setRows(std::move(rows), green);
+  return green | 1u << kColSota;
+}
+
+}  // namespace
+
+void Form6::FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement) {
+  model_->setRows(std::move(rows), openingGreen());
+  showOpening(statement);
+}
+
+void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement) {
+  model_->setIds(
+      std::move(ids), [](const std::vector<int64_t>& some) { return ReadRowsByIds(store::Db(), some, LdaCell::Trimmed); },
+      openingGreen());
+  showOpening(statement);
+}
+
+void Form6::showOpening(const QString& statement) {
+  Text1->clear();
+  Text2->clear();
   Label13->hide();
   ListView2->show();
-  setCountCaption(QString::number(n));
+  setCountCaption(QString::number(ResultCount()));
   Label7->setText(statement);
 }
 
@@ -411,16 +428,16 @@ void OpenSearchWindow() {
     if (link.setProgressText) link.setProgressText(text);
   };
   progress(QStringLiteral("Cargando ..."));
-  std::vector<SearchResultRow> rows;
+  std::vector<int64_t> ids;
   try {
-    rows = LoadOpeningRows(store::Db(), logName);
+    ids = LoadOpeningIds(store::Db(), logName);
   } catch (const std::exception& e) {
     progress({});
     platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
                      platform::vbCritical);
     return;
   }
-  if (rows.empty()) {
+  if (ids.empty()) {
     platform::MsgBox(QStringLiteral("No hay QSOs para exportar!"), platform::vbExclamation);
     progress({});
     return;
@@ -429,7 +446,7 @@ void OpenSearchWindow() {
   Form6& form = platform::SingleForm<Form6>();
   if (QWidget* owner = link.ownerWindow ? link.ownerWindow() : nullptr; owner && form.parentWidget() != owner)
     form.setParent(owner, form.windowFlags());
-  form.FillFromOpening(std::move(rows), BuildOpeningQuery(logName).sql);
+  form.FillFromOpeningIds(std::move(ids), BuildOpeningQuery(logName).sql);
   progress({});
   form.ShowModal();
 }

@@ -27,13 +27,16 @@ class Form6 : public QWidget {
 
   // Fills the list with the opening's rows (every QSO of the log book, newest first).
   void FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement);
+  // The same from the rows' ids, newest first: the list reads each row as it shows it.
+  void FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement);
   // Shows the window modal over the main window, centred on the screen.
   void ShowModal();
   // The filters as the panel holds them, for the log book in use.
   SearchFilter CurrentFilter() const;
   // The rows as the list shows them, in its order (what the export and the uploads work on).
+  // Rows the list has not shown yet are read now.
   const std::vector<SearchResultRow>& ResultRows() const { return model_->rows(); }
-  int ResultCount() const { return int(model_->rows().size()); }
+  int ResultCount() const { return model_->count(); }
   ResultListModel* Model() const { return model_; }
   // Re-reads one QSO after the editor saved or deleted it.
   void RefreshSearchRow(int64_t id);
@@ -87,6 +90,7 @@ class Form6 : public QWidget {
   void setCountCaption(const QString& caption);
   void Label6_Change();
   void checkDateBox(QLineEdit* box);
+  void showOpening(const QString& statement);
 
   ResultListModel* model_;
   bool searching_ = false;

@@ -68,9 +68,15 @@ void Form6::Command3_Click() {
   Label13->show();
   ListView2->hide();
   const SearchFilter filter = CurrentFilter();
+  unsigned green = 0;
+  for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
   SearchOutcome outcome;
+  std::vector<int64_t> ids;
+  // Without per-record tests only the ids are found; the list reads each row as it shows it.
+  const bool lazy = !HasRecordTests(filter);
   try {
-    outcome = RunSearch(store::Db(), filter, &provinceThroughLink);
+    if (lazy) ids = SearchIds(store::Db(), filter);
+    else outcome = RunSearch(store::Db(), filter, &provinceThroughLink);
   } catch (const std::exception& e) {
     Label13->hide();
     ListView2->show();
@@ -87,12 +93,14 @@ void Form6::Command3_Click() {
     box->setFocus();
     return;
   }
-  unsigned green = 0;
-  for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
-  const int n = int(outcome.rows.size());
-  model_->setRows(std::move(outcome.rows), green);
+  if (lazy)
+    model_->setIds(
+        std::move(ids), [](const std::vector<int64_t>& some) { return ReadRowsByIds(store::Db(), some, LdaCell::Number); },
+        green);
+  else
+    model_->setRows(std::move(outcome.rows), green);
   Label13->hide();
-  setCountCaption(QString::number(n));
+  setCountCaption(QString::number(ResultCount()));
   Label7->setText(BuildSearchQuery(filter).sql);
   ListView2->show();
 }

@@ -21,47 +21,114 @@ int ResultColumnWidthTwips(int column) {
   return column >= 0 && column < kResultColumnCount ? w[column] : 0;
 }
 
+namespace {
+constexpr size_t kPage = 200;  // rows read at once: a screenful and some more
+}
+
 void ResultListModel::setRows(std::vector<SearchResultRow> rows, unsigned greenColumns) {
   beginResetModel();
-  rows_ = std::move(rows);
+  ids_.clear();
+  ids_.reserve(rows.size());
+  read_.clear();
+  read_.reserve(rows.size());
+  for (SearchResultRow& r : rows) {
+    ids_.push_back(r.id);
+    read_.insert_or_assign(r.id, std::move(r));
+  }
+  all_.clear();
+  allValid_ = false;
+  reader_ = nullptr;
   green_ = greenColumns;
   endResetModel();
 }
 
+void ResultListModel::setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns) {
+  beginResetModel();
+  ids_ = std::move(ids);
+  read_.clear();
+  all_.clear();
+  allValid_ = false;
+  reader_ = std::move(reader);
+  green_ = greenColumns;
+  endResetModel();
+}
+
+void ResultListModel::readPositions(size_t from, size_t to) const {
+  std::vector<int64_t> missing;
+  for (size_t i = from; i < to && i < ids_.size(); ++i)
+    if (!read_.count(ids_[i])) missing.push_back(ids_[i]);
+  if (missing.empty() || !reader_) return;
+  // In id order the table is read front to back.
+  std::sort(missing.begin(), missing.end());
+  std::vector<SearchResultRow> rows = reader_(missing);
+  for (SearchResultRow& r : rows) read_.insert_or_assign(r.id, std::move(r));
+}
+
+const SearchResultRow& ResultListModel::row(int i) const {
+  const int64_t id = ids_[size_t(i)];
+  auto it = read_.find(id);
+  if (it == read_.end()) {
+    const size_t page = size_t(i) / kPage * kPage;
+    readPositions(page, page + kPage);
+    it = read_.find(id);
+    // A reader that gave nothing for this id: the row shows empty.
+    if (it == read_.end()) it = read_.emplace(id, SearchResultRow::FromCells(id, {})).first;
+  }
+  return it->second;
+}
+
+const std::vector<SearchResultRow>& ResultListModel::rows() const {
+  if (!allValid_) {
+    readPositions(0, ids_.size());
+    all_.clear();
+    all_.reserve(ids_.size());
+    for (int i = 0; i < count(); ++i) all_.push_back(row(i));
+    allValid_ = true;
+  }
+  return all_;
+}
+
 int ResultListModel::findId(int64_t id) const {
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].id == id) return int(i);
+  for (size_t i = 0; i < ids_.size(); ++i)
+    if (ids_[i] == id) return int(i);
   return -1;
 }
 
 void ResultListModel::replaceRow(int i, const SearchResultRow& r) {
-  rows_[size_t(i)] = r;
+  read_.insert_or_assign(ids_[size_t(i)], r);
+  allValid_ = false;
   emit dataChanged(index(i, 0), index(i, kResultColumnCount - 1));
 }
 
 void ResultListModel::removeRowAt(int i) {
   beginRemoveRows({}, i, i);
-  rows_.erase(rows_.begin() + i);
+  read_.erase(ids_[size_t(i)]);
+  ids_.erase(ids_.begin() + i);
+  allValid_ = false;
   endRemoveRows();
 }
 
 void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
+  readPositions(0, ids_.size());
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.
-  std::vector<int> byPosition(rows_.size());
+  std::vector<const SearchResultRow*> at(ids_.size());
+  for (size_t i = 0; i < at.size(); ++i) at[i] = &row(int(i));
+  std::vector<int> byPosition(ids_.size());
   for (size_t i = 0; i < byPosition.size(); ++i) byPosition[i] = int(i);
-  std::stable_sort(byPosition.begin(), byPosition.end(), [this, column, order](int a, int b) {
-    const int c = rows_[size_t(a)].cell(column).compare(rows_[size_t(b)].cell(column), Qt::CaseInsensitive);
+  std::stable_sort(byPosition.begin(), byPosition.end(), [&at, column, order](int a, int b) {
+    const int c = at[size_t(a)]->cell(column).compare(at[size_t(b)]->cell(column), Qt::CaseInsensitive);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   std::vector<int> newPosition(byPosition.size());
-  std::vector<SearchResultRow> sorted;
-  sorted.reserve(rows_.size());
+  std::vector<int64_t> sorted;
+  sorted.reserve(ids_.size());
   for (size_t i = 0; i < byPosition.size(); ++i) {
     newPosition[size_t(byPosition[i])] = int(i);
-    sorted.push_back(std::move(rows_[size_t(byPosition[i])]));
+    sorted.push_back(ids_[size_t(byPosition[i])]);
   }
-  rows_ = std::move(sorted);
+  ids_ = std::move(sorted);
+  allValid_ = false;
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
@@ -70,12 +137,18 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 int ResultListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kResultColumnCount; }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-  if (role == Qt::DisplayRole) return rows_[size_t(index.row())].cellText(index.column());
+  if (!index.isValid() || index.row() >= count()) return {};
+  if (role == Qt::DisplayRole) {
+    try {
+      return row(index.row()).cellText(index.column());
+    } catch (const std::exception&) {
+      return {};  // a database that cannot be read leaves the cell empty; the next paint tries again
+    }
+  }
   if (role == Qt::ForegroundRole && (green_ >> index.column() & 1u)) return QBrush(DarkGreen());
   return {};
 }

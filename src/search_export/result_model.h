@@ -1,7 +1,10 @@
 #pragma once
-// The result list's rows as a table model: any number of rows, filled in one go.
+// The result list's rows as a table model: any number of rows, either given in one go or given
+// as ids whose rows are read a page at a time as the list shows them.
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "search_export/result_rows.h"
@@ -12,6 +15,9 @@ namespace search_export {
 const QStringList& ResultHeaders();
 int ResultColumnWidthTwips(int column);
 
+// Reads the rows of some QSOs, in the order of their ids.
+using RowReader = std::function<std::vector<SearchResultRow>(const std::vector<int64_t>&)>;
+
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -19,13 +25,18 @@ class ResultListModel : public QAbstractTableModel {
 
   // Replaces every row. `greenColumns` is a bit per column drawn in dark green.
   void setRows(std::vector<SearchResultRow> rows, unsigned greenColumns);
-  const std::vector<SearchResultRow>& rows() const { return rows_; }
-  const SearchResultRow& row(int i) const { return rows_[size_t(i)]; }
+  // Replaces every row by the rows of these ids in this order, read through `reader` when shown.
+  void setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns);
+  int count() const { return int(ids_.size()); }
+  // Every row in list order; rows not read yet are read now.
+  const std::vector<SearchResultRow>& rows() const;
+  // One row, read with its page when not read yet.
+  const SearchResultRow& row(int i) const;
   // Position of the row whose ID is `id`, or -1.
   int findId(int64_t id) const;
   void replaceRow(int i, const SearchResultRow& r);
   void removeRowAt(int i);
-  // Orders the rows by the text of one column (a stable sort).
+  // Orders the rows by the text of one column (a stable sort); reads every row first.
   void sortByColumn(int column, Qt::SortOrder order);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -34,7 +45,13 @@ class ResultListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  std::vector<SearchResultRow> rows_;
+  void readPositions(size_t from, size_t to) const;
+
+  std::vector<int64_t> ids_;                                     // list order
+  mutable std::unordered_map<int64_t, SearchResultRow> read_;  // rows read so far, by id
+  mutable std::vector<SearchResultRow> all_;                   // rows() when allValid_
+  mutable bool allValid_ = false;
+  RowReader reader_;
   unsigned green_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "search_export/column_text.h"
 #include "search_export/cell_text.h"
 #include "store/database.h"
@@ -108,6 +111,69 @@ std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString&
   store::Statement st = prepare(db, BuildOpeningQuery(logName));
   while (st.step()) rows.push_back(RowFromStatement(st, LdaCell::Trimmed));
   return rows;
+}
+
+std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName) {
+  std::vector<int64_t> ids;
+  store::Statement st = prepare(db, BuildDateOrderIdsQuery(logName, true));
+  while (st.step()) ids.push_back(st.integer(0));
+  return ids;
+}
+
+std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vector<int64_t>& ids, LdaCell lda) {
+  std::vector<SearchResultRow> out(ids.size());
+  std::unordered_map<int64_t, size_t> at;
+  at.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) at.emplace(ids[i], i);
+  constexpr size_t kChunk = 250;
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    QString sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [id] IN (?").arg(ResultColumnsSql());
+    for (size_t i = 1; i < n; ++i) sql += QStringLiteral(",?");
+    sql += QLatin1Char(')');
+    store::Statement st = db.prepare(sql);
+    for (size_t i = 0; i < n; ++i) st.bind(int(i) + 1, ids[from + i]);
+    while (st.step()) {
+      SearchResultRow r = RowFromStatement(st, lda);
+      if (const auto it = at.find(r.id); it != at.end()) out[it->second] = std::move(r);
+    }
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (out[i].text.isEmpty()) {
+      std::array<QString, kResultColumnCount> cells;
+      cells[kColIndice] = kNombre1;
+      cells[kColId] = QString::number(ids[i]);
+      out[i] = SearchResultRow::FromCells(ids[i], cells);
+    }
+  }
+  return out;
+}
+
+std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f) {
+  const SearchIdsQuery q = BuildSearchIdsQuery(f);
+  std::vector<int64_t> ids;
+  store::Statement st = prepare(db, q.query);
+  while (st.step()) ids.push_back(st.integer(0));
+  if (q.ordered || ids.empty()) return ids;
+  // The matches put in the book's date order: a bit per id when ids are dense enough, else a
+  // sorted list.
+  std::sort(ids.begin(), ids.end());
+  const int64_t top = ids.back();
+  std::vector<bool> hit;
+  const bool dense = ids.front() >= 0 && top < int64_t(64) * 1024 * 1024;
+  if (dense) {
+    hit.assign(size_t(top) + 1, false);
+    for (int64_t id : ids) hit[size_t(id)] = true;
+  }
+  std::vector<int64_t> ordered;
+  ordered.reserve(ids.size());
+  store::Statement order = prepare(db, BuildDateOrderIdsQuery(f.logName, false));
+  while (order.step()) {
+    const int64_t id = order.integer(0);
+    const bool in = dense ? id >= 0 && id <= top && hit[size_t(id)] : std::binary_search(ids.begin(), ids.end(), id);
+    if (in) ordered.push_back(id);
+  }
+  return ordered;
 }
 
 SearchOutcome RunSearch(store::Database& db, const SearchFilter& f, ProvinceOf provinceOf) {

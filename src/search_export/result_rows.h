@@ -48,6 +48,13 @@ SearchResultRow RowFromStatement(const store::Statement& st, LdaCell lda);
 // Every QSO of the log book, newest first.
 std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString& logName);
 
+// The same QSOs as their ids only, newest first: the list reads their rows as it shows them.
+std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName);
+
+// The rows of the given QSOs in the order given; a QSO no longer stored gives a row of its id
+// whose cells are empty.
+std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vector<int64_t>& ids, LdaCell lda);
+
 struct SearchOutcome {
   enum Status { Ok, BadFrom, BadTo } status = Ok;  // a date box holding no date
   std::vector<SearchResultRow> rows;
@@ -56,6 +63,10 @@ struct SearchOutcome {
 // Runs the search. Province of a callsign for "Solo Argentinos" (empty when not Argentine).
 using ProvinceOf = QString (*)(const QString& callsign);
 SearchOutcome RunSearch(store::Database& db, const SearchFilter& filter, ProvinceOf provinceOf);
+
+// The ids of RunSearch's rows in its order, for a filter without per-record tests
+// (HasRecordTests false).
+std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& filter);
 
 // One QSO of the log book as a result row; nullopt when the log book has no QSO with that id.
 std::optional<SearchResultRow> ReadResultRow(store::Database& db, const QString& logName, int64_t id);

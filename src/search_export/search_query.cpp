@@ -19,10 +19,18 @@ SqlQuery BuildOpeningQuery(const QString& logName) {
   return q;
 }
 
-SqlQuery BuildSearchQuery(const SearchFilter& f) {
-  SqlQuery q;
-  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''").arg(ResultColumnsSql());
-  q.params << f.logName;
+namespace {
+
+// The filter's conditions after the log book's: "" when there is none. `narrowed` tells whether
+// the callsign index narrows them.
+struct Conditions {
+  QString sql;
+  QStringList params;
+  bool narrowed = false;
+};
+
+Conditions FilterConditions(const SearchFilter& f) {
+  Conditions q;
   const auto like = [&q](const char* column, const QString& typed, bool anywhere) {
     const QString text = typed.toUpper();
     if (text.isEmpty()) return;
@@ -32,6 +40,7 @@ SqlQuery BuildSearchQuery(const SearchFilter& f) {
       const store::NarrowingSql n = store::LikeNarrowingSql(QLatin1String(column), pattern);
       q.sql += n.sql;
       q.params << n.params;
+      q.narrowed = !n.sql.isEmpty();
     }
     q.sql += QStringLiteral(" AND [%1] LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
     q.params << pattern;
@@ -52,9 +61,52 @@ SqlQuery BuildSearchQuery(const SearchFilter& f) {
   if (f.s2s) { notEmpty("MYSOTA"); notEmpty("SOTA"); }
   if (f.p2p) { notEmpty("IOTA"); notEmpty("POTA"); }
   if (f.satellite) notEmpty("Nombre_Sat");
-  q.sql += QStringLiteral(" ORDER BY %1 ASC, [Hora] ASC, [id] ASC").arg(store::DateKeySql());
   return q;
 }
+
+QString DateOrderSql(const char* direction) {
+  return QStringLiteral(" ORDER BY %1 %2, [Hora] %2, [id] %2").arg(store::DateKeySql(), QLatin1String(direction));
+}
+
+}  // namespace
+
+SqlQuery BuildSearchQuery(const SearchFilter& f) {
+  SqlQuery q;
+  const Conditions c = FilterConditions(f);
+  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''").arg(ResultColumnsSql()) + c.sql +
+          DateOrderSql("ASC");
+  q.params << f.logName << c.params;
+  return q;
+}
+
+SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& f) {
+  SearchIdsQuery out;
+  const Conditions c = FilterConditions(f);
+  if (c.sql.isEmpty() || c.narrowed) {
+    // The date index gives the whole book in order; a narrowed range is small enough to sort.
+    out.query.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''") + c.sql +
+                    DateOrderSql("ASC");
+    out.query.params << f.logName << c.params;
+    out.ordered = true;
+  } else {
+    // One pass over the table (or an index holding the columns) with the patterns tested first:
+    // "+" keeps the planner from walking the book's index and reading each row out of place.
+    out.query.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE 1") + c.sql +
+                    QStringLiteral(" AND +[Nombre Log]=? AND [Modo]<>''");
+    out.query.params << c.params << f.logName;
+  }
+  return out;
+}
+
+SqlQuery BuildDateOrderIdsQuery(const QString& logName, bool newestFirst) {
+  SqlQuery q;
+  q.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''") +
+          DateOrderSql(newestFirst ? "DESC" : "ASC");
+  q.params << logName;
+  return q;
+}
+
+bool HasRecordTests(const SearchFilter& f) { return !f.from.isEmpty() || !f.to.isEmpty() || f.onlyArgentine; }
 
 SqlQuery BuildRowQuery(const QString& logName, long long id) {
   SqlQuery q;

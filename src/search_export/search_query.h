@@ -44,6 +44,20 @@ SqlQuery BuildOpeningQuery(const QString& logName);
 // literal, letter case ignored) and the reference and satellite ticks; oldest first.
 SqlQuery BuildSearchQuery(const SearchFilter& filter);
 
+// The ids of the search's QSOs, oldest first, for a filter without per-record tests (no date
+// range, not "Solo Argentinos"). `ordered` is true when the statement itself gives the order (no
+// filter, or a callsign with a fixed start that an index narrows); otherwise it only finds the
+// matching ids, which the date order of the whole log book then arranges.
+struct SearchIdsQuery {
+  SqlQuery query;
+  bool ordered = false;
+};
+SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& filter);
+// Every QSO id of a log book in date order, oldest first (descending for the opening's order).
+SqlQuery BuildDateOrderIdsQuery(const QString& logName, bool newestFirst);
+// True when the filter has tests done on each record rather than in the statement.
+bool HasRecordTests(const SearchFilter& filter);
+
 // One QSO of a log book by id (the row refresh).
 SqlQuery BuildRowQuery(const QString& logName, long long id);
 
