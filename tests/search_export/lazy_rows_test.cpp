@@ -1,0 +1,106 @@
+// The result list read a page at a time shows exactly the rows of the list read in one go.
+#include <gtest/gtest.h>
+
+#include "search_export/log_fixture.h"
+#include "search_export/result_model.h"
+#include "search_export/result_rows.h"
+#include "search_export/search_query.h"
+
+using namespace search_export;
+using setest::MakeQso;
+
+namespace {
+
+std::vector<QString> Texts(const std::vector<SearchResultRow>& rows) {
+  std::vector<QString> out;
+  for (const auto& r : rows) out.push_back(QString::number(r.id) + u'|' + r.text);
+  return out;
+}
+
+std::vector<int64_t> Ids(const std::vector<SearchResultRow>& rows) {
+  std::vector<int64_t> out;
+  for (const auto& r : rows) out.push_back(r.id);
+  return out;
+}
+
+class LazyRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log.add({{"Nombre Log", "Log inicial"}});
+    log.db().exec(QStringLiteral("BEGIN"));
+    // More rows than a few pages; repeated dates and callsigns make ties for the sorts.
+    for (int i = 0; i < 700; ++i) {
+      const QString call = QStringLiteral("%1%2X").arg(i % 3 == 0 ? "LU" : i % 3 == 1 ? "ea" : "DL").arg(i % 37);
+      log.add(MakeQso(call, QStringLiteral("%1/%2/2024").arg(1 + i % 28, 2, 10, QChar('0')).arg(1 + i % 12),
+                      QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')),
+                      {{"Obs", i % 5 == 0 ? QStringLiteral("QSL vía buró") : QStringLiteral("tnx %1").arg(i)},
+                       {"Banda", i % 2 ? "20m" : "40m"},
+                       {"POTA", i % 7 == 0 ? "AR-0001" : ""},
+                       {"Nombre Log", i % 10 == 9 ? "Otro log" : "Log inicial"}}));
+    }
+    log.db().exec(QStringLiteral("COMMIT"));
+  }
+  setest::LogFixture log;
+};
+
+}  // namespace
+
+TEST_F(LazyRowsTest, OpeningReadInPagesEqualsTheOpeningReadAtOnce) {
+  const std::vector<SearchResultRow> eager = LoadOpeningRows(log.db(), "Log inicial");
+  ASSERT_GT(eager.size(), 600u);
+  ResultListModel whole, paged;
+  whole.setRows(eager, 0);
+  int reads = 0;
+  paged.setIds(LoadOpeningIds(log.db(), "Log inicial"),
+               [this, &reads](const std::vector<int64_t>& ids) {
+                 ++reads;
+                 return ReadRowsByIds(log.db(), ids, LdaCell::Trimmed);
+               },
+               0);
+  ASSERT_EQ(paged.count(), whole.count());
+  // Scrolled from the end backwards, then a jump to the middle: every cell as read at once.
+  for (int i = paged.count() - 1; i >= 0; i -= 3)
+    EXPECT_EQ(paged.data(paged.index(i, kColObs), Qt::DisplayRole), whole.data(whole.index(i, kColObs), Qt::DisplayRole));
+  EXPECT_EQ(paged.row(paged.count() / 2).text, whole.row(whole.count() / 2).text);
+  EXPECT_GT(reads, 1);  // read in pages, not in one go
+  // Sorted by a column with ties, both ways, then read to the last row.
+  for (const int column : {int(kColEstacion), int(kColBanda), int(kColObs)}) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      whole.sortByColumn(column, order);
+      paged.sortByColumn(column, order);
+      ASSERT_EQ(Texts(paged.rows()), Texts(whole.rows())) << column << " " << order;
+    }
+  }
+  // After a sort, rows read again after a new id list are still the stored ones.
+  paged.setIds(Ids(whole.rows()), [this](const std::vector<int64_t>& ids) { return ReadRowsByIds(log.db(), ids, LdaCell::Trimmed); }, 0);
+  for (int i = 0; i < paged.count(); i += 50) EXPECT_EQ(paged.row(i).text, whole.row(i).text);
+}
+
+TEST_F(LazyRowsTest, IdsOnlySearchFindsTheRowsOfTheFullSearchInItsOrder) {
+  const std::vector<std::function<void(SearchFilter&)>> filters = {
+      [](SearchFilter&) {},                                     // the whole book, from the date index
+      [](SearchFilter& f) { f.station = "lu1*"; },              // a fixed start the index narrows
+      [](SearchFilter& f) { f.station = "*1*"; },               // no fixed start: one pass
+      [](SearchFilter& f) { f.remarks = QString::fromUtf8("VÍA"); },  // accented value, other case
+      [](SearchFilter& f) { f.remarks = "qsl"; f.band = "20M"; },
+      [](SearchFilter& f) { f.pota = true; },                   // a tick alone
+      [](SearchFilter& f) { f.station = "EA*"; f.remarks = "TNX 1*"; },
+      [](SearchFilter& f) { f.station = "ZZ*"; },                // nothing found
+  };
+  for (size_t n = 0; n < filters.size(); ++n) {
+    SearchFilter f;
+    f.logName = "Log inicial";
+    filters[n](f);
+    ASSERT_FALSE(HasRecordTests(f));
+    const SearchOutcome full = RunSearch(log.db(), f, nullptr);
+    const std::vector<int64_t> ids = SearchIds(log.db(), f);
+    EXPECT_EQ(full.rows.empty(), n + 1 == filters.size()) << "filter " << n;
+    EXPECT_EQ(ids, Ids(full.rows)) << "filter " << n;
+    EXPECT_EQ(Texts(ReadRowsByIds(log.db(), ids, LdaCell::Number)), Texts(full.rows)) << "filter " << n;
+  }
+  // A QSO gone since the ids were read shows as an empty row of its id.
+  const std::vector<SearchResultRow> gone = ReadRowsByIds(log.db(), {987654}, LdaCell::Trimmed);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0].id, 987654);
+  EXPECT_EQ(gone[0].cellText(kColEstacion), QString());
+}
