@@ -43,6 +43,27 @@ store::Statement prepare(store::Database& db, const SqlQuery& q) {
   return st;
 }
 
+// Reads the file through a memory map while it lives: a pass over the whole table then reads
+// its pages in place instead of copying each one into the page cache.
+class MappedReads {
+ public:
+  explicit MappedReads(store::Database& db) : db_(db) {
+    store::Statement st = db_.prepare(QStringLiteral("PRAGMA mmap_size"));
+    before_ = st.step() ? st.integer(0) : 0;
+    db_.exec(QStringLiteral("PRAGMA mmap_size=4294967296"));
+  }
+  ~MappedReads() {
+    try {
+      db_.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(before_));
+    } catch (const std::exception&) {
+    }
+  }
+
+ private:
+  store::Database& db_;
+  int64_t before_ = 0;
+};
+
 }  // namespace
 
 SearchResultRow SearchResultRow::FromCells(int64_t id, const std::array<QString, kResultColumnCount>& cells) {
@@ -149,11 +170,16 @@ std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vecto
   return out;
 }
 
+
 std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f) {
   const SearchIdsQuery q = BuildSearchIdsQuery(f);
   std::vector<int64_t> ids;
-  store::Statement st = prepare(db, q.query);
-  while (st.step()) ids.push_back(st.integer(0));
+  std::optional<MappedReads> mapped;
+  if (!q.ordered) mapped.emplace(db);
+  {
+    store::Statement st = prepare(db, q.query);
+    while (st.step()) ids.push_back(st.integer(0));
+  }
   if (q.ordered || ids.empty()) return ids;
   // The matches put in the book's date order: a bit per id when ids are dense enough, else a
   // sorted list.

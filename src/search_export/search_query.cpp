@@ -90,9 +90,10 @@ SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& f) {
     out.ordered = true;
   } else {
     // One pass over the table (or an index holding the columns) with the patterns tested first:
-    // "+" keeps the planner from walking the book's index and reading each row out of place.
+    // "+" keeps the planner from walking the book's or the dates' index and reading each row out
+    // of place.
     out.query.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE 1") + c.sql +
-                    QStringLiteral(" AND +[Nombre Log]=? AND [Modo]<>''");
+                    QStringLiteral(" AND +[Nombre Log]=? AND +[Modo]<>''");
     out.query.params << c.params << f.logName;
   }
   return out;
