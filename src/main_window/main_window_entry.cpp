@@ -137,6 +137,9 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     // The box takes the focus first (it may select its text), then the field's own selection.
     static_cast<QObject*>(box)->event(event);
+    // A box left while another window had the keyboard (a message box that then put the focus
+    // elsewhere) saw no leaving of its own: it loses the focus colour now.
+    if (enteredBox_ && enteredBox_ != box) setBoxColour(enteredBox_, kBoxColour);
     enteredBox_ = box;
     MainState().FocusedEntryField = field;
     setBoxColour(box, kFocusColour);

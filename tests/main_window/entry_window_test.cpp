@@ -410,6 +410,10 @@ TEST_F(EntryWindowTest, ARealMessageBoxOnLeavingPutsTheFocusBackOnce) {
   closer.stop();
   EXPECT_EQ(shown, QStringList{"la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa"});
   EXPECT_EQ(f.focusWidget(), f.Fecha);  // the window's focus, whether or not it is active again
+  // Only the box that has the focus shows the focus colour, once the window has it back.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Fecha->hasFocus(); }, 10000));
+  EXPECT_EQ(f.Fecha->palette().color(QPalette::Base), QColor(192, 192, 255));
+  EXPECT_EQ(f.Hora->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 TEST_F(EntryWindowTest, ARefusedCwReportFallsBackToTheModesDefault) {
