@@ -174,10 +174,14 @@ bool Form7::eventFilter(QObject* watched, QEvent* event) {
   }
   if (edit && event->type() == QEvent::FocusOut && isVisible()) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && (edit == Text3 || edit == Text4 || edit == Text5))
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && (edit == Text3 || edit == Text4 || edit == Text5)) {
+      pendingCheck_ = edit;
       QTimer::singleShot(0, this, [this, edit] {
+        if (pendingCheck_ != edit) return;
+        pendingCheck_ = nullptr;
         if (isVisible()) checkBox(edit);
       });
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -222,6 +226,9 @@ void Form7::reloadContestList() {
 }
 
 void Form7::Command1_Click() {
+  // A quick click leaves the box and presses the button at once: the save checks the date and
+  // time itself, so the same warning must not come a second time from the box.
+  pendingCheck_ = nullptr;
   // A stored date or time that is no real one would spoil every later reader; refuse it here.
   if (!IsRealStoredDate(Text4->text())) {
     QStringList w = EditorDateWarnings(Text4->text());
@@ -262,6 +269,7 @@ void Form7::focusCallsignBox() {
 }
 
 void Form7::Command2_Click() {
+  pendingCheck_ = nullptr;  // a warning about a box of a QSO being deleted would only be in the way
   const int r = platform::MsgBox(QStringLiteral("Elimina el QSO con ") + Text2->text() + QStringLiteral("?"),
                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (r == platform::vbYes) {

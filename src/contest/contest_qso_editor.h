@@ -44,6 +44,8 @@ class Form7 : public QDialog {
 
  private:
   bool checkBox(QLineEdit* box);
+  // The box whose check on leaving still waits for the event loop; a button's own work replaces it.
+  QLineEdit* pendingCheck_ = nullptr;
   void reloadContestList();
   void focusCallsignBox();
 };

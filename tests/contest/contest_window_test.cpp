@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimeZone>
@@ -296,6 +297,40 @@ TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {
   EXPECT_EQ(dialogs_.messageTexts().last(), "Elimina el QSO con LU3BB?");
   EXPECT_EQ(ContestQsoCount("ED"), 1);
   EXPECT_EQ(f.ListView2->topLevelItemCount(), 1);
+}
+
+TEST_F(ContestWindowTest, EditorWarnsOnceWhenAButtonIsClickedStraightFromABadBox) {
+  Form4& f = create("UNA");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  Form7& e = ContestQsoEditor();
+  struct Case {
+    QLineEdit* Form7::*box;
+    QString text;
+    QPushButton* Form7::*button;
+    QStringList messages;
+  };
+  for (const Case& c : {Case{&Form7::Text4, "20261232", &Form7::Command1, {"Error en la fecha, día 32!"}},
+                        Case{&Form7::Text5, "2561", &Form7::Command1, {"Error en la HORA 25!", "Error en los MINUTOS 61!"}},
+                        Case{&Form7::Text4, "20261232", &Form7::Command2, {"Elimina el QSO con LU2AA?"}}}) {
+    QTest::keyClick(f.Corresponsal, Qt::Key_F12);
+    ASSERT_TRUE(e.isVisible());
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    (e.*c.box)->setFocus();
+    (e.*c.box)->setText(c.text);
+    dialogs_.queueMsgAnswer(platform::vbNo);
+    const qsizetype before = dialogs_.messages.size();
+    // Press and release in one go, as a quick click or a tap: the press takes the focus out of the
+    // box before the release runs the button.
+    QTest::mouseClick(e.*c.button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs_.messageTexts().mid(before), c.messages) << c.text.toStdString();
+    if (e.isVisible()) QTest::keyClick(e.*c.box, Qt::Key_Escape);
+    ASSERT_FALSE(e.isVisible());
+  }
+  EXPECT_EQ(ContestRowById(f.ListView2->topLevelItem(0)->text(1).toLongLong())->date, "20240315");
 }
 
 TEST_F(ContestWindowTest, F12InAContestWithoutQsosOpensNothing) {
