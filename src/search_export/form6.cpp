@@ -388,7 +388,8 @@ void Form6::FillFromOpening(std::vector<SearchResultRow> rows, const QString& st
   showOpening(statement);
 }
 
-void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement) {
+void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement, DateRanks ranks) {
+  ranks_ = std::move(ranks);
   model_->setIds(
       std::move(ids), [](const std::vector<int64_t>& some) { return ReadRowsByIds(store::Db(), some, LdaCell::Trimmed); },
       openingGreen());
@@ -429,8 +430,9 @@ void OpenSearchWindow() {
   };
   progress(QStringLiteral("Cargando ..."));
   std::vector<int64_t> ids;
+  DateRanks ranks;
   try {
-    ids = LoadOpeningIds(store::Db(), logName);
+    ids = LoadOpeningIds(store::Db(), logName, &ranks);
   } catch (const std::exception& e) {
     progress({});
     platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
@@ -446,7 +448,7 @@ void OpenSearchWindow() {
   Form6& form = platform::SingleForm<Form6>();
   if (QWidget* owner = link.ownerWindow ? link.ownerWindow() : nullptr; owner && form.parentWidget() != owner)
     form.setParent(owner, form.windowFlags());
-  form.FillFromOpeningIds(std::move(ids), BuildOpeningQuery(logName).sql);
+  form.FillFromOpeningIds(std::move(ids), BuildOpeningQuery(logName).sql, std::move(ranks));
   progress({});
   form.ShowModal();
 }

@@ -28,7 +28,8 @@ class Form6 : public QWidget {
   // Fills the list with the opening's rows (every QSO of the log book, newest first).
   void FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement);
   // The same from the rows' ids, newest first: the list reads each row as it shows it.
-  void FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement);
+  // `ranks` (the book's date order taken with the ids) spare the searches that follow reading it.
+  void FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement, DateRanks ranks = {});
   // Shows the window modal over the main window, centred on the screen.
   void ShowModal();
   // The filters as the panel holds them, for the log book in use.
@@ -93,6 +94,7 @@ class Form6 : public QWidget {
   void showOpening(const QString& statement);
 
   ResultListModel* model_;
+  DateRanks ranks_;
   bool searching_ = false;
   bool checkingDate_ = false;
   int sortOrder_ = 0;  // 0 ascending, 1 descending; every header click reverses it

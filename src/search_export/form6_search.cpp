@@ -75,7 +75,7 @@ void Form6::Command3_Click() {
   // Without per-record tests only the ids are found; the list reads each row as it shows it.
   const bool lazy = !HasRecordTests(filter);
   try {
-    if (lazy) ids = SearchIds(store::Db(), filter);
+    if (lazy) ids = SearchIds(store::Db(), filter, &ranks_);
     else outcome = RunSearch(store::Db(), filter, &provinceThroughLink);
   } catch (const std::exception& e) {
     Label13->hide();

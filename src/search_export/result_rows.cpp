@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 
 #include "search_export/column_text.h"
@@ -134,10 +135,59 @@ std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString&
   return rows;
 }
 
-std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName) {
+namespace {
+
+// What tells whether the file changed since the ranks were taken.
+std::pair<int64_t, int64_t> fileState(store::Database& db) {
+  store::Statement st = db.prepare(QStringLiteral("PRAGMA data_version"));
+  const int64_t version = st.step() ? st.integer(0) : -1;
+  return {sqlite3_total_changes64(db.handle()), version};
+}
+
+bool ranksValid(store::Database& db, const QString& logName, const DateRanks* r) {
+  return r && r->handle == db.handle() && r->logName == logName && !r->byId.empty() &&
+         fileState(db) == std::pair<int64_t, int64_t>(r->changes, r->version);
+}
+
+// The ranks from the book's ids in date order (oldest first when !newestFirst); none when the
+// ids are too sparse for a table by id.
+void takeRanks(store::Database& db, const QString& logName, const std::vector<int64_t>& ids, bool newestFirst,
+               std::pair<int64_t, int64_t> state, DateRanks& r) {
+  r = DateRanks{};
+  int64_t top = -1;
+  for (int64_t id : ids) {
+    if (id < 0) return;
+    top = std::max(top, id);
+  }
+  if (top < 0 || top >= int64_t(64) * 1024 * 1024) return;
+  r.byId.assign(size_t(top) + 1, 0);
+  const size_t n = ids.size();
+  for (size_t i = 0; i < n; ++i) r.byId[size_t(ids[i])] = uint32_t(newestFirst ? n - i : i + 1);
+  r.handle = db.handle();
+  r.logName = logName;
+  r.changes = state.first;
+  r.version = state.second;
+}
+
+// Puts ids of the book in its date order, oldest first.
+void sortByRank(std::vector<int64_t>& ids, const DateRanks& r) {
+  const auto rank = [&r](int64_t id) { return id >= 0 && size_t(id) < r.byId.size() ? r.byId[size_t(id)] : 0u; };
+  std::sort(ids.begin(), ids.end(), [&rank](int64_t a, int64_t b) { return rank(a) < rank(b); });
+}
+
+std::vector<int64_t> readIds(store::Database& db, const SqlQuery& q) {
   std::vector<int64_t> ids;
-  store::Statement st = prepare(db, BuildDateOrderIdsQuery(logName, true));
+  store::Statement st = prepare(db, q);
   while (st.step()) ids.push_back(st.integer(0));
+  return ids;
+}
+
+}  // namespace
+
+std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName, DateRanks* ranks) {
+  const auto state = ranks ? fileState(db) : std::pair<int64_t, int64_t>();
+  std::vector<int64_t> ids = readIds(db, BuildDateOrderIdsQuery(logName, true));
+  if (ranks) takeRanks(db, logName, ids, true, state, *ranks);
   return ids;
 }
 
@@ -171,35 +221,41 @@ std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vecto
 }
 
 
-std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f) {
+std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f, DateRanks* ranks) {
   const SearchIdsQuery q = BuildSearchIdsQuery(f);
-  std::vector<int64_t> ids;
-  std::optional<MappedReads> mapped;
-  if (!q.ordered) mapped.emplace(db);
-  {
-    store::Statement st = prepare(db, q.query);
-    while (st.step()) ids.push_back(st.integer(0));
+  const bool known = ranksValid(db, f.logName, ranks);
+  if (q.ordered) {
+    // A narrowed pattern: the callsign index alone finds the matches; their places come from the
+    // ranks, or else from the statement reading each match's date.
+    if (!(q.narrowed && known)) return readIds(db, q.query);
+    std::vector<int64_t> ids = readIds(db, q.matches);
+    sortByRank(ids, *ranks);
+    return ids;
   }
-  if (q.ordered || ids.empty()) return ids;
-  // The matches put in the book's date order: a bit per id when ids are dense enough, else a
-  // sorted list.
-  std::sort(ids.begin(), ids.end());
-  const int64_t top = ids.back();
-  std::vector<bool> hit;
-  const bool dense = ids.front() >= 0 && top < int64_t(64) * 1024 * 1024;
-  if (dense) {
-    hit.assign(size_t(top) + 1, false);
-    for (int64_t id : ids) hit[size_t(id)] = true;
+  const MappedReads mapped(db);
+  std::vector<int64_t> ids = readIds(db, q.matches);
+  if (ids.empty()) return ids;
+  if (!known) {
+    // The book's date order once, kept for the next searches.
+    const auto state = fileState(db);
+    const std::vector<int64_t> order = readIds(db, BuildDateOrderIdsQuery(f.logName, false));
+    DateRanks fresh;
+    DateRanks& r = ranks ? *ranks : fresh;
+    takeRanks(db, f.logName, order, false, state, r);
+    if (r.byId.empty()) {
+      // Ids too sparse for a table by id: the matches as the date order meets them.
+      std::sort(ids.begin(), ids.end());
+      std::vector<int64_t> out;
+      out.reserve(ids.size());
+      for (int64_t id : order)
+        if (std::binary_search(ids.begin(), ids.end(), id)) out.push_back(id);
+      return out;
+    }
+    sortByRank(ids, r);
+    return ids;
   }
-  std::vector<int64_t> ordered;
-  ordered.reserve(ids.size());
-  store::Statement order = prepare(db, BuildDateOrderIdsQuery(f.logName, false));
-  while (order.step()) {
-    const int64_t id = order.integer(0);
-    const bool in = dense ? id >= 0 && id <= top && hit[size_t(id)] : std::binary_search(ids.begin(), ids.end(), id);
-    if (in) ordered.push_back(id);
-  }
-  return ordered;
+  sortByRank(ids, *ranks);
+  return ids;
 }
 
 SearchOutcome RunSearch(store::Database& db, const SearchFilter& f, ProvinceOf provinceOf) {

@@ -9,6 +9,8 @@
 
 #include "search_export/search_query.h"
 
+struct sqlite3;
+
 namespace store {
 class Database;
 class Statement;
@@ -48,8 +50,19 @@ SearchResultRow RowFromStatement(const store::Statement& st, LdaCell lda);
 // Every QSO of the log book, newest first.
 std::vector<SearchResultRow> LoadOpeningRows(store::Database& db, const QString& logName);
 
+// Each QSO's place in a log book's date order, kept between searches while the file stays
+// unchanged (no write through this connection nor any other), so a search orders its matches
+// without reading their dates.
+struct DateRanks {
+  sqlite3* handle = nullptr;
+  QString logName;
+  int64_t changes = -1, version = -1;
+  std::vector<uint32_t> byId;  // place + 1 by id; 0 for an id not in the book
+};
+
 // The same QSOs as their ids only, newest first: the list reads their rows as it shows them.
-std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName);
+// `ranks`, when given, is filled for later searches.
+std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName, DateRanks* ranks = nullptr);
 
 // The rows of the given QSOs in the order given; a QSO no longer stored gives a row of its id
 // whose cells are empty.
@@ -66,7 +79,9 @@ SearchOutcome RunSearch(store::Database& db, const SearchFilter& filter, Provinc
 
 // The ids of RunSearch's rows in its order, for a filter without per-record tests
 // (HasRecordTests false).
-std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& filter);
+// `ranks`, when given, is used while still valid and filled again when the search had to read the
+// date order anyway.
+std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& filter, DateRanks* ranks = nullptr);
 
 // One QSO of the log book as a result row; nullopt when the log book has no QSO with that id.
 std::optional<SearchResultRow> ReadResultRow(store::Database& db, const QString& logName, int64_t id);

@@ -88,6 +88,9 @@ SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& f) {
                     DateOrderSql("ASC");
     out.query.params << f.logName << c.params;
     out.ordered = true;
+    out.narrowed = c.narrowed;
+    out.matches.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''") + c.sql;
+    out.matches.params = out.query.params;
   } else {
     // One pass over the table (or an index holding the columns) with the patterns tested first:
     // "+" keeps the planner from walking the book's or the dates' index and reading each row out
@@ -95,6 +98,7 @@ SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& f) {
     out.query.sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE 1") + c.sql +
                     QStringLiteral(" AND +[Nombre Log]=? AND +[Modo]<>''");
     out.query.params << c.params << f.logName;
+    out.matches = out.query;
   }
   return out;
 }

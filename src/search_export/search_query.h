@@ -48,9 +48,13 @@ SqlQuery BuildSearchQuery(const SearchFilter& filter);
 // range, not "Solo Argentinos"). `ordered` is true when the statement itself gives the order (no
 // filter, or a callsign with a fixed start that an index narrows); otherwise it only finds the
 // matching ids, which the date order of the whole log book then arranges.
+// `matches` finds the same ids in no particular order (for a narrowed pattern, from the callsign
+// index alone).
 struct SearchIdsQuery {
   SqlQuery query;
   bool ordered = false;
+  bool narrowed = false;
+  SqlQuery matches;
 };
 SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& filter);
 // Every QSO id of a log book in date order, oldest first (descending for the opening's order).

@@ -87,17 +87,32 @@ TEST_F(LazyRowsTest, IdsOnlySearchFindsTheRowsOfTheFullSearchInItsOrder) {
       [](SearchFilter& f) { f.station = "EA*"; f.remarks = "TNX 1*"; },
       [](SearchFilter& f) { f.station = "ZZ*"; },                // nothing found
   };
-  for (size_t n = 0; n < filters.size(); ++n) {
-    SearchFilter f;
-    f.logName = "Log inicial";
-    filters[n](f);
-    ASSERT_FALSE(HasRecordTests(f));
-    const SearchOutcome full = RunSearch(log.db(), f, nullptr);
-    const std::vector<int64_t> ids = SearchIds(log.db(), f);
-    EXPECT_EQ(full.rows.empty(), n + 1 == filters.size()) << "filter " << n;
-    EXPECT_EQ(ids, Ids(full.rows)) << "filter " << n;
-    EXPECT_EQ(Texts(ReadRowsByIds(log.db(), ids, LdaCell::Number)), Texts(full.rows)) << "filter " << n;
-  }
+  const auto check = [&](DateRanks* ranks, const char* how) {
+    for (size_t n = 0; n < filters.size(); ++n) {
+      SearchFilter f;
+      f.logName = "Log inicial";
+      filters[n](f);
+      ASSERT_FALSE(HasRecordTests(f));
+      const SearchOutcome full = RunSearch(log.db(), f, nullptr);
+      const std::vector<int64_t> ids = SearchIds(log.db(), f, ranks);
+      EXPECT_EQ(full.rows.empty(), n + 1 == filters.size()) << how << " filter " << n;
+      EXPECT_EQ(ids, Ids(full.rows)) << how << " filter " << n;
+      EXPECT_EQ(Texts(ReadRowsByIds(log.db(), ids, LdaCell::Number)), Texts(full.rows)) << how << " filter " << n;
+    }
+  };
+  check(nullptr, "without ranks");
+  DateRanks ranks;
+  LoadOpeningIds(log.db(), "Log inicial", &ranks);
+  ASSERT_FALSE(ranks.byId.empty());
+  check(&ranks, "with the opening's ranks");
+  // Dates changed after the ranks were taken: the searches follow the new order.
+  log.db().exec(QStringLiteral("UPDATE Tabla1 SET [Fecha]='01/01/2020' WHERE [Estacion] LIKE 'LU1%' OR [Obs] LIKE 'tnx 1%'"));
+  log.add(MakeQso("LU1NEW", "5/3/2019", "10:00", {{"Obs", "QSL tnx 1"}}));
+  check(&ranks, "after a change");
+  check(&ranks, "with the ranks taken again");
+  // Another book's ranks are not this book's.
+  LoadOpeningIds(log.db(), "Otro log", &ranks);
+  check(&ranks, "with another book's ranks");
   // A QSO gone since the ids were read shows as an empty row of its id.
   const std::vector<SearchResultRow> gone = ReadRowsByIds(log.db(), {987654}, LdaCell::Trimmed);
   ASSERT_EQ(gone.size(), 1u);
