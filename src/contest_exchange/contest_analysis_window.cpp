@@ -15,6 +15,7 @@
 
 #include "contest/contest_store.h"
 #include "platform/dialogs.h"
+#include "platform/screen_fit.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
@@ -137,6 +138,8 @@ Form13::Form13(QWidget* parent) : QDialog(parent) {
   layout->addWidget(ProgressBar1);
   layout->addWidget(Frame2, 3);
   resize(640, 640);
+  // On a small screen (1024x600) the lists give up room so that the window stays whole.
+  platform::ShrinkToScreen(this);
 
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form13::ListView1_DblClick);
   clearResults();

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -16,6 +17,7 @@
 #include "contest_exchange/cabrillo_header_dialog.h"
 #include "contest_fixture.h"
 #include "platform/form_registry.h"
+#include "platform/screen_fit.h"
 #include "platform/text_file.h"
 
 using namespace contest_exchange;
@@ -213,6 +215,19 @@ TEST_F(Commands, ImportRefusalsStoreNothing) {
     EXPECT_EQ(dialogs.messageTexts(), QStringList({c.message.contains("%1") ? c.message.arg(path) : c.message}));
     EXPECT_EQ(contest::ContestQsoCount("Aniversario"), 2);
   }
+}
+
+TEST_F(Commands, AnalysisWindowShrinksToASmallScreenAndKeepsItsListsUsable) {
+  Form13& f = platform::SingleForm<Form13>();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // The size it takes on a 1024x600 screen: the lists still show a few lines, inside the window.
+  f.resize(platform::SizeWithinScreen(f.size(), QRect(0, 0, 1024, 600)));
+  EXPECT_LE(f.height() + platform::kWindowFrameRoom, 600);
+  QCoreApplication::processEvents();
+  for (QListWidget* l : {f.List1, f.List3, f.List5}) EXPECT_GE(l->height(), 50);
+  EXPECT_TRUE(f.rect().contains(QRect(f.List1->mapTo(&f, QPoint(0, 0)), f.List1->size())));
+  f.hide();
 }
 
 TEST_F(Commands, AnalysisWindowListsContestsWithQsosAndAnalysesOnDoubleClick) {
