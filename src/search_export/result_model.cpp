@@ -112,12 +112,14 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   readPositions(0, ids_.size());
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.
-  std::vector<const SearchResultRow*> at(ids_.size());
-  for (size_t i = 0; i < at.size(); ++i) at[i] = &row(int(i));
+  // Each cell folded once: the comparisons then only compare characters (as a comparison
+  // without letter case does after folding each one).
+  std::vector<QString> key(ids_.size());
+  for (size_t i = 0; i < key.size(); ++i) key[i] = row(int(i)).cell(column).toString().toCaseFolded();
   std::vector<int> byPosition(ids_.size());
   for (size_t i = 0; i < byPosition.size(); ++i) byPosition[i] = int(i);
-  std::stable_sort(byPosition.begin(), byPosition.end(), [&at, column, order](int a, int b) {
-    const int c = at[size_t(a)]->cell(column).compare(at[size_t(b)]->cell(column), Qt::CaseInsensitive);
+  std::stable_sort(byPosition.begin(), byPosition.end(), [&key, order](int a, int b) {
+    const int c = QStringView(key[size_t(a)]).compare(QStringView(key[size_t(b)]));
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   std::vector<int> newPosition(byPosition.size());

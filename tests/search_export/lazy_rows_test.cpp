@@ -119,3 +119,27 @@ TEST_F(LazyRowsTest, IdsOnlySearchFindsTheRowsOfTheFullSearchInItsOrder) {
   EXPECT_EQ(gone[0].id, 987654);
   EXPECT_EQ(gone[0].cellText(kColEstacion), QString());
 }
+
+// A header click orders as a comparison without letter case, accented letters included.
+TEST(ResultListSort, OrdersAsTheCaseBlindComparison) {
+  const QStringList calls = {QString::fromUtf8("Ábc"), "abd", QString::fromUtf8("ÁBC"), QString::fromUtf8("éa"), "Eb",
+                             QString::fromUtf8("ß"), "SS", "z", "Z", "", QString::fromUtf8("ǅx"), QString::fromUtf8("ǆa"),
+                             "lu1aa", "LU1AA", "Lu1Ab", QString::fromUtf8("Ωmega"), QString::fromUtf8("ωa")};
+  std::vector<SearchResultRow> rows;
+  for (int i = 0; i < calls.size(); ++i) {
+    std::array<QString, kResultColumnCount> cells;
+    cells[kColEstacion] = calls[i];
+    rows.push_back(SearchResultRow::FromCells(i + 1, cells));
+  }
+  for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    std::vector<SearchResultRow> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [order](const SearchResultRow& a, const SearchResultRow& b) {
+      const int c = a.cell(kColEstacion).compare(b.cell(kColEstacion), Qt::CaseInsensitive);
+      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    ResultListModel model;
+    model.setRows(rows, 0);
+    model.sortByColumn(kColEstacion, order);
+    EXPECT_EQ(Ids(model.rows()), Ids(expected)) << order;
+  }
+}
