@@ -44,27 +44,6 @@ store::Statement prepare(store::Database& db, const SqlQuery& q) {
   return st;
 }
 
-// Reads the file through a memory map while it lives: a pass over the whole table then reads
-// its pages in place instead of copying each one into the page cache.
-class MappedReads {
- public:
-  explicit MappedReads(store::Database& db) : db_(db) {
-    store::Statement st = db_.prepare(QStringLiteral("PRAGMA mmap_size"));
-    before_ = st.step() ? st.integer(0) : 0;
-    db_.exec(QStringLiteral("PRAGMA mmap_size=4294967296"));
-  }
-  ~MappedReads() {
-    try {
-      db_.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(before_));
-    } catch (const std::exception&) {
-    }
-  }
-
- private:
-  store::Database& db_;
-  int64_t before_ = 0;
-};
-
 }  // namespace
 
 SearchResultRow SearchResultRow::FromCells(int64_t id, const std::array<QString, kResultColumnCount>& cells) {
@@ -232,7 +211,6 @@ std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f, DateR
     sortByRank(ids, *ranks);
     return ids;
   }
-  const MappedReads mapped(db);
   std::vector<int64_t> ids = readIds(db, q.matches);
   if (ids.empty()) return ids;
   if (!known) {
