@@ -14,7 +14,7 @@
 #include "platform/program_folder.h"
 #include "search_export/adif_export.h"
 #include "search_export/backup.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 #include "store/database.h"
 #include "support/log_generator.h"

@@ -6,7 +6,7 @@
 #include "dialogs/main_window_link.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "store/database.h"
 
 namespace dialogs {

@@ -22,7 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "search_export/adif_backup_window.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "store/database_copy.h"
 
 namespace main_window {

@@ -15,7 +15,7 @@
 #include "online/web_request.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 
 namespace online {

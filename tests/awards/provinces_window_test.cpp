@@ -18,7 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/web_browser.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"

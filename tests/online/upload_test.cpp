@@ -20,7 +20,7 @@
 #include "online/service_urls.h"
 #include "online/upload_console.h"
 #include "platform/form_registry.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 #include "store/main_log_ops.h"
 

@@ -18,7 +18,7 @@
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/qso_editor.h"
 #include "platform/form_registry.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "platform/text_file.h"
 #include "search_export/window_fixture.h"
 #include "store/database.h"

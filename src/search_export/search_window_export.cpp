@@ -9,7 +9,7 @@
 #include "platform/shell.h"
 #include "search_export/adif_export.h"
 #include "search_export/file_questions.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 
 namespace search_export {

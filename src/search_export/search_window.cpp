@@ -1,4 +1,4 @@
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "search_export/cell_text.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 #include "search_export/main_link.h"
 #include "store/database.h"
 

@@ -2,7 +2,7 @@
 #include <QPushButton>
 
 #include "awards/provinces_window.h"
-#include "search_export/form6.h"
+#include "search_export/search_window.h"
 
 namespace search_export {
 
