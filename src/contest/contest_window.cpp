@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
+#include "platform/readable_rows.h"
 #include "platform/text_file.h"
 #include "store/database.h"
 #include "store/numeric_text.h"
@@ -260,6 +261,7 @@ void Form4::build() {
   ListView1 = make<QTreeWidget>(Frame4, "ListView1");
   ListView1->setGeometry(8, 20, 544, 102);
   ListView1->setRootIsDecorated(false);
+  platform::KeepRowsReadable(ListView1);
   Frame4->hide();
   Frame5 = make<QGroupBox>(this, "Frame5");
   Frame5->setTitle(QStringLiteral("Multiplicador CAHF"));
@@ -323,6 +325,7 @@ void Form4::build() {
   ListView2->setUniformRowHeights(true);
   ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView2->setAlternatingRowColors(false);
+  platform::KeepRowsReadable(ListView2);
 
   // MasterCheck.
   Frame2 = make<QGroupBox>(this, "Frame2");

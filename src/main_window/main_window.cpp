@@ -11,6 +11,7 @@
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
 #include "platform/form_registry.h"
+#include "platform/readable_rows.h"
 #include "platform/web_browser.h"
 
 namespace main_window {
@@ -368,6 +369,7 @@ void Form1::buildLogFrame(QWidget* client) {
   ListView2->header()->setStretchLastSection(false);
   ListView2->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ListView2->setFont(UiFont(8.25));
+  platform::KeepRowsReadable(ListView2);
 
   Text4 = make<QPlainTextEdit>(f, "Text4");
   Text4->setGeometry(600, 16, 200, 30);
