@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 #include "main_window/state.h"
 #include "store/database.h"
@@ -61,22 +62,29 @@ QString afterEdge(bool newestFirst) {
          QStringLiteral(" > ?3 OR [Hora] > ?4 OR ([Hora] IS NOT NULL AND ?4 IS NULL) OR ([Hora] IS ?4 AND [id] > ?5))");
 }
 
-// A row of the order, as far as seeking past it needs.
+// A row of the order, as far as seeking past it needs, with the number of rows of the log book
+// that come at or before it in the direction it was found in. The row itself may be gone: the
+// rows after it are still the rows after its place in the order.
 struct Edge {
-  QString key, hora;
+  QByteArray key, hora;  // as stored (UTF-8)
   bool horaNull = false;
   int64_t id = 0;
+  int64_t upTo = 0;
 };
 
-// Every edgeStep-th row of a log book from either end, found once by walking the index and kept
-// until the database changes; a page far from both ends then seeks to the nearest edge instead
-// of skipping every row before it.
+// Every edgeStep-th row of a log book from either end, found by walking the index. Writes of
+// this connection to Tabla1 are noted by temporary triggers, so a QSO stored, deleted or edited
+// moves the counts of the rows it passes instead of making every row be found again; anything
+// else (another connection, a change of the tables, many rows at once) drops them.
 struct PageEdges {
   uint64_t connection = 0;
   QString book;
-  int64_t stamp = -1;
   int64_t step = 0;
-  std::vector<Edge> rows[2];  // [0] newest first, [1] oldest first: rows step, 2·step, ...
+  bool noted = false;      // the triggers note this connection's writes; otherwise any change drops
+  bool horaNoCase = true;  // how [Hora] compares
+  int64_t stamp = -1;      // total changes of the connection (when not noted)
+  int64_t dataVersion = -1, schemaVersion = -1;
+  std::vector<Edge> rows[2];  // [0] newest first, [1] oldest first
 };
 
 PageEdges& edges() {
@@ -84,72 +92,256 @@ PageEdges& edges() {
   return e;
 }
 
+// More noted rows than this (an import, a renamed log book) and the rows are found afresh.
+constexpr int64_t kMaxNotedRows = 5000;
+
+void bindBytes(store::Statement& st, int index, const QByteArray& b) {
+  sqlite3_bind_text(st.handle(), index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
 void bindEdge(store::Statement& st, const Edge& e) {
-  st.bind(3, e.key);
+  bindBytes(st, 3, e.key);
   if (e.horaNull) st.bindNull(4);
-  else st.bind(4, e.hora);
+  else bindBytes(st, 4, e.hora);
   st.bind(5, e.id);
 }
 
+QByteArray bytes(const store::Statement& st, int col) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), col));
+  return t ? QByteArray(t, sqlite3_column_bytes(st.handle(), col)) : QByteArray("");
+}
+
+// The key and time as the database compares them; false for values of other types, whose order
+// this code does not reproduce.
+bool readKey(const store::Statement& st, int keyCol, int horaCol, Edge& e) {
+  const int horaType = sqlite3_column_type(st.handle(), horaCol);
+  if (sqlite3_column_type(st.handle(), keyCol) != SQLITE_TEXT || (horaType != SQLITE_TEXT && horaType != SQLITE_NULL))
+    return false;
+  e.key = bytes(st, keyCol);
+  e.horaNull = horaType == SQLITE_NULL;
+  e.hora = e.horaNull ? QByteArray() : bytes(st, horaCol);
+  return true;
+}
+
+// SQLite's BINARY and NOCASE collations on UTF-8 text.
+int compareText(const QByteArray& a, const QByteArray& b, bool noCase) {
+  const int n = int(std::min(a.size(), b.size()));
+  const auto* x = reinterpret_cast<const unsigned char*>(a.constData());
+  const auto* y = reinterpret_cast<const unsigned char*>(b.constData());
+  if (!noCase) {
+    const int r = n ? std::memcmp(x, y, size_t(n)) : 0;
+    return r ? r : int(a.size() - b.size());
+  }
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : int(c); };
+  int i = 0;
+  while (i < n && x[i] != 0 && lower(x[i]) == lower(y[i])) ++i;
+  const int r = i < n ? lower(x[i]) - lower(y[i]) : 0;
+  return r ? r : int(a.size() - b.size());
+}
+
+// Ascending order of (date key, time with no time lowest, id).
+int compareRows(const Edge& a, const Edge& b, bool horaNoCase) {
+  if (const int k = compareText(a.key, b.key, false)) return k;
+  if (a.horaNull != b.horaNull) return a.horaNull ? -1 : 1;
+  if (!a.horaNull)
+    if (const int h = compareText(a.hora, b.hora, horaNoCase)) return h;
+  return a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+}
+
 // Adds edges, each `step` rows past the one before (the first `step` rows into the order), until
-// `out` holds `want` of them or the rows run out. The database skips the rows between; only each
-// edge is read from the table.
-void walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, size_t want,
+// the last one lies past `offset` rows or the rows run out. The database skips the rows between;
+// only each edge is read from the table. False when a row has values of an unexpected type.
+bool walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, int64_t offset,
                std::vector<Edge>& out) {
   const QString select = QStringLiteral("SELECT [id], ") + store::DateKeySql() +
                          QStringLiteral(", [Hora] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
   const QString tail = orderBy(newestFirst) + QStringLiteral(" LIMIT 1 OFFSET ?6");
-  const auto read = [](const store::Statement& st) {
+  const auto read = [&](const store::Statement& st, int64_t upTo) {
     Edge e;
     e.id = st.integer(0);
-    e.key = st.text(1);
-    e.horaNull = st.isNull(2);
-    e.hora = st.text(2);
-    return e;
+    e.upTo = upTo;
+    if (!readKey(st, 1, 2, e)) return false;
+    out.push_back(std::move(e));
+    return true;
   };
   if (out.empty()) {
+    if (step > offset) return true;
     store::Statement first = db.prepare(select + tail);
     first.bind(1, logName).bind(6, step - 1);
-    if (!first.step()) return;
-    out.push_back(read(first));
+    if (!first.step()) return true;
+    if (!read(first, step)) return false;
   }
   store::Statement next = db.prepare(select + afterEdge(newestFirst) + tail);
-  while (out.size() < want) {
+  while (out.back().upTo + step <= offset) {
     next.reset();
     next.bind(1, logName).bind(6, step - 1);
     bindEdge(next, out.back());
-    if (!next.step()) return;
-    out.push_back(read(next));
+    if (!next.step()) return true;
+    if (!read(next, out.back().upTo + step)) return false;
   }
+  return true;
+}
+
+int64_t pragma(store::Database& db, const char* name) {
+  store::Statement st = db.prepare(QStringLiteral("PRAGMA ") + QLatin1String(name));
+  return st.step() ? st.integer(0) : -1;
+}
+
+// The collation of a column of Tabla1 ("" when it cannot be read).
+QByteArray collationOf(store::Database& db, const char* column) {
+  const char* coll = nullptr;
+  if (sqlite3_table_column_metadata(db.handle(), "main", "Tabla1", column, nullptr, &coll, nullptr, nullptr,
+                                    nullptr) != SQLITE_OK || !coll)
+    return {};
+  return QByteArray(coll).toUpper();
+}
+
+// Temporary triggers (of this connection only) that note every QSO row that Tabla1 gains or loses,
+// an edit of its log book, mode, date, time or id being a loss and a gain. Rolled back with the
+// write they belong to. False when they cannot be made or the table compares in a way not
+// reproduced here.
+bool noteWrites(store::Database& db, PageEdges& e) {
+  const QByteArray book = collationOf(db, "Nombre Log"), hora = collationOf(db, "Hora");
+  if (book != "NOCASE" || (hora != "NOCASE" && hora != "BINARY")) return false;
+  {
+    store::Statement enc = db.prepare(QStringLiteral("PRAGMA encoding"));
+    if (!enc.step() || enc.text(0) != QLatin1String("UTF-8")) return false;
+  }
+  e.horaNoCase = hora == "NOCASE";
+  const QString room = QStringLiteral("coalesce((SELECT max(rowid) FROM page_edge_log), 0) < %1").arg(kMaxNotedRows);
+  const auto values = [](const char* row) {
+    return QStringLiteral("%1.[Nombre Log], %1.[Fecha], %1.[Hora], %1.[id]").arg(QLatin1String(row));
+  };
+  try {
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS page_edge_log(op, book, Fecha, Hora, id);"
+                           "CREATE TEMP TRIGGER IF NOT EXISTS page_edge_insert AFTER INSERT ON main.Tabla1 "
+                           "  WHEN NEW.[Modo]<>'' AND ") + room +
+            QStringLiteral(" BEGIN INSERT INTO page_edge_log VALUES (1, ") + values("NEW") +
+            QStringLiteral("); END;"
+                           "CREATE TEMP TRIGGER IF NOT EXISTS page_edge_delete AFTER DELETE ON main.Tabla1 "
+                           "  WHEN OLD.[Modo]<>'' AND ") + room +
+            QStringLiteral(" BEGIN INSERT INTO page_edge_log VALUES (-1, ") + values("OLD") +
+            QStringLiteral("); END;"
+                           "CREATE TEMP TRIGGER IF NOT EXISTS page_edge_update AFTER UPDATE ON main.Tabla1 WHEN ("
+                           "  OLD.[Nombre Log] IS NOT NEW.[Nombre Log] COLLATE BINARY OR OLD.[Modo] IS NOT NEW.[Modo] COLLATE BINARY"
+                           "  OR OLD.[Fecha] IS NOT NEW.[Fecha] COLLATE BINARY OR OLD.[Hora] IS NOT NEW.[Hora] COLLATE BINARY"
+                           "  OR OLD.[id] IS NOT NEW.[id]) AND ") + room +
+            QStringLiteral(" BEGIN"
+                           "  INSERT INTO page_edge_log SELECT -1, ") + values("OLD") +
+            QStringLiteral(" WHERE OLD.[Modo]<>'';"
+                           "  INSERT INTO page_edge_log SELECT 1, ") + values("NEW") +
+            QStringLiteral(" WHERE NEW.[Modo]<>''; END;"));
+    store::Statement st = db.prepare(QStringLiteral(
+        "SELECT count(*) FROM sqlite_temp_master WHERE type='trigger' AND name IN "
+        "('page_edge_insert','page_edge_delete','page_edge_update')"));
+    return st.step() && st.integer(0) == 3;
+  } catch (const store::DbError&) {
+    return false;
+  }
+}
+
+// Empties the notes. That write is no change of the log: the kept QSO counts stay valid.
+void clearNotes(store::Database& db) {
+  const int64_t before = sqlite3_total_changes64(db.handle());
+  db.exec(QStringLiteral("DELETE FROM page_edge_log"));
+  CountCache& c = cache();
+  if (c.handle == db.handle() && c.stamp == before) c.stamp = sqlite3_total_changes64(db.handle());
+}
+
+// Moves the edges past the rows noted since the last page; false when they must be found afresh.
+bool applyNotes(store::Database& db, PageEdges& e, const QString& logName) {
+  store::Statement st = db.prepare(QStringLiteral("SELECT op, ") + store::DateKeySql() +
+                                   QStringLiteral(", Hora, id, book = ?1 COLLATE NOCASE FROM page_edge_log ORDER BY rowid"));
+  st.bind(1, logName);
+  int64_t seen = 0;
+  bool ok = true;
+  while (st.step()) {
+    if (++seen >= kMaxNotedRows) ok = false;
+    if (!ok || st.integer(4) != 1) continue;
+    Edge row;
+    row.id = st.integer(3);
+    if (!readKey(st, 1, 2, row)) {
+      ok = false;
+      continue;
+    }
+    const int64_t op = st.integer(0);
+    // Newest first, the edges descend: the row lies at or before each edge from the first one
+    // not above it. Oldest first they ascend.
+    std::vector<Edge>& down = e.rows[0];
+    auto from = std::partition_point(down.begin(), down.end(),
+                                     [&](const Edge& t) { return compareRows(row, t, e.horaNoCase) < 0; });
+    for (; from != down.end(); ++from) from->upTo += op;
+    std::vector<Edge>& up = e.rows[1];
+    from = std::partition_point(up.begin(), up.end(), [&](const Edge& t) { return compareRows(row, t, e.horaNoCase) > 0; });
+    for (; from != up.end(); ++from) from->upTo += op;
+  }
+  if (seen) {
+    try {
+      clearNotes(db);
+    } catch (const store::DbError&) {
+      return false;
+    }
+  }
+  return ok;
+}
+
+// Brings the remembered rows up to date with the database, or drops them.
+void validateEdges(store::Database& db, const QString& logName, int64_t step) {
+  PageEdges& e = edges();
+  const QString book = countKey(logName);
+  const bool sameConnection = e.connection == db.serial();
+  const int64_t dataVersion = pragma(db, "data_version"), schemaVersion = pragma(db, "schema_version");
+  bool keep = sameConnection && e.book == book && e.step == step && e.dataVersion == dataVersion &&
+              e.schemaVersion == schemaVersion;
+  if (keep) keep = e.noted ? applyNotes(db, e, logName) : e.stamp == sqlite3_total_changes64(db.handle());
+  if (keep) return;
+  const bool noted = sameConnection && e.schemaVersion == schemaVersion && e.noted;
+  const bool horaNoCase = e.horaNoCase;
+  e = PageEdges{};
+  e.horaNoCase = horaNoCase;
+  e.connection = db.serial();
+  e.book = book;
+  e.step = step;
+  e.dataVersion = dataVersion;
+  e.schemaVersion = schemaVersion;
+  e.noted = noted || noteWrites(db, e);
+  if (e.noted) {
+    try {
+      clearNotes(db);
+    } catch (const store::DbError&) {
+      e.noted = false;
+    }
+  }
+  e.stamp = sqlite3_total_changes64(db.handle());
 }
 
 // The ids of `want` rows from position `offset` (counted from 0) in one direction.
 std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool newestFirst, int64_t offset,
                              int64_t want, int64_t step) {
+  // Inside a transaction of another write the notes could be rolled back after they were used:
+  // the rows remembered then are dropped after this page.
+  const bool inTransaction = !sqlite3_get_autocommit(db.handle());
+  validateEdges(db, logName, step);
   PageEdges& e = edges();
-  const int64_t now = sqlite3_total_changes64(db.handle());
-  const QString book = countKey(logName);
-  if (e.connection != db.serial() || e.stamp != now || e.book != book || e.step != step) {
-    e = PageEdges{};
-    e.connection = db.serial();
-    e.stamp = now;
-    e.book = book;
-    e.step = step;
-  }
   std::vector<Edge>& known = e.rows[newestFirst ? 0 : 1];
-  const size_t need = size_t(offset / step);
-  if (need > known.size()) walkEdges(db, logName, newestFirst, step, need, known);
-  const size_t use = std::min(need, known.size());
+  if (!walkEdges(db, logName, newestFirst, step, offset, known)) {
+    known.clear();
+    e.connection = 0;
+  }
+  // The nearest edge with no more than `offset` rows up to it.
+  const auto past = std::partition_point(known.begin(), known.end(), [&](const Edge& t) { return t.upTo <= offset; });
+  const Edge* use = past == known.begin() ? nullptr : &*(past - 1);
 
   const QString where = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
   store::Statement st = db.prepare(where + (use ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst) +
                                    QStringLiteral(" LIMIT ?6 OFFSET ?7"));
   st.bind(1, logName);
-  if (use) bindEdge(st, known[use - 1]);
-  st.bind(6, want).bind(7, offset - int64_t(use) * step);
+  if (use) bindEdge(st, *use);
+  st.bind(6, want).bind(7, offset - (use ? use->upTo : 0));
   std::vector<int64_t> ids;
   ids.reserve(size_t(want));
   while (st.step()) ids.push_back(st.integer(0));
+  if (inTransaction) e.connection = 0;
   return ids;
 }
 

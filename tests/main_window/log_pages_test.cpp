@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "main_window/log_pages.h"
 #include "main_window_fixture.h"
 #include "store/database.h"
+#include "store/main_log_ops.h"
 #include "store/schema.h"
 
 namespace main_window {
@@ -77,6 +80,85 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
     // A new QSO in the middle of the order and one deleted: the remembered rows are found afresh.
     InsertQso({log, QStringLiteral("NEW"), QStringLiteral("5/3/2024"), QStringLiteral("10:00")});
     store::Db().prepare(QStringLiteral("DELETE FROM Tabla1 WHERE Estacion='C40'")).run();
+  }
+
+  // Writes after which the remembered rows are moved rather than found again (or dropped), each
+  // followed by every page from both ends.
+  const auto sql = [](const QString& text) { store::Db().exec(text); };
+  // The id of the row at a position (from 1) of the order: the remembered rows are every 7th.
+  const auto idAt = [&](int64_t position) {
+    store::Statement st = store::Db().prepare(QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") +
+                                              store::DateKeySql() + QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 1 OFFSET ?"));
+    st.bind(1, log).bind(2, position - 1);
+    return st.step() ? st.integer(0) : int64_t(-1);
+  };
+  const auto byId = [](const QString& set, int64_t id) {
+    store::Statement st = store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET ") + set + QStringLiteral(" WHERE id=?"));
+    st.bind(1, id).run();
+  };
+  store::QsoRecord typed;
+  typed.station = QStringLiteral("TYPED");
+  typed.band = QStringLiteral("40m");
+  typed.mode = QStringLiteral("SSB");
+  typed.date = QStringLiteral("05/03/2024");
+  typed.time = QStringLiteral("10:00");
+  typed.stationGrid = QStringLiteral("GF05");
+  int64_t header = 0;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"stored as the program stores a typed QSO, tied on date and time", [&] { store::AddQsoToMainLog(log, typed); }},
+      {"newer than all", [&] { InsertQso({log, QStringLiteral("NEWEST"), QStringLiteral("31/12/2030"), QStringLiteral("23:59")}); }},
+      {"older than all", [&] { InsertQso({log, QStringLiteral("OLDEST"), QStringLiteral("1/1/2000"), QStringLiteral("00:00")}); }},
+      {"tied with a remembered row", [&] {
+         store::Statement st = store::Db().prepare(QStringLiteral(
+             "INSERT INTO Tabla1([Modo],[Estacion],[Fecha],[Hora],[Nombre Log]) SELECT 'CW','TIE',Fecha,Hora,[Nombre Log] "
+             "FROM Tabla1 WHERE id=?"));
+         st.bind(1, idAt(14)).run();
+       }},
+      {"without a time", [&] { byId(QStringLiteral("Hora=NULL"), InsertQso({log, QStringLiteral("NOTIME"), QStringLiteral("03/03/2024"), QString()})); }},
+      {"the book's name in other capitals", [&] { InsertQso({QStringLiteral("LOG a"), QStringLiteral("CAPS"), QStringLiteral("04/03/2024"), QStringLiteral("11:00")}); }},
+      {"another book", [&] { InsertQso({QStringLiteral("Log B"), QStringLiteral("B1"), QStringLiteral("04/03/2024"), QStringLiteral("11:00")}); }},
+      {"a remembered row deleted", [&] { sql(QStringLiteral("DELETE FROM Tabla1 WHERE id=%1").arg(idAt(7))); }},
+      {"the newest deleted", [&] { sql(QStringLiteral("DELETE FROM Tabla1 WHERE id=%1").arg(idAt(1))); }},
+      {"the oldest deleted", [&] { sql(QStringLiteral("DELETE FROM Tabla1 WHERE id=%1").arg(idAt(store::CountLogQsos(log)))); }},
+      {"a date edited to older than all", [&] { byId(QStringLiteral("Fecha='02/02/1999'"), idAt(3)); }},
+      {"a time edited to later that day", [&] { byId(QStringLiteral("Hora='23:00'"), idAt(60)); }},
+      {"a remembered row's time edited", [&] { byId(QStringLiteral("Hora='00:00'"), idAt(21)); }},
+      {"moved to another book", [&] { byId(QStringLiteral("[Nombre Log]='Log B'"), idAt(30)); }},
+      {"moved in from another book", [&] { sql(QStringLiteral("UPDATE Tabla1 SET [Nombre Log]='Log A' WHERE Estacion='B1'")); }},
+      {"made a header row", [&] { byId(QStringLiteral("Modo=''"), header = idAt(40)); }},
+      {"made a QSO again", [&] { byId(QStringLiteral("Modo='FM'"), header); }},
+      {"given another id", [&] { sql(QStringLiteral("UPDATE Tabla1 SET rowid=rowid+100000 WHERE id=%1").arg(idAt(35))); }},
+      {"an edit that moves nothing", [&] { byId(QStringLiteral("Obs='x', SuGrid='FF78'"), idAt(10)); }},
+      {"a write rolled back", [&] {
+         store::Transaction t(store::Db());
+         InsertQso({log, QStringLiteral("GONE"), QStringLiteral("06/03/2024"), QStringLiteral("10:00")});
+         sql(QStringLiteral("DELETE FROM Tabla1 WHERE id=%1").arg(idAt(9)));
+       }},
+      {"a page read inside a write later rolled back", [&] {
+         store::Transaction t(store::Db());
+         InsertQso({log, QStringLiteral("GONE"), QStringLiteral("06/03/2024"), QStringLiteral("10:00")});
+         const int64_t n = store::CountLogQsos(log);
+         for (int64_t first : {int64_t(1), n / 2, n - 19})
+           ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << "inside, first " << first;
+       }},
+      {"written through another connection", [&] {
+         store::Database other(store::DatabasePath());
+         other.exec(QStringLiteral("INSERT INTO Tabla1([Modo],[Estacion],[Fecha],[Hora],[Nombre Log]) "
+                                   "VALUES ('SSB','OTHERCONN','05/03/2024','10:30','Log A')"));
+       }},
+      {"many rows at once", [&] {
+         sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<6000) "
+                            "INSERT INTO Tabla1([Modo],[Estacion],[Fecha],[Hora],[Nombre Log]) "
+                            "SELECT 'SSB','BULK','07/03/2024','10:00','Log B' FROM n"));
+         InsertQso({log, QStringLiteral("AFTERBULK"), QStringLiteral("07/03/2024"), QStringLiteral("10:00")});
+       }},
+      {"one more after the many", [&] { InsertQso({log, QStringLiteral("LAST"), QStringLiteral("08/03/2024"), QStringLiteral("10:00")}); }},
+  };
+  for (const auto& [name, write] : steps) {
+    write();
+    const int64_t n = store::CountLogQsos(log);
+    for (int64_t first = 1; first <= n; ++first)
+      ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << name << ", first " << first;
   }
 }
 
