@@ -17,6 +17,7 @@
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "store/database.h"
+#include "store/main_log_ops.h"
 #include "support/log_generator.h"
 
 namespace {
@@ -105,6 +106,47 @@ void loadPageAt(benchmark::State& state, bool middle) {
 void BM_LoadLogPageMiddle(benchmark::State& state) { loadPageAt(state, true); }
 void BM_LoadLogPageLast(benchmark::State& state) { loadPageAt(state, false); }
 BENCHMARK(BM_LoadLogPageMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The middle page read right after a QSO was stored as the program stores a typed one (the store
+// itself is not timed; "store_ms" gives its mean): the rows remembered for seeking are moved, not
+// found afresh.
+void BM_LoadLogPageMiddleAfterStore(benchmark::State& state) {
+  const auto log = useLog(state.range(0));
+  startProgram();
+  main_window::State& s = main_window::MainState();
+  const int64_t page = (main_window::PageCountFor(log.qsosInUse) + 1) / 2;
+  s.LogPageNumber = page;
+  const int64_t first = main_window::FirstRowOfPage(page);
+  main_window::Form1& f = platform::SingleForm<main_window::Form1>();
+  main_window::LoadLogPage(s.CurrentLogName, first);
+  store::QsoRecord qso;
+  qso.band = QStringLiteral("40m");
+  qso.mode = QStringLiteral("SSB");
+  qso.date = QStringLiteral("12/12/2026");
+  qso.reportSent = qso.reportReceived = QStringLiteral("59");
+  qso.myCall = QStringLiteral("LU1ABC");
+  qso.frequency = QStringLiteral("7.100");
+  qso.stationGrid = QStringLiteral("GF05");
+  int64_t stored = 0;
+  double storeNs = 0;
+  QElapsedTimer t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    qso.station = QStringLiteral("LU%1ST").arg(stored);
+    qso.time = QStringLiteral("%1:%2").arg(stored / 60 % 24, 2, 10, QLatin1Char('0')).arg(stored % 60, 2, 10, QLatin1Char('0'));
+    t.start();
+    store::AddQsoToMainLog(s.CurrentLogName, qso);
+    main_window::ReportQsoCountChange(s.CurrentLogName, 1);
+    storeNs += double(t.nsecsElapsed());
+    ++stored;
+    state.ResumeTiming();
+    main_window::LoadLogPage(s.CurrentLogName, first);
+    if (f.ListView2->topLevelItemCount() == 0) state.SkipWithError("empty page");
+  }
+  state.counters["store_ms"] = stored ? storeNs / double(stored) / 1e6 : 0.0;
+  platform::ResetAllForms();
+}
+BENCHMARK(BM_LoadLogPageMiddleAfterStore)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLogPageLast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The real program, from process start to page 1 painted (offscreen), including its 900 ms start

@@ -82,7 +82,7 @@ struct PageEdges {
   int64_t step = 0;
   bool noted = false;      // the triggers note this connection's writes; otherwise any change drops
   bool horaNoCase = true;  // how [Hora] compares
-  int64_t stamp = -1;      // total changes of the connection (when not noted)
+  int64_t stamp = -1;      // total changes of the connection when last brought up to date
   int64_t dataVersion = -1, schemaVersion = -1;
   std::vector<Edge> rows[2];  // [0] newest first, [1] oldest first
 };
@@ -171,6 +171,7 @@ bool walkEdges(store::Database& db, const QString& logName, bool newestFirst, in
     if (!first.step()) return true;
     if (!read(first, step)) return false;
   }
+  if (out.back().upTo + step > offset) return true;
   store::Statement next = db.prepare(select + afterEdge(newestFirst) + tail);
   while (out.back().upTo + step <= offset) {
     next.reset();
@@ -293,8 +294,13 @@ void validateEdges(store::Database& db, const QString& logName, int64_t step) {
   const int64_t dataVersion = pragma(db, "data_version"), schemaVersion = pragma(db, "schema_version");
   bool keep = sameConnection && e.book == book && e.step == step && e.dataVersion == dataVersion &&
               e.schemaVersion == schemaVersion;
-  if (keep) keep = e.noted ? applyNotes(db, e, logName) : e.stamp == sqlite3_total_changes64(db.handle());
-  if (keep) return;
+  // Notes come only with writes of this connection, which its total changes count.
+  const int64_t stamp = sqlite3_total_changes64(db.handle());
+  if (keep && e.stamp != stamp) keep = e.noted && applyNotes(db, e, logName);
+  if (keep) {
+    e.stamp = sqlite3_total_changes64(db.handle());
+    return;
+  }
   const bool noted = sameConnection && e.schemaVersion == schemaVersion && e.noted;
   const bool horaNoCase = e.horaNoCase;
   e = PageEdges{};
