@@ -25,6 +25,7 @@ struct CountCache {
   sqlite3* handle = nullptr;
   QString path;
   int64_t stamp = -1;  // total changes of the connection when the counts were last known right
+  int64_t dataVersion = -1;  // changes committed by other connections (another program) show here
 };
 
 CountCache& cache() {
@@ -36,8 +37,14 @@ CountCache& cache() {
 void validate(store::Database& db) {
   CountCache& c = cache();
   const int64_t now = sqlite3_total_changes64(db.handle());
-  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now) {
+  int64_t dataVersion = -1;
+  {
+    store::Statement st = db.prepare(QStringLiteral("PRAGMA data_version"));
+    if (st.step()) dataVersion = st.integer(0);
+  }
+  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now || c.dataVersion != dataVersion) {
     c.counts.clear();
+    c.dataVersion = dataVersion;
     if (c.handle != db.handle() || c.path != db.path()) c.countTable = db.hasTable(QStringLiteral("LogBookQsoCounts"));
     c.handle = db.handle();
     c.path = db.path();

@@ -250,6 +250,13 @@ TEST_F(LogPages, CountFollowsReportedAndUnreportedWrites) {
   EXPECT_EQ(QsoCount(log), 3);
   store::Db().prepare(QStringLiteral("DELETE FROM Tabla1 WHERE Estacion='A'")).run();
   EXPECT_EQ(QsoCount(log), 2);
+  // A write of another program to the same file is noticed too.
+  {
+    store::Database other(store::DatabasePath());
+    other.exec(QStringLiteral("INSERT INTO Tabla1([Modo],[Estacion],[Fecha],[Hora],[Nombre Log]) "
+                              "VALUES ('SSB','D','01/01/2024','10:03','Log A')"));
+  }
+  EXPECT_EQ(QsoCount(log), 3);
   // Another database file starts afresh.
   testenv::TempProgramFolder other;
   EXPECT_EQ(QsoCount(log), 0);
