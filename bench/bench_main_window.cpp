@@ -2,6 +2,9 @@
 // use holds 10,000 to 1,000,000 QSOs. Neither may grow with the log.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,6 +109,39 @@ void loadPageAt(benchmark::State& state, bool middle) {
 void BM_LoadLogPageMiddle(benchmark::State& state) { loadPageAt(state, true); }
 void BM_LoadLogPageLast(benchmark::State& state) { loadPageAt(state, false); }
 BENCHMARK(BM_LoadLogPageMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The first middle page after the file was opened, once the idle turns that follow page 1 have
+// found the remembered rows as the main window runs them: "slices" and "slice_max_ms" say how
+// many idle turns that took and the longest one (what a keystroke could wait behind).
+void BM_LoadLogPageMiddleAfterIdle(benchmark::State& state) {
+  const auto log = useLog(state.range(0));
+  std::vector<double> slices;
+  for (auto _ : state) {
+    state.PauseTiming();
+    startProgram();
+    main_window::State& s = main_window::MainState();
+    const int64_t n = main_window::QsoCount(s.CurrentLogName);
+    QElapsedTimer t;
+    for (bool done = false; !done;) {
+      t.start();
+      done = main_window::FindLogPageEdges(s.CurrentLogName, n, main_window::kIdleEdgeRows);
+      slices.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const int64_t page = (main_window::PageCountFor(n) + 1) / 2;
+    s.LogPageNumber = page;
+    const int64_t first = main_window::FirstRowOfPage(page);
+    state.ResumeTiming();
+    main_window::LoadLogPage(s.CurrentLogName, first);
+    state.PauseTiming();
+    platform::ResetAllForms();
+    state.ResumeTiming();
+  }
+  std::sort(slices.begin(), slices.end());
+  state.counters["slices"] = double(slices.size()) / double(state.iterations());
+  state.counters["slice_median_ms"] = slices[slices.size() / 2];
+  state.counters["slice_max_ms"] = slices.back();
+}
+BENCHMARK(BM_LoadLogPageMiddleAfterIdle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The middle page read right after a QSO was stored as the program stores a typed one (the store
 // itself is not timed; "store_ms" gives its mean): the rows remembered for seeking are moved, not

@@ -473,6 +473,31 @@ QString ListTime(const QString& stored) {
   return s;
 }
 
+bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep) {
+  store::Database* open = store::OpenDbOrNull();
+  if (!open || !sqlite3_get_autocommit(open->handle()) || edgeStep < 1) return true;
+  store::Database& db = *open;
+  validateEdges(db, logName, edgeStep);
+  PageEdges& e = edges();
+  // Pages past the middle are read from the oldest end: each end needs rows up to the middle.
+  const int64_t middle = (qsoCount + 1) / 2;
+  bool done = true;
+  for (int side = 0; side < 2; ++side) {
+    std::vector<Edge>& known = e.rows[side];
+    const auto reached = [&] { return known.empty() ? int64_t(0) : known.back().upTo; };
+    const int64_t before = reached();
+    if (before + edgeStep > middle) continue;
+    if (!walkEdges(db, logName, side == 0, edgeStep, std::min(middle, before + rows), known)) {
+      known.clear();
+      e.connection = 0;
+      return true;
+    }
+    // Not done while the walk still moves and the middle is not reached.
+    if (reached() != before && reached() + edgeStep <= middle) done = false;
+  }
+  return done;
+}
+
 std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount, int64_t edgeStep) {
   std::vector<LogPageRow> rows;
   if (firstRow < 1) firstRow = 1;

@@ -43,4 +43,13 @@ constexpr int64_t kPageEdgeStep = 1000;
 std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount,
                                     int64_t edgeStep = kPageEdgeStep);
 
+// Rows walked per idle turn by the main window: a few milliseconds at the most.
+constexpr int64_t kIdleEdgeRows = 10000;
+
+// Finds up to `rows` more of the remembered rows from each end of a log book of `qsoCount` QSOs
+// toward its middle, so that the first far page ("Ir") needs no long walk. For idle turns; true
+// when there is nothing more to find. Does nothing when the database is not open or a write is
+// under way. Throws store::DbError.
+bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep = kPageEdgeStep);
+
 }  // namespace main_window

@@ -1,5 +1,6 @@
 // The log list: page loader, page commands and sorting.
 #include <QHeaderView>
+#include <QTimer>
 #include <optional>
 
 #include "dialogs/qso_editor.h"
@@ -44,6 +45,24 @@ struct LoaderGuard {
 LoaderGuard& loader() {
   static LoaderGuard g;
   return g;
+}
+
+// Idle turns find the remembered rows of the book toward its middle, a slice at a time, so that
+// the first "Ir" to a far page is as quick as the others.
+void findPageEdgesWhenIdle(Form1& f) {
+  static bool scheduled = false;
+  if (scheduled) return;
+  scheduled = true;
+  QTimer::singleShot(0, &f, [&f] {
+    scheduled = false;
+    const State& s = MainState();
+    bool done = true;
+    try {
+      done = FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, kIdleEdgeRows);
+    } catch (const store::DbError&) {
+    }
+    if (!done) findPageEdgesWhenIdle(f);
+  });
 }
 
 }  // namespace
@@ -107,6 +126,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
     g.pending.reset();
   }
   g.busy = false;
+  if (MainState().LogLoaded) findPageEdgesWhenIdle(f);
 }
 
 void Form1::setPageButtonsFor(int64_t page) {

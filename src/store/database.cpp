@@ -233,6 +233,11 @@ Database& Db() {
 
 void CloseDb() { shared().reset(); }
 
+Database* OpenDbOrNull() {
+  auto& db = shared();
+  return db && db->path() == DatabasePath() ? db.get() : nullptr;
+}
+
 QString DateKeySql(const QString& column) {
   // Day, month and year are read between their separators ("/", "-", "." or a blank), so
   // "5/7/2024" and "05/07/2024" give the same key; text that is no date gives a key of zeros.

@@ -120,6 +120,9 @@ QString DatabasePath();
 Database& Db();
 // Closes the shared connection (before copying or replacing the file, and between tests).
 void CloseDb();
+// The shared connection when it is open on the current program folder's file, without opening
+// it; for idle work that must not bring a closed database back.
+Database* OpenDbOrNull();
 
 // SQL expression turning a day-first date column ("dd/mm/yyyy", also "d/m/yyyy") into yyyymmdd,
 // for ordering by date. Use exactly this text so the date index applies.

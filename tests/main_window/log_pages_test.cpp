@@ -162,6 +162,33 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
   }
 }
 
+TEST_F(LogPages, RowsFoundInIdleSlicesReachTheMiddleAndKeepPagesRight) {
+  const QString log = QStringLiteral("Log A");
+  for (int i = 0; i < 130; ++i)
+    InsertQso({log, QStringLiteral("C%1").arg(i), QStringLiteral("%1/03/2024").arg(1 + i / 12, 2, 10, QLatin1Char('0')),
+               QStringLiteral("1%1:00").arg(i % 2)});
+  const int64_t n = QsoCount(log);
+  const auto expected = [&](int64_t first) {
+    store::Statement st = store::Db().prepare(
+        QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
+        QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
+    st.bind(1, log).bind(2, first - 1);
+    QStringList out;
+    while (st.step()) out << st.text(0);
+    return out;
+  };
+  // Slices of 14 rows with a row remembered every 7: a few slices each way to the middle, then done.
+  int slices = 1;
+  while (!FindLogPageEdges(log, n, 14, 7)) ASSERT_LT(++slices, 20);
+  EXPECT_GT(slices, 3);
+  EXPECT_TRUE(FindLogPageEdges(log, n, 14, 7));
+  for (int64_t first = 1; first <= n; ++first) ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << first;
+  // A closed database is left closed.
+  store::CloseDb();
+  EXPECT_TRUE(FindLogPageEdges(log, n, 14, 7));
+  EXPECT_EQ(store::OpenDbOrNull(), nullptr);
+}
+
 TEST_F(LogPages, RowColumnsAsShown) {
   const QString log = QStringLiteral("Log A");
   const int64_t id = InsertQso({log, QStringLiteral("LU1ABC"), QStringLiteral("05/03/2024"), QStringLiteral("07:08:09")});
