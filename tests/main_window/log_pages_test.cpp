@@ -22,6 +22,17 @@ QStringList calls(const std::vector<LogPageRow>& rows) {
   return out;
 }
 
+// The page at `first` by the plain OFFSET query, the order every page must match.
+QStringList OffsetPage(const QString& log, int64_t first) {
+  store::Statement st = store::Db().prepare(
+      QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
+      QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
+  st.bind(1, log).bind(2, first - 1);
+  QStringList out;
+  while (st.step()) out << st.text(0);
+  return out;
+}
+
 TEST_F(LogPages, NewestFirstByDateNotByDayOfMonth) {
   const QString log = QStringLiteral("Log A");
   InsertQso({log, QStringLiteral("DEC31"), QStringLiteral("31/12/2023"), QStringLiteral("23:59:00")});
@@ -62,15 +73,7 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
     if (i % 17 == 0) store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Hora=NULL WHERE id=%1").arg(id)).run();
   }
   InsertQso({QStringLiteral("Log B"), QStringLiteral("OTHER"), QStringLiteral("01/03/2024"), QStringLiteral("10:00")});
-  const auto expected = [&](int64_t first) {
-    store::Statement st = store::Db().prepare(
-        QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
-        QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
-    st.bind(1, log).bind(2, first - 1);
-    QStringList out;
-    while (st.step()) out << st.text(0);
-    return out;
-  };
+  const auto expected = [&](int64_t first) { return OffsetPage(log, first); };
   for (int round = 0; round < 2; ++round) {
     const int64_t n = QsoCount(log);
     // Every first row, so each page edge and each direction is crossed; twice, with edges kept.
@@ -168,15 +171,7 @@ TEST_F(LogPages, RowsFoundInIdleSlicesReachTheMiddleAndKeepPagesRight) {
     InsertQso({log, QStringLiteral("C%1").arg(i), QStringLiteral("%1/03/2024").arg(1 + i / 12, 2, 10, QLatin1Char('0')),
                QStringLiteral("1%1:00").arg(i % 2)});
   const int64_t n = QsoCount(log);
-  const auto expected = [&](int64_t first) {
-    store::Statement st = store::Db().prepare(
-        QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
-        QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
-    st.bind(1, log).bind(2, first - 1);
-    QStringList out;
-    while (st.step()) out << st.text(0);
-    return out;
-  };
+  const auto expected = [&](int64_t first) { return OffsetPage(log, first); };
   // Slices of 14 rows with a row remembered every 7: a few slices each way to the middle, then done.
   int slices = 1;
   while (!FindLogPageEdges(log, n, 14, 7)) ASSERT_LT(++slices, 20);
