@@ -15,7 +15,7 @@
 #include "adif_import/loader.h"
 #include "adif_import/staging.h"
 #include "adif_import/work_pacer.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "platform/program_folder.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
@@ -47,7 +47,7 @@ const bench::GeneratedLog& logWithCounts(int64_t qsos, QString* path) {
   const bench::GeneratedLog log = bench::CachedLog(qsos);
   QFile::copy(log.path, prep + "/base0.mdb");
   store::Db();
-  main_window::EnsureQsoCountTable();
+  store::EnsureQsoCountTable();
   store::CloseDb();
   QFile::remove(*path);
   QFile::rename(prep + "/base0.mdb", *path);
@@ -59,7 +59,7 @@ bench::GeneratedLog useLogCopy(int64_t qsos = kLogQsos) {
   QString counted;
   const bench::GeneratedLog& log = logWithCounts(qsos, &counted);
   store::CloseDb();
-  main_window::ForgetQsoCounts();
+  store::ForgetQsoCounts();
   QDir(kDir + "/folder").removeRecursively();
   QDir().mkpath(kDir + "/folder");
   platform::SetProgramFolder(kDir + "/folder");
@@ -274,9 +274,9 @@ void BM_ImportWhole(benchmark::State& state) {
     loadHooks.stopRequested = [] { return false; };
     loadHooks.progress = [&](int) { benchmark::DoNotOptimize(loadPacer.due()); };
     const adif_import::LoadResult loaded = adif_import::LoadStagedQsos(store::Db(), log.bookInUse, true, loadHooks);
-    main_window::ForgetQsoCounts();
-    const int64_t inBook = main_window::QsoCount(log.bookInUse);
-    benchmark::DoNotOptimize(main_window::ReadLogPage(log.bookInUse, 1, inBook).size());
+    store::ForgetQsoCounts();
+    const int64_t inBook = store::QsoCount(log.bookInUse);
+    benchmark::DoNotOptimize(store::ReadLogPage(log.bookInUse, 1, inBook).size());
     state.counters["cargar_ms"] = double(phase.elapsed());
     state.counters["per_record_us"] = double(total.nsecsElapsed()) / 1e3 / double(kRecords);
     state.counters["new"] = counts.newQsos;

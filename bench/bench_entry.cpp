@@ -12,7 +12,7 @@
 #include <QKeyEvent>
 
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/worked_before.h"
 #include "platform/form_registry.h"
@@ -101,7 +101,7 @@ void BM_StoreQsoFromKeyboard(benchmark::State& state) {
   const auto log = useLog(state.range(0), true);
   platform::ResetAllForms();
   main_window::ResetMainState();
-  main_window::ForgetQsoCounts();
+  store::ForgetQsoCounts();
   main_window::MainState().CurrentLogName = log.bookInUse;
   main_window::Form1& f = platform::SingleForm<main_window::Form1>();
   f.Timer2->stop();

@@ -12,7 +12,7 @@
 #include <QProcess>
 
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/page_rules.h"
 #include "main_window/state.h"
 #include "platform/dialogs.h"
@@ -47,7 +47,7 @@ void startProgram() {
   platform::ResetAllForms();
   store::CloseDb();
   main_window::ResetMainState();
-  main_window::ForgetQsoCounts();
+  store::ForgetQsoCounts();
   main_window::Form1& f = platform::SingleForm<main_window::Form1>();
   f.Timer2->stop();
   f.Timer2_Timer();
@@ -120,11 +120,11 @@ void BM_LoadLogPageMiddleAfterIdle(benchmark::State& state) {
     state.PauseTiming();
     startProgram();
     main_window::State& s = main_window::MainState();
-    const int64_t n = main_window::QsoCount(s.CurrentLogName);
+    const int64_t n = store::QsoCount(s.CurrentLogName);
     QElapsedTimer t;
     for (bool done = false; !done;) {
       t.start();
-      done = main_window::FindLogPageEdges(s.CurrentLogName, n, main_window::kIdleEdgeRows);
+      done = store::FindLogPageEdges(s.CurrentLogName, n, store::kIdleEdgeRows);
       slices.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const int64_t page = (main_window::PageCountFor(n) + 1) / 2;
@@ -172,7 +172,7 @@ void BM_LoadLogPageMiddleAfterStore(benchmark::State& state) {
     qso.time = QStringLiteral("%1:%2").arg(stored / 60 % 24, 2, 10, QLatin1Char('0')).arg(stored % 60, 2, 10, QLatin1Char('0'));
     t.start();
     store::AddQsoToMainLog(s.CurrentLogName, qso);
-    main_window::ReportQsoCountChange(s.CurrentLogName, 1);
+    store::ReportQsoCountChange(s.CurrentLogName, 1);
     storeNs += double(t.nsecsElapsed());
     ++stored;
     state.ResumeTiming();

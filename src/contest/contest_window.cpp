@@ -132,19 +132,19 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
   ApplyContestLightColors();
   ShowMasterCount(MainMasterCallCount());
   // Laid out for a 1366 x 768 screen: fitted to the screen in use, and scaled at every size.
-  layout_ = store::CaptureLayout(this);
+  layout_ = platform::CaptureLayout(this);
   for (int c = 0; c < ListView2->columnCount(); ++c) listColumns_.push_back(ListView2->columnWidth(c));
   for (int c = 0; c < ListView1->columnCount(); ++c) workedColumns_.push_back(ListView1->columnWidth(c));
-  store::FitFormToScreen(this, height(), width(), x(), y(), true);
+  platform::FitFormToScreen(this, height(), width(), x(), y(), true);
 }
 
 void Form4::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (layout_.empty()) return;
-  store::ResizeControls(this, layout_, true);
+  platform::ResizeControls(this, layout_, true);
   // The menu bar spans the top whatever room the proportions leave at the sides.
   menuBar_->setGeometry(0, 0, width(), menuBar_->height());
-  const double scale = std::min(store::LayoutHeightRatio, store::LayoutWidthRatio);
+  const double scale = std::min(platform::LayoutHeightRatio, platform::LayoutWidthRatio);
   for (size_t c = 0; c < listColumns_.size(); ++c) ListView2->setColumnWidth(int(c), int(listColumns_[c] * scale + 0.5));
   for (size_t c = 0; c < workedColumns_.size(); ++c) ListView1->setColumnWidth(int(c), int(workedColumns_[c] * scale + 0.5));
 }

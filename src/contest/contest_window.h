@@ -10,7 +10,7 @@
 
 #include "contest/contest_rules.h"
 #include "contest/contest_store.h"
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 class QAction;
 class QCheckBox;
@@ -192,7 +192,7 @@ class Form4 : public QDialog {
   bool handleKey(QKeyEvent* event);
   bool leaving_ = false;
   // The design layout, from which every size of the window is scaled, and the lists' column widths.
-  store::LayoutArray layout_;
+  platform::LayoutArray layout_;
   std::vector<int> listColumns_, workedColumns_;
 };
 

@@ -7,7 +7,7 @@
 #include "dialogs/satellite_list_file.h"
 #include "main_window/config_io.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 
 namespace dialogs {
@@ -32,7 +32,7 @@ MainWindowLink Defaults() {
       f->ListView2->clear();
     }
   };
-  l.qsoCountChanged = [](const QString& logName, int64_t delta) { main_window::ReportQsoCountChange(logName, delta); };
+  l.qsoCountChanged = [](const QString& logName, int64_t delta) { store::ReportQsoCountChange(logName, delta); };
   l.saveConfig = [] {
     if (main_window::OpenMainForm()) main_window::SaveConfig();
   };

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 namespace main_window {
 namespace {
 QRect tw(int left, int top, int width, int height) {
-  using store::TwipsToPixels;
+  using platform::TwipsToPixels;
   return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 }  // namespace

@@ -7,7 +7,8 @@
 #include <QStyle>
 
 #include "main_window/links.h"
-#include "main_window/log_pages.h"
+#include "main_window/log_columns.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
 #include "platform/form_registry.h"
@@ -567,10 +568,10 @@ void Form1::ShowLastStoredId() {
 void Form1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (layout_.empty()) return;
-  store::ResizeControls(this, layout_, true);
+  platform::ResizeControls(this, layout_, true);
   // The list's columns keep their proportions too.
-  const double scale = std::min(store::LayoutHeightRatio, store::LayoutWidthRatio);
-  for (int c = 0; c < ListView2->columnCount() && c < kLogColumns; ++c)
+  const double scale = std::min(platform::LayoutHeightRatio, platform::LayoutWidthRatio);
+  for (int c = 0; c < ListView2->columnCount() && c < store::kLogColumns; ++c)
     ListView2->setColumnWidth(c, int(LogColumnWidthsTwips()[size_t(c)] / double(kTwipsPerPixel) * scale + 0.5));
 }
 

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "platform/key_preview.h"
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 namespace platform {
 class WebBrowser;
@@ -264,7 +264,7 @@ class Form1 : public QMainWindow {
 
   QWidget* client_ = nullptr;
   // Design layout of the controls, captured when the window is built; every resize scales from it.
-  store::LayoutArray layout_;
+  platform::LayoutArray layout_;
   // Sort state of the list (column counted from 0, order, sorted switch).
   int sortKey_ = 0;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

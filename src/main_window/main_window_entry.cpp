@@ -11,7 +11,7 @@
 #include "main_window/entry_clock.h"
 #include "main_window/entry_rules.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/qso_entry.h"
 #include "main_window/state.h"
 #include "main_window/voice_caller.h"
@@ -364,7 +364,7 @@ void Form1::Command2_Click() {
                      platform::vbCritical);
     return;
   }
-  ReportQsoCountChange(s.CurrentLogName, 1);
+  store::ReportQsoCountChange(s.CurrentLogName, 1);
   s.LastStoredId = id;
   ShowLastStoredId();
   SOTA->clear();

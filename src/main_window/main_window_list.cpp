@@ -5,7 +5,7 @@
 
 #include "dialogs/qso_editor.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/page_rules.h"
 #include "main_window/state.h"
 #include "platform/dialogs.h"
@@ -23,13 +23,13 @@ void applyButtons(Form1& f, const PageButtons& b) {
   f.ultima->setEnabled(b.last);
 }
 
-void fillList(QTreeWidget* list, const std::vector<LogPageRow>& rows) {
+void fillList(QTreeWidget* list, const std::vector<store::LogPageRow>& rows) {
   static const QBrush green(QColor(0, 64, 0));
   QList<QTreeWidgetItem*> items;
   items.reserve(qsizetype(rows.size()));
-  for (const LogPageRow& r : rows) {
+  for (const store::LogPageRow& r : rows) {
     auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < kLogColumns; ++c) {
+    for (int c = 0; c < store::kLogColumns; ++c) {
       item->setText(c, r[size_t(c)]);
       if (c >= 1 && c != 17) item->setForeground(c, green);
     }
@@ -58,7 +58,7 @@ void findPageEdgesWhenIdle(Form1& f) {
     const State& s = MainState();
     bool done = true;
     try {
-      done = FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, kIdleEdgeRows);
+      done = store::FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, store::kIdleEdgeRows);
     } catch (const store::DbError&) {
     }
     if (!done) findPageEdgesWhenIdle(f);
@@ -87,7 +87,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
     for (;;) {
       try {
         const QString name = s.CurrentLogName;
-        const int64_t n = QsoCount(name);
+        const int64_t n = store::QsoCount(name);
         s.LogPageCount = PageCountFor(n);
         if (firstRow == 1) s.LogPageNumber = 1;
         s.LogPageFirstRow = firstRow;
@@ -97,7 +97,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
           applyButtons(f, PageButtonsFor(s.LogPageNumber, s.LogPageCount));
         else if (n <= kPageSize)
           applyButtons(f, PageButtons{});
-        const std::vector<LogPageRow> rows = ReadLogPage(name, firstRow, n);
+        const std::vector<store::LogPageRow> rows = store::ReadLogPage(name, firstRow, n);
         f.ListView2->clear();
         fillList(f.ListView2, rows);
         if (f.sorted_) f.ListView2->sortItems(f.sortKey_, f.sortOrder_);
@@ -109,7 +109,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
         if (e.number() == store::kErrMissingColumn && !upgraded) {
           upgraded = true;
           store::UpgradeSchema();
-          ForgetQsoCounts();
+          store::ForgetQsoCounts();
           continue;
         }
         platform::MsgBox(QStringLiteral("No se pudo leer el log \"") + s.CurrentLogName + QStringLiteral("\":") +

@@ -8,7 +8,8 @@
 
 #include "main_window/config_io.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "main_window/log_columns.h"
+#include "store/log_pages.h"
 #include "main_window/reference_files.h"
 #include "main_window/startup_lists.h"
 #include "main_window/state.h"
@@ -61,8 +62,8 @@ void EndProgram() {
 
 void Form1::Form_Load() {
   State& s = MainState();
-  layout_ = store::CaptureLayout(this);
-  store::FitFormToScreen(this, height(), width(), x(), y(), true);
+  layout_ = platform::CaptureLayout(this);
+  platform::FitFormToScreen(this, height(), width(), x(), y(), true);
   StartupTrace trace;
   trace.begin();
   trace.point(1);
@@ -81,9 +82,9 @@ void Form1::Form_Load() {
   fillCombo(Combo2, MainBands(), QStringLiteral("80m"));
 
   ListView2->clear();
-  ListView2->setColumnCount(kLogColumns);
+  ListView2->setColumnCount(store::kLogColumns);
   ListView2->setHeaderLabels(LogColumnHeaders());
-  for (int c = 0; c < kLogColumns; ++c) {
+  for (int c = 0; c < store::kLogColumns; ++c) {
     const int px = LogColumnWidthsTwips()[size_t(c)] / 15;
     ListView2->setColumnWidth(c, px);
     // The two zero-width columns hold the row marker and the id.
@@ -141,7 +142,7 @@ void Form1::Form_Load() {
     Label7->setText(band);
   try {
     store::EnsureSchemaUpToDate();
-    EnsureQsoCountTable();
+    store::EnsureQsoCountTable();
   } catch (const store::DbError& e) {
     // Without its database the program can store nothing: one clear message, then it ends,
     // rather than a message at every later step. The file is left as it is.

@@ -6,11 +6,13 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "store/log_pages.h"
+
 namespace main_window {
 
 inline const QString kProgramVersion = QStringLiteral("2.1.28");
 inline const QString kDefaultLogName = QStringLiteral("Log inicial");
-constexpr int kPageSize = 20;
+using store::kPageSize;
 
 struct State {
   QString ProgramVersion;

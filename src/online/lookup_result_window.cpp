@@ -8,14 +8,14 @@
 #include <QPushButton>
 
 #include "platform/dialogs.h"
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 namespace online {
 namespace {
 PanelLinks g_links;
 
 QRect tw(int left, int top, int width, int height) {
-  using store::TwipsToPixels;
+  using platform::TwipsToPixels;
   return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
@@ -58,7 +58,7 @@ Form33::Form33(QWidget* parent) : QDialog(parent) {
   setModal(true);
 }
 
-void Form33::setWidthTwips(int twips) { setFixedWidth(store::TwipsToPixels(twips)); }
+void Form33::setWidthTwips(int twips) { setFixedWidth(platform::TwipsToPixels(twips)); }
 
 void Form33::showResult() {
   if (isVisible()) return;

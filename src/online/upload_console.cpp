@@ -6,12 +6,12 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 namespace online {
 namespace {
 QRect tw(int left, int top, int width, int height) {
-  using store::TwipsToPixels;
+  using platform::TwipsToPixels;
   return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 }  // namespace
@@ -48,8 +48,8 @@ void UploadConsole::placeOverParent() {
   }
   setGeometry(r);
   RichTextBox1->setGeometry(QRect(tw(240, 1200, 0, 0).topLeft(),
-                                  QSize(r.width() - 2 * store::TwipsToPixels(240) + 2,
-                                        r.height() - store::TwipsToPixels(1200) - store::TwipsToPixels(180))));
+                                  QSize(r.width() - 2 * platform::TwipsToPixels(240) + 2,
+                                        r.height() - platform::TwipsToPixels(1200) - platform::TwipsToPixels(180))));
   raise();
 }
 

@@ -14,7 +14,7 @@
 #include "dialogs/main_window_link.h"
 #include "dialogs/qso_editor.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -32,7 +32,7 @@ class EditorWithMainWindowTest : public ::testing::Test {
     platform::ResetAllForms();
     store::CloseDb();
     main_window::ResetMainState();
-    main_window::ForgetQsoCounts();
+    store::ForgetQsoCounts();
     ResetMainLink();
     ResetEditorState();
     main_window::Form1& f = platform::SingleForm<main_window::Form1>();
@@ -45,7 +45,7 @@ class EditorWithMainWindowTest : public ::testing::Test {
   void TearDown() override {
     platform::ResetAllForms();
     main_window::ResetMainState();
-    main_window::ForgetQsoCounts();
+    store::ForgetQsoCounts();
     ResetMainLink();
     ResetEditorState();
     store::CloseDb();
@@ -96,7 +96,7 @@ TEST_F(EditorWithMainWindowTest, DeleteUpdatesTheCountAndTheList) {
   ASSERT_TRUE(PrepareQsoEditor(ids[0], "Form1", EditorOpener::MainList));
   dialogs.queueMsgAnswer(platform::vbYes);
   platform::SingleForm<Form5>().Command2_Click();
-  EXPECT_EQ(main_window::QsoCount(kBook), 2);
+  EXPECT_EQ(store::QsoCount(kBook), 2);
   EXPECT_EQ(listedCalls(), (QStringList{"LU3CCC", "LU2BBB"}));
   EXPECT_EQ(mainWindow().Label6->text(), "Log: Field Day (2024), con 2 QSOs");
 }
@@ -126,5 +126,5 @@ TEST_F(EditorWithMainWindowTest, LogBooksAreCreatedChosenAndDeletedByTheirStored
             "Esta seguro de borrar Log: Field Day (2024), con 3 QSOs\r\n\r\nlos QSOs no podrán recuperarse!");
   EXPECT_EQ(main_window::MainState().CurrentLogName, "OHiggins, Chile (norte)");
   EXPECT_EQ(configValue("LogenUso="), "OHiggins, Chile (norte)");
-  EXPECT_EQ(main_window::QsoCount(kBook), 0);
+  EXPECT_EQ(store::QsoCount(kBook), 0);
 }

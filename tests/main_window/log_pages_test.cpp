@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window_fixture.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
@@ -11,6 +11,14 @@
 namespace main_window {
 namespace {
 
+using store::EnsureQsoCountTable;
+using store::FindLogPageEdges;
+using store::ListDate;
+using store::ListTime;
+using store::LogPageRow;
+using store::QsoCount;
+using store::ReadLogPage;
+using store::ReportQsoCountChange;
 using mwtest::InsertQso;
 using mwtest::QsoRow;
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -58,7 +58,7 @@ void MainWindowTest::SetUp() {
   platform::ResetAllForms();
   store::CloseDb();
   main_window::ResetMainState();
-  main_window::ForgetQsoCounts();
+  store::ForgetQsoCounts();
   main_window::SetEndProgramHook([this] { ++endCalls; });
 }
 
@@ -67,7 +67,7 @@ void MainWindowTest::TearDown() {
   store::SetProgramDxccTable({});
   main_window::SetEndProgramHook(nullptr);
   main_window::ResetMainState();
-  main_window::ForgetQsoCounts();
+  store::ForgetQsoCounts();
   store::CloseDb();
 }
 

@@ -12,7 +12,7 @@
 #include <QTimeZone>
 
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
 #include "platform/clock.h"
@@ -26,6 +26,7 @@
 namespace main_window {
 namespace {
 
+using store::ForgetQsoCounts;
 using mwtest::InsertManyQsos;
 using mwtest::InsertQso;
 using mwtest::ProgramFileExists;

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window_fixture.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -15,6 +15,8 @@
 namespace main_window {
 namespace {
 
+using store::EnsureQsoCountTable;
+using store::QsoCount;
 using mwtest::InsertQso;
 
 class MaintenanceTest : public mwtest::MainWindowTest {

@@ -5,7 +5,7 @@
 
 #include "common/test_env.h"
 #include "main_window/main_window.h"
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 #include "main_window/state.h"
 #include "online/fakes.h"
 #include "online/links.h"
@@ -23,7 +23,7 @@ class MainFormTest : public ::testing::Test {
     platform::ResetAllForms();
     store::CloseDb();
     main_window::ResetMainState();
-    main_window::ForgetQsoCounts();
+    store::ForgetQsoCounts();
     main_window::SetEndProgramHook([] {});
     online::Services().lda = QStringLiteral("https://lda.test");
     online::Services().maker = QStringLiteral("https://maker.test");
@@ -37,7 +37,7 @@ class MainFormTest : public ::testing::Test {
     platform::ResetAllForms();
     main_window::SetEndProgramHook(nullptr);
     main_window::ResetMainState();
-    main_window::ForgetQsoCounts();
+    store::ForgetQsoCounts();
     store::CloseDb();
   }
   // The window after its load step; the deferred start (Timer2_Timer) is left to each test.

@@ -1,14 +1,13 @@
-#include "main_window/log_pages.h"
+#include "store/log_pages.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 
-#include "main_window/state.h"
 #include "store/database.h"
 
-namespace main_window {
+namespace store {
 namespace {
 
 // Log-book names compare without regard to ASCII letter case, as the database does.
@@ -424,26 +423,6 @@ void ForgetQsoCounts() {
   cache().stamp = -1;
 }
 
-const QStringList& LogColumnHeaders() {
-  static const QStringList h = {
-      QStringLiteral("Indice"),   QStringLiteral("ID"),       QStringLiteral("Estación"),
-      QStringLiteral("Banda"),    QStringLiteral("Frec"),     QStringLiteral("Modo"),
-      QStringLiteral("RSe"),      QStringLiteral("RSr"),      QStringLiteral("Fecha"),
-      QStringLiteral("Hora UTC"), QStringLiteral("MiCall"),   QStringLiteral("Operador"),
-      QStringLiteral("Observaciones"), QStringLiteral("Mi Grilla"), QStringLiteral("Su Grilla"),
-      QStringLiteral("LdA"),      QStringLiteral("Satélite"), QStringLiteral("Argentina"),
-      QStringLiteral("SOTA"),     QStringLiteral("MYPOTA"),   QStringLiteral("POTA"),
-      QStringLiteral("MYSOTA")};
-  return h;
-}
-
-const std::array<int, kLogColumns>& LogColumnWidthsTwips() {
-  static const std::array<int, kLogColumns> w = {0,    0,    1000, 750,  1000, 1000, 700,  700,
-                                                 1500, 1000, 1300, 1300, 5000, 1000, 1000, 500,
-                                                 1000, 1000, 1500, 1500, 1500, 1500};
-  return w;
-}
-
 QString ListDate(const QString& stored) {
   const QString s = stored.trimmed();
   if (s.isEmpty()) return {};
@@ -556,4 +535,4 @@ std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, in
   return rows;
 }
 
-}  // namespace main_window
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
 #include <QHash>
 #include <QDockWidget>
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace store {
+namespace platform {
 namespace {
 
 constexpr char kIndexProperty[] = "Index";
@@ -147,4 +147,4 @@ void ResizeControls(QWidget* window, const LayoutArray& layout, bool keepProport
   }
 }
 
-}  // namespace store
+}  // namespace platform

@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "store/layout_scaling.h"
+#include "platform/layout_scaling.h"
 
-using namespace store;
+using namespace platform;
 
 namespace {
 

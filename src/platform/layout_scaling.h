@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace store {
+namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDesignScreenWidth = 1366;
@@ -66,4 +66,4 @@ void FitFormToScreen(QWidget* window, int height, int width, int left, int top, 
 // window are re-centred in the spare room.
 void ResizeControls(QWidget* window, const LayoutArray& layout, bool keepProportions);
 
-}  // namespace store
+}  // namespace platform

@@ -1,12 +1,11 @@
 #pragma once
 // Reading the log book page by page: QSO counts kept in memory and the rows of one page.
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace main_window {
+namespace store {
 
 // Number of QSOs (rows with a mode) of a log book. Kept in memory per log book; counted again
 // only when the database changed in a way no writer reported.
@@ -21,13 +20,12 @@ void EnsureQsoCountTable();
 // Drops every kept count (another database file, bulk changes of several log books).
 void ForgetQsoCounts();
 
+// QSOs on one page of the main list.
+constexpr int kPageSize = 20;
+
 // One row of the main list: the 22 column texts, column 0 "nombre1", column 1 the id.
 constexpr int kLogColumns = 22;
 using LogPageRow = std::array<QString, kLogColumns>;
-
-// Column headers and widths in twips.
-const QStringList& LogColumnHeaders();
-const std::array<int, kLogColumns>& LogColumnWidthsTwips();
 
 // Date and time as the list shows them: "dd/mm/yyyy" and "hh:mm" (seconds dropped).
 QString ListDate(const QString& stored);
@@ -52,4 +50,4 @@ constexpr int64_t kIdleEdgeRows = 10000;
 // under way. Throws store::DbError.
 bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep = kPageEdgeStep);
 
-}  // namespace main_window
+}  // namespace store

@@ -1,0 +1,14 @@
+#pragma once
+// The columns of the main list as the window shows them.
+#include <QStringList>
+#include <array>
+
+#include "store/log_pages.h"
+
+namespace main_window {
+
+// Column headers and widths in twips.
+const QStringList& LogColumnHeaders();
+const std::array<int, store::kLogColumns>& LogColumnWidthsTwips();
+
+}  // namespace main_window
