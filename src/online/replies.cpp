@@ -40,7 +40,7 @@ UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus) {
 
 bool HoldsServiceWords(const QString& reply) {
   static const char* const kWords[] = {"Error de Contraseña!", "NO existe en LdA!", "Error:", "duplicado!",
-                                       "Call ni Alias", "OK!", "Duplicate", "Result: 1", "LdA", "Contraseña",
+                                       "Call ni Alias", "OK!", "Duplicate", "Result:", "LdA", "Contraseña",
                                        "Argentina", "Guardado"};
   for (const char* w : kWords)
     if (contains(reply, w)) return true;

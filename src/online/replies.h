@@ -22,8 +22,8 @@ struct UploadReplyVerdict {
 // httpStatus: the reply page's HTTP status.
 UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus = 200);
 
-// Whether a reply holds any word the upload and LdA services answer with (the upload words, the
-// confirmation check's words).
+// Whether a reply holds any word the upload and LdA services answer with (the upload words, eQSL's
+// "Result:", the confirmation check's words).
 bool HoldsServiceWords(const QString& reply);
 // Whether a lookup reply is the service's XML (a declaration, a record, a key or an error element).
 bool HoldsLookupXml(const QString& reply);

@@ -184,6 +184,7 @@ TEST(Replies, ServerErrorPagesAreToldApartFromTheServicesAnswers) {
       {"Error: bad date", 500, false},
       {"QSO duplicado!", 503, false},
       {"Result: 1 out of 1 records added", 502, false},
+      {"Result: 0 out of 1 records added", 500, false},
       {"Argentina", 500, false},
       {"Guardado", 500, false},
   };
