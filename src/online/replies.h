@@ -34,7 +34,9 @@ inline bool IsServerErrorPage(int httpStatus, bool holdsServiceText) { return ht
 QString ServerErrorText(const QString& service, int httpStatus);
 
 // XML character references and the five predefined entities decoded ("&amp;" -> "&",
-// "&#233;" and "&#xE9;" -> "é"); anything else, an unknown or malformed one, stays as it is.
+// "&#233;" and "&#xE9;" -> "é"); anything else stays as it is: an unknown name, a reference with
+// a sign, a blank or any other character among its digits, "&#X", one without its ";". Time
+// linear in the text's length, whatever it holds.
 QString DecodeXmlEntities(const QString& text);
 
 // The value between the first opening and the first closing tag, searched case-sensitively,
