@@ -108,3 +108,22 @@ TEST_F(VersionCheckTest, OverTheNetworkABrokenTransferIsNoConnectionAndAServerEr
     EXPECT_EQ(dialogs.messages.size(), c.message.endsWith(QStringLiteral("debe actualizar!")) ? 1u : 0u);
   }
 }
+
+TEST(Transfer, OpenUrlGivesOnlyWholePagesAndFetchPageKeepsErrorPagesWithTheirStatus) {
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  onlinetest::LoopbackServer server;
+  server.page(QStringLiteral("/whole"), "#01/02/2024\r\nLU1AA\r\n", "text/plain");
+  server.page(QStringLiteral("/cut"), "#01/02/2024\r\nLU1AA\r\n", "text/plain", "200 OK", Delivery::CutShort);
+  server.page(QStringLiteral("/headers"), "#01/02/2024\r\nLU1AA\r\n", "text/plain", "200 OK", Delivery::HeadersOnly);
+  server.page(QStringLiteral("/failing"), onlinetest::ServerErrorPage("502 Bad Gateway"), "text/html", "502 Bad Gateway");
+  auto url = [&](const char* path) { return server.base() + QLatin1String(path); };
+  EXPECT_EQ(platform::OpenURL(url("/whole")), QByteArray("#01/02/2024\r\nLU1AA\r\n"));
+  for (const char* path : {"/cut", "/headers", "/failing"}) {
+    EXPECT_FALSE(platform::OpenURL(url(path))) << path;
+  }
+  for (const char* path : {"/cut", "/headers"}) EXPECT_FALSE(platform::FetchPage(url(path))) << path;
+  const auto failing = platform::FetchPage(url("/failing"));
+  ASSERT_TRUE(failing);
+  EXPECT_EQ(failing->status, 502);
+  EXPECT_EQ(failing->body, onlinetest::ServerErrorPage("502 Bad Gateway"));
+}
