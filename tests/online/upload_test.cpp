@@ -307,14 +307,21 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   EXPECT_TRUE(consoleLines().contains(QStringLiteral("QSO 1: sin respuesta del servidor")));
 }
 
+namespace {
+// What each service answers for a QSO it loaded and for one it already had.
+std::pair<QByteArray, QByteArray> ServiceAnswers(bool eqsl) {
+  if (eqsl) return {"Result: 1 out of 1 records added", "Result: 0 out of 1 records added; Warning: Duplicate"};
+  return {"OK!", "QSO duplicado!"};
+}
+}  // namespace
+
 TEST_F(UploadOverNetworkTest, TransferBrokenAfterTheStatusLineIsNoReplyForEitherService) {
   using Delivery = onlinetest::LoopbackServer::Delivery;
   for (const bool eqsl : {false, true}) {
     SCOPED_TRACE(eqsl ? "eQSL" : "LdA");
     onlinetest::LoopbackServer s;
     useServer(s);
-    const QByteArray loaded = eqsl ? "Result: 1 out of 1 records added" : "OK!";
-    const QByteArray duplicate = eqsl ? "Result: 0 out of 1 records added; Warning: Duplicate" : "QSO duplicado!";
+    const auto [loaded, duplicate] = ServiceAnswers(eqsl);
     s.pageFor(QStringLiteral("LU1XX"), loaded, "text/plain", "200 OK");
     s.pageFor(QStringLiteral("LU2XX"), duplicate, "text/plain", "200 OK", Delivery::CutShort);
     s.pageFor(QStringLiteral("LU3XX"), loaded, "text/plain", "200 OK", Delivery::HeadersOnly);
@@ -337,8 +344,7 @@ TEST_F(UploadOverNetworkTest, ServerErrorPagesAreRedAndCountedAsNotLoadedSoTheTa
     SCOPED_TRACE(eqsl ? "eQSL" : "LdA");
     onlinetest::LoopbackServer s;
     useServer(s);
-    const QByteArray loaded = eqsl ? "Result: 1 out of 1 records added" : "OK!";
-    const QByteArray duplicate = eqsl ? "Result: 0 out of 1 records added; Warning: Duplicate" : "QSO duplicado!";
+    const auto [loaded, duplicate] = ServiceAnswers(eqsl);
     s.pageFor(QStringLiteral("LU1XX"), loaded, "text/plain", "200 OK");
     int row = 2;
     for (const QByteArray& status : onlinetest::kServerErrorStatuses)
