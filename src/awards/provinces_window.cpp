@@ -18,6 +18,7 @@
 #include "awards/main_link.h"
 #include "awards/member_line.h"
 #include "awards/province_rows.h"
+#include "online/replies.h"
 #include "online/service_urls.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
@@ -336,8 +337,11 @@ void Form14::WebBrowser1_DocumentComplete(const QString&, bool ok) {
   if (!waiting_) return;
   stopWaiting();
   if (!ok) {
-    // A failed request brings no member data; its error page is not a reply.
-    platform::MsgBox(QStringLiteral("No parace haber conexión con internet!"), platform::vbExclamation);
+    // A failed request brings no member data; its error page is not a reply, but says the server answered.
+    const int status = WebBrowser1->httpStatus();
+    platform::MsgBox(status >= 400 ? online::ServerErrorText(QStringLiteral("LdA"), status)
+                                   : QStringLiteral("No parace haber conexión con internet!"),
+                     platform::vbExclamation);
     return;
   }
   List3->addItem(LdaMemberLine(ReplyBodyText(WebBrowser1->pageText())));

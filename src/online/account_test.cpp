@@ -76,7 +76,11 @@ void TestLdaAccount(dialogs::Form2& form) {
     dialogs::Form2& f = *run.form;
     run.end();
     if (reply.outcome == WebReply::Ok) {
-      SetLabel(f, VisibleText(reply.text), "black");
+      const QString text = VisibleText(reply.text);
+      if (IsServerErrorPage(reply.status, HoldsServiceWords(text)))
+        SetLabel(f, ServerErrorText(QStringLiteral("LdA"), reply.status), "red");
+      else
+        SetLabel(f, text, "black");
     } else {
       f.ProgressBar1->setValue(0);
       SetLabel(f, QStringLiteral("No parace haber conexión con internet!"), "red");

@@ -119,9 +119,15 @@ QString LdaCheckUrl(const QString& user, const QString& password, const LdaCheck
                        LdaQsoValues{e.myCall, e.station, e.band, e.mode, e.date, e.time, e.report});
 }
 
-LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& station) {
+LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& station, int httpStatus) {
   LdaCheckVerdict v;
   const QString number = QString::number(n) + QLatin1Char(' ');
+  if (IsServerErrorPage(httpStatus, HoldsServiceWords(reply))) {
+    // The server failed, not the QSO: nothing is known of its state on LdA.
+    v.error = true;
+    v.line = number + ServerErrorText(QStringLiteral("LdA"), httpStatus);
+    return v;
+  }
   if (contains(reply, "LdA") || contains(reply, "Contraseña") || contains(reply, "Argentina")) {
     v.error = true;
     v.accountRefused = ClassifyUploadReply(reply).stop;

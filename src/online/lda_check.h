@@ -56,7 +56,8 @@ struct LdaCheckVerdict {
   bool stored = false;         // "Guardado"
   QString line;                // the progress line, numbered n
 };
-LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& station);
+// httpStatus: the reply page's HTTP status (an error page of the server is an error reply).
+LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& station, int httpStatus = 200);
 
 // The closing tally; empty when nothing was counted.
 QStringList LdaCheckReport(int notConfirmed, int stored, int errors);

@@ -70,7 +70,7 @@ class LdaCheckRun : public QObject {
   void onReply(const WebReply& reply) {
     if (reply.outcome != WebReply::Ok) return noConnection();
     const LdaCheckEntry& e = entries_[next_ - 1];
-    const LdaCheckVerdict v = ReadLdaCheckReply(VisibleText(reply.text), int(next_), e.station);
+    const LdaCheckVerdict v = ReadLdaCheckReply(VisibleText(reply.text), int(next_), e.station, reply.status);
     QListWidget* list = AnalysisWindow().List1;
     QString line = v.line;
     if (v.error) {

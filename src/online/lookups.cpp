@@ -37,6 +37,20 @@ WebRequest& Request(std::unique_ptr<WebRequest>& r) {
 
 void NoConnection() { platform::MsgBox(kNoConnection, platform::vbExclamation); }
 
+// True when the reply is no lookup reply at all (none, or the server's own error page); the
+// operator has been told which.
+bool Unanswered(const WebReply& r, const QString& service) {
+  if (r.outcome != WebReply::Ok) {
+    NoConnection();
+    return true;
+  }
+  if (IsServerErrorPage(r.status, HoldsLookupXml(r.text))) {
+    platform::MsgBox(ServerErrorText(service, r.status), platform::vbExclamation);
+    return true;
+  }
+  return false;
+}
+
 void ShowQrzRecord(const QString& reply) {
   Diagnostic(reply + kCrLf);
   QString text = QrzRecordText(reply);
@@ -64,7 +78,7 @@ void OnQrzLogin(const QString& reply) {
   const QString url = Services().qrz + QStringLiteral("/xml/current/?s=") + EncodeQueryValue(*key) +
                       QStringLiteral(";callsign=") + EncodeQueryValue(g_lookupCall);
   Request(g_qrz).get(url, LookupTimeoutMs, [](const WebReply& r) {
-    if (r.outcome != WebReply::Ok) return NoConnection();
+    if (Unanswered(r, kQrzName)) return;
     ShowQrzRecord(r.text);
   });
 }
@@ -85,7 +99,7 @@ void QrzLookup(const QString& callsign) {
   const QString url = Services().qrz + QStringLiteral("/xml/?username=") + EncodeQueryValue(user) +
                       QStringLiteral(";password=") + EncodeQueryValue(password);
   Request(g_qrz).get(url, LookupTimeoutMs, [](const WebReply& r) {
-    if (r.outcome != WebReply::Ok) return NoConnection();
+    if (Unanswered(r, kQrzName)) return;
     OnQrzLogin(r.text);
   });
 }
@@ -94,7 +108,7 @@ void HamQthLoginTest() {
   g_lookupCall = QLatin1String(kHamQthTestCall);
   const QString url = Services().hamqth + QStringLiteral("/xml.php?u=xy0zq&p=40617395");
   Request(g_qrz).get(url, LookupTimeoutMs, [](const WebReply& r) {
-    if (r.outcome != WebReply::Ok) return NoConnection();
+    if (Unanswered(r, QStringLiteral("HamQTH"))) return;
     OnQrzLogin(r.text);
   });
 }
@@ -105,8 +119,8 @@ void LdaLookup(const QString& callsign, bool fromEditor) {
   const QString url = base + QStringLiteral("/php/tolvaran_lda.php?qrz=") + EncodeQueryValue(callsign);
   Request(g_lda).get(url, LookupTimeoutMs, [url, fromEditor](const WebReply& r) {
     Diagnostic(url + kCrLf);
-    if (r.outcome != WebReply::Ok) return NoConnection();
-    Diagnostic(url + kCrLf + r.text + kCrLf);
+    if (r.outcome == WebReply::Ok) Diagnostic(url + kCrLf + r.text + kCrLf);
+    if (Unanswered(r, QStringLiteral("LdA"))) return;
     const LdaRecord rec = LdaRecordFromReply(r.text, g_lookupCall);
     Form33& panel = platform::SingleForm<Form33>();
     panel.Label1->setText(rec.nameCopy);

@@ -1,6 +1,8 @@
 #include "online/replies.h"
 
 #include <QTextDocumentFragment>
+#include <algorithm>
+#include <utility>
 
 namespace online {
 namespace {
@@ -18,8 +20,12 @@ QString VisibleText(const QString& page) {
   return QTextDocumentFragment::fromHtml(page).toPlainText().trimmed();
 }
 
-UploadReplyVerdict ClassifyUploadReply(const QString& reply) {
+UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus) {
   UploadReplyVerdict v;
+  if (IsServerErrorPage(httpStatus, HoldsServiceWords(reply))) {
+    v.red = v.serverError = true;
+    return v;
+  }
   if (contains(reply, "Error de Contraseña!")) v.red = v.stop = true;
   if (contains(reply, "NO existe en LdA!")) v.red = v.stop = true;
   if (contains(reply, "Error:")) v.red = true;
@@ -32,51 +38,90 @@ UploadReplyVerdict ClassifyUploadReply(const QString& reply) {
   return v;
 }
 
+bool HoldsServiceWords(const QString& reply) {
+  static const char* const kWords[] = {"Error de Contraseña!", "NO existe en LdA!", "Error:", "duplicado!",
+                                       "Call ni Alias", "OK!", "Duplicate", "Result:", "LdA", "Contraseña",
+                                       "Argentina", "Guardado"};
+  for (const char* w : kWords)
+    if (contains(reply, w)) return true;
+  return false;
+}
+
+bool HoldsLookupXml(const QString& reply) {
+  for (const char* w : {"<?xml", "</call>", "</Key>", "</Error>"})
+    if (contains(reply, w)) return true;
+  return false;
+}
+
+QString ServerErrorText(const QString& service, int httpStatus) {
+  return service + QString::fromUtf8(" respondió con un error (estado %1)").arg(httpStatus);
+}
+
+namespace {
+bool IsDecimalDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+int HexDigitValue(QChar c) {
+  if (IsDecimalDigit(c)) return c.unicode() - '0';
+  if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) return c.unicode() - 'a' + 10;
+  if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) return c.unicode() - 'A' + 10;
+  return -1;
+}
+
+// Only characters XML allows: no NUL or other C0 controls but tab and line ends, no surrogates.
+bool IsXmlChar(uint code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The reference starting at the "&" at `amp`: its character and the position after its ";".
+// Each scan stops at the first character that cannot continue the reference, and none of those
+// characters is an "&", so no character is scanned from two starts: the decoding stays linear.
+std::optional<std::pair<char32_t, qsizetype>> ReadReference(const QString& text, qsizetype amp) {
+  const qsizetype n = text.size();
+  qsizetype i = amp + 1;
+  if (i < n && text.at(i) == QLatin1Char('#')) {
+    ++i;
+    const bool hex = i < n && text.at(i) == QLatin1Char('x');  // "&#X" is not a reference
+    if (hex) ++i;
+    const qsizetype digits = i;
+    uint code = 0;
+    for (; i < n; ++i) {
+      const int d = hex ? HexDigitValue(text.at(i)) : (IsDecimalDigit(text.at(i)) ? text.at(i).unicode() - '0' : -1);
+      if (d < 0) break;
+      code = std::min<uint>(code * (hex ? 16 : 10) + uint(d), 0x110000);  // past the last code point stays past it
+    }
+    if (i == digits || i >= n || text.at(i) != QLatin1Char(';') || !IsXmlChar(code)) return std::nullopt;
+    return std::pair{char32_t(code), i + 1};
+  }
+  static const std::pair<QLatin1String, char16_t> kNamed[] = {{QLatin1String("amp"), u'&'},
+                                                               {QLatin1String("lt"), u'<'},
+                                                               {QLatin1String("gt"), u'>'},
+                                                               {QLatin1String("quot"), u'"'},
+                                                               {QLatin1String("apos"), u'\''}};
+  const qsizetype nameStart = i;
+  while (i < n && i - nameStart < 4 && text.at(i) >= QLatin1Char('a') && text.at(i) <= QLatin1Char('z')) ++i;
+  if (i >= n || text.at(i) != QLatin1Char(';')) return std::nullopt;
+  const QStringView name = QStringView(text).mid(nameStart, i - nameStart);
+  for (const auto& [entity, ch] : kNamed)
+    if (name == entity) return std::pair{char32_t(ch), i + 1};
+  return std::nullopt;
+}
+}  // namespace
+
 QString DecodeXmlEntities(const QString& text) {
   if (!text.contains(QLatin1Char('&'))) return text;
-  static const std::pair<const char*, char16_t> kNamed[] = {
-      {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
   QString out;
   out.reserve(text.size());
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const QChar c = text.at(i);
-    const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
-    if (semi < 0 || semi - i > 12) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const QString name = text.mid(i + 1, semi - i - 1);
-    bool decoded = false;
-    if (name.startsWith(QLatin1Char('#'))) {
-      bool ok = false;
-      const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
-      const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-      // Only characters XML allows: no NUL or other C0 controls but tab and line ends, no surrogates.
-      const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-                           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-      if (ok && allowed) {
-        const char32_t ch = code;
-        out += QString::fromUcs4(&ch, 1);
-        decoded = true;
-      }
-    } else {
-      for (const auto& [entity, ch] : kNamed) {
-        if (name == QLatin1String(entity)) {
-          out += QChar(ch);
-          decoded = true;
-          break;
-        }
-      }
-    }
-    if (decoded) {
-      i = semi + 1;
-    } else {
-      out += c;
-      ++i;
-    }
+  qsizetype copied = 0;  // text before this position is in `out` already
+  for (qsizetype amp = text.indexOf(QLatin1Char('&')); amp >= 0; amp = text.indexOf(QLatin1Char('&'), amp + 1)) {
+    const auto ref = ReadReference(text, amp);
+    if (!ref) continue;
+    out += QStringView(text).mid(copied, amp - copied);
+    out += QString::fromUcs4(&ref->first, 1);
+    copied = ref->second;
+    amp = ref->second - 1;
   }
+  out += QStringView(text).mid(copied);
   return out;
 }
 

@@ -17,11 +17,26 @@ struct UploadReplyVerdict {
   bool ldaLoaded = false;       // "OK!"
   bool eqslDuplicate = false;   // "Duplicate"
   bool eqslLoaded = false;      // "Result: 1"
+  bool serverError = false;     // the server's own error page: red, not loaded, none of the above
 };
-UploadReplyVerdict ClassifyUploadReply(const QString& reply);
+// httpStatus: the reply page's HTTP status.
+UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus = 200);
+
+// Whether a reply holds any word the upload and LdA services answer with (the upload words, eQSL's
+// "Result:", the confirmation check's words).
+bool HoldsServiceWords(const QString& reply);
+// Whether a lookup reply is the service's XML (a declaration, a record, a key or an error element).
+bool HoldsLookupXml(const QString& reply);
+// A page sent under an HTTP error status without anything its service writes is the failing
+// server's own error page, not the service's answer: the operator is told so, not shown it.
+inline bool IsServerErrorPage(int httpStatus, bool holdsServiceText) { return httpStatus >= 400 && !holdsServiceText; }
+// "<service> respondió con un error (estado <status>)".
+QString ServerErrorText(const QString& service, int httpStatus);
 
 // XML character references and the five predefined entities decoded ("&amp;" -> "&",
-// "&#233;" and "&#xE9;" -> "é"); anything else, an unknown or malformed one, stays as it is.
+// "&#233;" and "&#xE9;" -> "é"); anything else stays as it is: an unknown name, a reference with
+// a sign, a blank or any other character among its digits, "&#X", one without its ";". Time
+// linear in the text's length, whatever it holds.
 QString DecodeXmlEntities(const QString& text);
 
 // The value between the first opening and the first closing tag, searched case-sensitively,

@@ -54,6 +54,7 @@ class UploadRun {
     form_->Command8->setEnabled(false);
     g_counts.stopRequested = false;
     g_counts.unanswered = 0;
+    g_counts.serverErrors = 0;
     if (service_ == Service::Lda) {
       c.setTitle(QStringLiteral("Respuesta de Log de Argentina ..."));
       c.Command7->setEnabled(false);
@@ -99,17 +100,23 @@ class UploadRun {
       c.AppendUploadLogLine(kRed, QStringLiteral("QSO %1: sin respuesta del servidor").arg(next_));
     } else {
       const QString text = VisibleText(reply.text);
-      const UploadReplyVerdict v = ClassifyUploadReply(text);
+      const UploadReplyVerdict v = ClassifyUploadReply(text, reply.status);
       if (v.stop) g_counts.stopRequested = true;
       c.ProgressBar1->setValue(std::min(c.ProgressBar1->value() + 1, c.ProgressBar1->maximum()));
+      if (v.serverError) ++g_counts.serverErrors;
       if (v.ldaDuplicate) g_counts.ldaDuplicates = QString::number(g_counts.ldaDuplicates.toInt() + 1);
       if (v.ldaLoaded) g_counts.ldaLoaded = QString::number(g_counts.ldaLoaded.toInt() + 1);
       if (v.eqslDuplicate) ++g_counts.eqslDuplicates;
       if (v.eqslLoaded) ++g_counts.eqslLoaded;
-      c.AppendUploadLogLine(v.red ? kRed : kDarkGreen, text);
+      c.AppendUploadLogLine(v.red ? kRed : kDarkGreen,
+                            v.serverError ? QStringLiteral("QSO %1: ").arg(next_) +
+                                                ServerErrorText(serviceName(), reply.status)
+                                          : text);
     }
     sendNext();
   }
+
+  QString serviceName() const { return service_ == Service::Lda ? QStringLiteral("LdA") : QStringLiteral("eQSL"); }
 
   void finish(bool closingLines) {
     done_ = true;
@@ -125,6 +132,8 @@ class UploadRun {
                                          (lda ? g_counts.ldaLoaded : QString::number(g_counts.eqslLoaded)));
     c.AppendUploadLogLine(kDarkBlue, QStringLiteral("QSOs Duplicados: ") +
                                          (lda ? g_counts.ldaDuplicates : QString::number(g_counts.eqslDuplicates)));
+    if (g_counts.serverErrors > 0)
+      c.AppendUploadLogLine(kRed, QStringLiteral("QSOs con error del servidor: ") + QString::number(g_counts.serverErrors));
     if (g_counts.unanswered > 0)
       c.AppendUploadLogLine(kRed, QStringLiteral("QSOs sin respuesta: ") + QString::number(g_counts.unanswered));
     c.AppendUploadLogLine(kDarkBlue, lda ? QStringLiteral("Desconectado de LdA.") : QStringLiteral("Desconectado de eQSL."));

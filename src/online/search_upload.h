@@ -13,7 +13,8 @@ namespace online {
 struct UploadCounts {
   QString ldaLoaded = QStringLiteral("0"), ldaDuplicates = QStringLiteral("0");
   int eqslLoaded = 0, eqslDuplicates = 0;
-  int unanswered = 0;  // requests of the last run that got no reply
+  int unanswered = 0;    // requests of the last run that got no reply
+  int serverErrors = 0;  // requests of the last run answered by the server's error page: not loaded
   bool stopRequested = false;
 };
 UploadCounts& Counts();

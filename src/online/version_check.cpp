@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "online/replies.h"
 #include "online/service_urls.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -40,22 +41,28 @@ bool UpdateDue(const VersionNumber& own, const VersionNumber& web) {
 
 void VersionCheck(const QString& programVersion, bool silent) {
   const QString url = Services().maker + QStringLiteral("/assets/dorudiz/version.dat");
-  const auto body = platform::OpenURL(url);
-  if (!body) {
+  const auto page = platform::FetchPage(url);
+  if (!page) {
     if (!silent) platform::MsgBox(QStringLiteral("No parace haber conexión con internet!"), platform::vbCritical);
+    return;
+  }
+  const QByteArray& body = page->body;
+  const QStringList lines = platform::SplitLines(platform::DecodeUtf8OrCp1252(body));
+  const QString webLine = lines.isEmpty() ? QString() : lines.first();
+  const auto web = ParseVersion(webLine);
+  // The site's own error page is no version file: it is not kept in place of the last one.
+  if (IsServerErrorPage(page->status, web.has_value())) {
+    if (!silent) platform::MsgBox(ServerErrorText(QStringLiteral("La Web"), page->status), platform::vbCritical);
     return;
   }
   QString error;
   // The file keeps the last answer of the site, as received.
   const QString webo = platform::ProgramFile(QStringLiteral("webo.txt"));
-  if (!platform::WriteFileAtomically(webo, *body + "\r\n", &error) && !silent) {
+  if (!platform::WriteFileAtomically(webo, body + "\r\n", &error) && !silent) {
     // The silent check ignores the failure and compares what it downloaded.
     platform::MsgBox(QStringLiteral("No se pudo guardar ") + webo + QStringLiteral(": ") + error, platform::vbCritical);
     return;
   }
-  const QStringList lines = platform::SplitLines(platform::DecodeUtf8OrCp1252(*body));
-  const QString webLine = lines.isEmpty() ? QString() : lines.first();
-  const auto web = ParseVersion(webLine);
   const auto own = ParseVersion(programVersion);
   if (!web || !own) {
     if (!silent)

@@ -24,8 +24,11 @@ void WebRequest::get(const QString& url, int timeoutMs, Callback done) {
   platform::WebBrowser* b = browser_.get();
   connect(b, &platform::WebBrowser::documentComplete, this, [this, b](const QString&, bool ok) {
     if (b != browser_.get()) return;
+    // A page that arrived whole is the reply, under an error status too (httpStatus() is then
+    // set); a network failure or a transfer cut short, before or after the status line, is none.
     const int status = b->httpStatus();
-    finish(ok || status > 0 ? WebReply{WebReply::Ok, b->pageText(), status} : WebReply{WebReply::Failed, {}, 0});
+    const bool wholePage = ok || status > 0;
+    finish(wholePage ? WebReply{WebReply::Ok, b->pageText(), status} : WebReply{WebReply::Failed, {}, 0});
   });
   timer_->start(timeoutMs);
   b->navigate(url);

@@ -14,9 +14,9 @@ class WebBrowser;
 
 namespace online {
 
-// Any page the server sends is the reply, whatever its HTTP status: the services put their
-// refusals ("Error de Contraseña!") in pages sent as errors. Only a network failure or the
-// time-out is no reply.
+// Any page the server sends whole is the reply, whatever its HTTP status: the services put their
+// refusals ("Error de Contraseña!") in pages sent as errors. A network failure, a page cut short
+// or the time-out is no reply.
 struct WebReply {
   enum Outcome { Ok, Failed, TimedOut } outcome = Failed;
   QString text;    // the page as received (Ok only)

@@ -19,6 +19,34 @@ QNetworkAccessManager& manager() {
   return *m;
 }
 
+// Whether a finished reply holds the server's whole page. Qt reports an HTTP error status only
+// once the page has been read to its end, as one of these errors; a transfer cut short after the
+// status line (the server closing early, a body shorter than its Content-Length) is a network
+// error, and its partial text is no page.
+bool PageArrivedWhole(const QNetworkReply& reply) {
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  switch (reply.error()) {
+    case QNetworkReply::NoError:
+      return true;
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+      return status >= 400;
+    default:
+      return false;
+  }
+}
+
 class QtWebBrowser : public WebBrowser {
  public:
   using WebBrowser::WebBrowser;
@@ -37,8 +65,10 @@ class QtWebBrowser : public WebBrowser {
       if (reply != current_) return;  // an abandoned request
       current_ = nullptr;
       const bool ok = reply->error() == QNetworkReply::NoError;
-      status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      text_ = DecodeUtf8OrCp1252(reply->readAll());
+      if (PageArrivedWhole(*reply)) {
+        status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        text_ = DecodeUtf8OrCp1252(reply->readAll());
+      }
       state_ = Complete;
       emit documentComplete(location_, ok);
     });
@@ -73,8 +103,12 @@ std::unique_ptr<WebBrowser> CreateWebBrowser(QObject* parent) {
 void SetWebBrowserFactory(WebBrowserFactory f) { g_factory = std::move(f); }
 void SetTransferResponder(TransferResponder r) { g_transfer = std::move(r); }
 
-std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs) {
-  if (g_transfer) return g_transfer(url);
+std::optional<HttpPage> FetchPage(const QString& url, int timeoutMs) {
+  if (g_transfer) {
+    const auto body = g_transfer(url);
+    if (!body) return std::nullopt;
+    return HttpPage{200, *body};
+  }
   QNetworkRequest req{QUrl(url)};
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkReply* reply = manager().get(req);
@@ -85,11 +119,19 @@ std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs) {
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   timer.start(timeoutMs);
   loop.exec();
-  std::optional<QByteArray> result;
-  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) result = reply->readAll();
+  std::optional<HttpPage> result;
+  if (reply->isFinished() && PageArrivedWhole(*reply))
+    result = HttpPage{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
   else reply->abort();
   reply->deleteLater();
   return result;
+}
+
+std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs) {
+  if (g_transfer) return g_transfer(url);
+  const auto page = FetchPage(url, timeoutMs);
+  if (!page || page->status >= 400) return std::nullopt;
+  return page->body;
 }
 
 }  // namespace platform

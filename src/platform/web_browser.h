@@ -26,12 +26,13 @@ class WebBrowser : public QObject {
   // The reply's text (HTML tags kept), decoded as UTF-8 or Windows-1252.
   virtual QString pageText() const = 0;
   virtual QString locationUrl() const = 0;
-  // The HTTP status of the last page the server sent (an error status too); 0 when no page
-  // arrived (a network failure, a time-out, nothing sent yet).
+  // The HTTP status of the last page that arrived whole (an error status too); 0 when no whole
+  // page arrived: a network failure, a transfer cut short, a time-out, nothing sent yet.
   virtual int httpStatus() const { return 0; }
  signals:
-  // The page of the latest navigate() finished. ok is false on a network failure and also on an
-  // HTTP error status, whose page httpStatus() and pageText() still give.
+  // The page of the latest navigate() finished. ok is false on a network failure or a transfer
+  // cut short (pageText() then is empty and httpStatus() 0) and also on an HTTP error status,
+  // whose whole page httpStatus() and pageText() still give.
   void documentComplete(const QString& url, bool ok);
 };
 
@@ -39,8 +40,15 @@ std::unique_ptr<WebBrowser> CreateWebBrowser(QObject* parent = nullptr);
 using WebBrowserFactory = std::function<std::unique_ptr<WebBrowser>(QObject*)>;
 void SetWebBrowserFactory(WebBrowserFactory f);
 
-// Blocking download with a time-out (the event loop keeps running meanwhile);
-// nullopt on a network error, an HTTP error status or the time-out.
+// A page that arrived whole, with its HTTP status (an error status too).
+struct HttpPage {
+  int status = 0;
+  QByteArray body;
+};
+// Blocking download with a time-out (the event loop keeps running meanwhile); nullopt on a
+// network error, a transfer cut short or the time-out.
+std::optional<HttpPage> FetchPage(const QString& url, int timeoutMs = 15000);
+// As FetchPage, and nullopt on an HTTP error status too.
 std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs = 15000);
 using TransferResponder = std::function<std::optional<QByteArray>(const QString& url)>;
 void SetTransferResponder(TransferResponder r);

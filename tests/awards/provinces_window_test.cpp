@@ -180,13 +180,16 @@ class FakeBrowser : public platform::WebBrowser {
   ReadyState readyState() const override { return state; }
   QString pageText() const override { return page; }
   QString locationUrl() const override { return urls.isEmpty() ? QString() : urls.last(); }
-  void answer(const QString& text, bool ok = true) {
+  int httpStatus() const override { return status; }
+  void answer(const QString& text, bool ok = true, int httpStatus = 0) {
     page = text;
+    status = httpStatus;
     state = Complete;
     emit documentComplete(urls.last(), ok);
   }
   ReadyState state = Uninitialized;
   QString page;
+  int status = 0;
 };
 
 class MembersPanel : public ::testing::Test {
@@ -243,6 +246,12 @@ TEST_F(MembersPanel, AFailedRequestIsNotAMemberLine) {
   FakeBrowser::last->answer("<html><body>Error 404 nomo: ultimar:</body></html>", false);
   EXPECT_EQ(w.List3->count(), 0);
   EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"No parace haber conexión con internet!"}));
+  // The server's own error page: said as such, not as a lost connection.
+  f.dialogs.messages.clear();
+  w.Command1_Click();
+  FakeBrowser::last->answer("<html><body><h1>Service Unavailable</h1></body></html>", false, 503);
+  EXPECT_EQ(w.List3->count(), 0);
+  EXPECT_EQ(f.dialogs.messageTexts(), QStringList({QString::fromUtf8("LdA respondió con un error (estado 503)")}));
 }
 
 TEST(Form14, GridFromTheSearchWindowsResults) {

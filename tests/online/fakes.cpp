@@ -65,8 +65,13 @@ LoopbackServer::LoopbackServer() {
 QString LoopbackServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
 void LoopbackServer::page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType,
-                          const QByteArray& status) {
-  pages_.append({pathPrefix, body, contentType, status});
+                          const QByteArray& status, Delivery delivery) {
+  pages_.append({pathPrefix, body, contentType, status, delivery});
+}
+
+void LoopbackServer::pageFor(const QString& text, const QByteArray& body, const QByteArray& contentType,
+                             const QByteArray& status, Delivery delivery) {
+  pages_.append({text, body, contentType, status, delivery, true});
 }
 
 void LoopbackServer::serve(QTcpSocket* socket) {
@@ -78,19 +83,26 @@ void LoopbackServer::serve(QTcpSocket* socket) {
   requests << target;
   for (const QString& p : silent_)
     if (target.startsWith(p)) return;
-  QByteArray body = "not found", type = "text/plain";
-  QByteArray status = "404 Not Found";
+  Page page{{}, "not found", "text/plain", "404 Not Found", Delivery::Whole};
   for (const Page& p : pages_) {
-    if (target.startsWith(p.prefix)) {
-      body = p.body;
-      type = p.type;
-      status = p.status;
+    if (p.anywhere ? target.contains(p.prefix) : target.startsWith(p.prefix)) {
+      page = p;
       break;
     }
   }
-  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  QByteArray sent = page.body;
+  if (page.delivery == Delivery::CutShort) sent.truncate(page.body.size() / 2);
+  if (page.delivery == Delivery::HeadersOnly) sent.clear();
+  socket->write("HTTP/1.1 " + page.status + "\r\nContent-Type: " + page.type + "\r\nContent-Length: " +
+                QByteArray::number(page.body.size()) + "\r\nConnection: close\r\n\r\n" + sent);
   socket->disconnectFromHost();
+}
+
+QByteArray ServerErrorPage(const QByteArray& status) {
+  const QByteArray reason = status.mid(status.indexOf(' ') + 1);
+  return "<!DOCTYPE html>\n<html><head><title>" + status + "</title></head>\n<body>\n<h1>" + reason +
+         "</h1>\n<p>The server encountered an internal error or misconfiguration and was unable to complete "
+         "your request.</p>\n<hr>\n<address>httpd at 127.0.0.1 Port 80</address>\n</body></html>\n";
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {

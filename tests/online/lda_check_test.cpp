@@ -375,4 +375,57 @@ TEST_F(LdaCheckTest, AtMostAThousandQsosPerRun) {
   EXPECT_EQ(lines().last(), QStringLiteral("1000 QSOs subidos"));
 }
 
+TEST_F(LdaCheckTest, OverTheNetworkAServerErrorPageIsAnErrorOfItsQsoAndWritesNothing) {
+  onlinetest::LoopbackServer server;
+  platform::SetWebBrowserFactory(nullptr);
+  Services().lda = server.base();
+  std::vector<int64_t> ids;
+  for (int i = 1; i <= 5; ++i)
+    ids.push_back(Insert({QStringLiteral("LU%1XX").arg(i), QStringLiteral("Salta"), QString(), QStringLiteral("0%1/03/2024").arg(i)}));
+  server.pageFor(QStringLiteral("sucall=LU1XX"), "LU1ABC LU1XX 40m CW x y Guardado", "text/plain", "200 OK");
+  int i = 2;
+  for (const QByteArray& status : onlinetest::kServerErrorStatuses)
+    server.pageFor(QStringLiteral("sucall=LU%1XX").arg(i++), onlinetest::ServerErrorPage(status), "text/html", status);
+  // The service's answer sent under an error status is still read.
+  server.pageFor(QStringLiteral("sucall=LU5XX"), "LU1ABC LU5XX 40m CW x y duplicado!S", "text/plain", "500 Internal Server Error");
+  dialogs.queueMsgAnswer(platform::vbYes);
+  runToEnd();
+  EXPECT_EQ(server.requests.size(), 5);
+  EXPECT_EQ(lines(), (QStringList{"1 LU1ABC>LU1XX 40m/CW >Subido!", QString::fromUtf8("2 LdA respondió con un error (estado 500)"),
+                                  QString::fromUtf8("3 LdA respondió con un error (estado 502)"),
+                                  QString::fromUtf8("4 LdA respondió con un error (estado 503)"),
+                                  "5 LU1ABC>LU5XX 40m/CW >Chequeado, Confirmado!", "1 QSOs subidos", "3 QSOs con error"}));
+  EXPECT_EQ(LdaOf(ids[0]), QStringLiteral("1"));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(LdaOf(ids[k]), QString()) << k;
+  EXPECT_EQ(LdaOf(ids[4]), QStringLiteral("2"));
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
+}
+
+TEST_F(LdaCheckTest, OverTheNetworkATransferBrokenAfterTheStatusLineIsNoReply) {
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  platform::SetWebBrowserFactory(nullptr);
+  for (const Delivery delivery : {Delivery::CutShort, Delivery::HeadersOnly}) {
+    SCOPED_TRACE(delivery == Delivery::CutShort ? "cut short" : "headers only");
+    store::Db().exec(QStringLiteral("DELETE FROM Tabla1 WHERE [Estacion]<>''"));
+    onlinetest::LoopbackServer server;
+    Services().lda = server.base();
+    std::vector<int64_t> ids;
+    for (int i = 1; i <= 3; ++i)
+      ids.push_back(Insert({QStringLiteral("LU%1XX").arg(i), QStringLiteral("Salta"), QString(), QStringLiteral("0%1/03/2024").arg(i)}));
+    server.pageFor(QStringLiteral("sucall=LU1XX"), "LU1ABC LU1XX 40m CW x y Guardado", "text/plain", "200 OK");
+    server.pageFor(QStringLiteral("sucall=LU2XX"), "LU1ABC LU2XX 40m CW x y duplicado!S", "text/plain", "200 OK", delivery);
+    server.pageFor(QStringLiteral("sucall=LU3XX"), "LU1ABC LU3XX 40m CW x y Guardado", "text/plain", "200 OK");
+    dialogs.messages.clear();
+    dialogs.queueMsgAnswer(platform::vbYes);
+    runToEnd();
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(dialogs.messageTexts().value(1), QString::fromUtf8("No parace haber conexión con internet!"));
+    EXPECT_EQ(LdaOf(ids[0]), QStringLiteral("1"));
+    EXPECT_EQ(LdaOf(ids[1]), QString());
+    EXPECT_EQ(LdaOf(ids[2]), QString());
+    EXPECT_EQ(lines(), QStringList{"1 LU1ABC>LU1XX 40m/CW >Subido!"});
+    EXPECT_FALSE(analysis().isVisible());
+  }
+}
+
 }  // namespace

@@ -85,7 +85,7 @@ TEST(Replies, XmlEntitiesAreDecodedInTagValues) {
   const Case cases[] = {
       {"Smith &amp; Sons", "Smith & Sons"},
       {"&lt;b&gt; &quot;x&quot; &apos;y&apos;", "<b> \"x\" 'y'"},
-      {"G&#243;mez &#xE9;&#XE9;", "Gómez éé"},
+      {"G&#243;mez &#xE9;&#XE9;", "Gómez é&#XE9;"},  // "X" in capitals makes no reference
       {"&#128512;", "\U0001F600"},                              // beyond the 16-bit range
       {"&amp;amp;", "&amp;"},                                    // decoded once, not twice
       {"AT&T &copy; &#0; &#xD800; &#; &#x; & ;", "AT&T &copy; &#0; &#xD800; &#; &#x; & ;"},  // left alone
@@ -103,6 +103,102 @@ TEST(Replies, XmlEntitiesAreDecodedInTagValues) {
       QStringLiteral("<?xml?><call>lu1aa</call><name>Ana &amp; Luis</name><email>a&#64;x.ar</email>"), {});
   EXPECT_EQ(r.nameCopy, QStringLiteral("Ana & Luis\r\n"));
   EXPECT_EQ(r.emailCopy, QStringLiteral("a@x.ar\r\n"));
+}
+
+TEST(Replies, OnlyWellFormedReferencesAreDecoded) {
+  struct Case { std::u16string in; std::u16string out; };
+  const Case cases[] = {
+      {u"&#65;", u"A"},
+      {u"&#x41;", u"A"},
+      {u"&#x4a;&#x4A;", u"JJ"},            // hexadecimal digits in either case
+      {u"&#0000065;", u"A"},               // leading zeros
+      {u"&#x10FFFF;", u"\U0010FFFF"},      // the last code point
+      {u"&#1114112;", u"&#1114112;"},      // past it
+      {u"&#99999999999999999999;", u"&#99999999999999999999;"},  // no wrap-around
+      {u"&#+65;", u"&#+65;"},
+      {u"&#-65;", u"&#-65;"},
+      {u"&# 65;", u"&# 65;"},
+      {u"&#65 ;", u"&#65 ;"},
+      {u"&#x+41;", u"&#x+41;"},
+      {std::u16string(u"&#x41\0;", 7), std::u16string(u"&#x41\0;", 7)},
+      {u"&#XE9;", u"&#XE9;"},
+      {u"&#x;", u"&#x;"},
+      {u"&#;", u"&#;"},
+      {u"&#65", u"&#65"},                  // no ";"
+      {u"&#6 5;", u"&#6 5;"},
+      {u"&#0x41;", u"&#0x41;"},
+      {u"&#xG1;", u"&#xG1;"},
+      {u"&#\uFF16\uFF15;", u"&#\uFF16\uFF15;"},  // full-width digits are no digits here
+      {u"&AMP;", u"&AMP;"},
+      {u"&amp ;", u"&amp ;"},
+      {u"& amp;", u"& amp;"},
+      {u"&ampx;", u"&ampx;"},
+      {u"&&amp;&", u"&&&"},
+      {u"&#38;amp;", u"&amp;"},            // the "&" a reference gives starts nothing
+      {u"&&#65;", u"&A"},
+      {u"&", u"&"},
+      {u"&#", u"&#"},
+      {u";&", u";&"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeXmlEntities(QString::fromStdU16String(c.in)), QString::fromStdU16String(c.out))
+        << QString::fromStdU16String(c.in).toStdString();
+
+  // Every character of a sweep, as a decimal and a hexadecimal reference, is decoded; the same
+  // reference with a sign, a blank, a tab, a NUL or a capital X put anywhere inside it is not.
+  const char32_t sweep[] = {U'\t', U' ', U'0', U'A', U'z', U'~', U'\u00E9', U'\u20AC', U'\uD7FF', U'\uE000', U'\uFFFD',
+                            U'\U00010000', U'\U0001F600', U'\U0010FFFF'};
+  const QChar intruders[] = {QLatin1Char('+'), QLatin1Char('-'), QLatin1Char(' '), QLatin1Char('\t'), QChar(0),
+                             QLatin1Char('X')};
+  int checked = 0;
+  for (const char32_t ch : sweep) {
+    const QString expected = QString::fromUcs4(&ch, 1);
+    const QString hex = QString::number(uint(ch), 16);
+    for (const QString& ref : {QStringLiteral("&#%1;").arg(uint(ch)), QStringLiteral("&#x%1;").arg(hex),
+                               QStringLiteral("&#x%1;").arg(hex.toUpper())}) {
+      EXPECT_EQ(DecodeXmlEntities(QStringLiteral("a") + ref + QStringLiteral("b")), QStringLiteral("a") + expected + QStringLiteral("b"))
+          << ref.toStdString();
+      for (qsizetype at = 1; at < ref.size(); ++at) {
+        for (const QChar intruder : intruders) {
+          QString bad = ref;
+          bad.insert(at, intruder);
+          EXPECT_EQ(DecodeXmlEntities(bad), bad) << bad.toStdString();
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+TEST(Replies, ServerErrorPagesAreToldApartFromTheServicesAnswers) {
+  const QString page = VisibleText(QStringLiteral(
+      "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server Error</h1>"
+      "<p>The server encountered an internal error.</p></body></html>"));
+  struct Case { const char* reply; int status; bool serverError; };
+  const Case cases[] = {
+      {"", 500, true},
+      {"", 200, false},         // an odd page under 200 stays a reply of the service
+      {"", 399, false},
+      {"Error de Contraseña!", 401, false},  // the service's refusal, sent as an error
+      {"Error: bad date", 500, false},
+      {"QSO duplicado!", 503, false},
+      {"Result: 1 out of 1 records added", 502, false},
+      {"Result: 0 out of 1 records added", 500, false},
+      {"Argentina", 500, false},
+      {"Guardado", 500, false},
+  };
+  for (const Case& c : cases) {
+    const UploadReplyVerdict v = ClassifyUploadReply(QString::fromUtf8(c.reply), c.status);
+    EXPECT_EQ(v.serverError, c.serverError) << c.reply << " " << c.status;
+    if (v.serverError) EXPECT_TRUE(v.red && !v.stop && !v.ldaLoaded && !v.ldaDuplicate && !v.eqslLoaded && !v.eqslDuplicate);
+  }
+  for (const int status : {400, 404, 500, 502, 503, 599}) EXPECT_TRUE(ClassifyUploadReply(page, status).serverError);
+  EXPECT_FALSE(ClassifyUploadReply(page, 200).serverError);
+  EXPECT_FALSE(HoldsLookupXml(page));
+  for (const char* xml : {"<?xml version=\"1.0\"?>", "<call>x</call>", "<Key>k</Key>", "<Error>e</Error>"})
+    EXPECT_TRUE(HoldsLookupXml(QString::fromLatin1(xml))) << xml;
+  EXPECT_EQ(ServerErrorText(QStringLiteral("LdA"), 503), QString::fromUtf8("LdA respondió con un error (estado 503)"));
 }
 
 TEST(Replies, QrzRecordLinesInPanelOrder) {

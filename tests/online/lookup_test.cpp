@@ -223,3 +223,120 @@ TEST(ServiceReplies, PagesSentWithErrorStatusesAreReadNotTakenForNoConnection) {
   ResetOnline();
   platform::ResetAllForms();
 }
+
+namespace {
+// The lookups and the account test through the real browser, against a server on this machine
+// that breaks its transfers or fails with its own error pages.
+class LookupOverNetworkTest : public LookupTest {
+ protected:
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  void SetUp() override {
+    LookupTest::SetUp();
+    platform::SetWebBrowserFactory(nullptr);
+  }
+  // A fresh server for each case, aimed at by both services.
+  onlinetest::LoopbackServer& freshServer() {
+    server = std::make_unique<onlinetest::LoopbackServer>();
+    Services().qrz = Services().lda = server->base();
+    dialogs.messages.clear();
+    return *server;
+  }
+  // Runs one lookup to its end: the message it gives, or the panel's text.
+  QString lookupOutcome(const std::function<void()>& start) {
+    Form33& p = platform::SingleForm<Form33>();
+    start();
+    if (!WaitFor([&] { return !dialogs.messages.empty() || p.isVisible(); })) return QStringLiteral("(nothing)");
+    if (p.isVisible()) {
+      p.hide();
+      return QStringLiteral("panel: ") + p.Text1->toPlainText();
+    }
+    return dialogs.messageTexts().join(QLatin1Char('|'));
+  }
+  std::unique_ptr<onlinetest::LoopbackServer> server;
+};
+
+const QByteArray kQrzKey = "<?xml version=\"1.0\"?><QRZDatabase><Session><Key>abc123</Key></Session></QRZDatabase>";
+const QByteArray kQrzRecord =
+    "<?xml version=\"1.0\"?><QRZDatabase><Callsign><call>lu1aa</call><fname>Ana</fname><name>Paz</name>"
+    "<addr2>Salta</addr2><grid>FG75</grid></Callsign></QRZDatabase>";
+
+enum class LookupPath { LdaLookup, QrzLogin, QrzQuery };
+const LookupPath kLookupPaths[] = {LookupPath::LdaLookup, LookupPath::QrzLogin, LookupPath::QrzQuery};
+const char* PathName(LookupPath p) {
+  return p == LookupPath::LdaLookup ? "LdA lookup" : p == LookupPath::QrzLogin ? "QRZ login" : "QRZ query";
+}
+}  // namespace
+
+TEST_F(LookupOverNetworkTest, TransferBrokenAfterTheStatusLineIsNoReplyOnEveryLookup) {
+  for (const Delivery delivery : {Delivery::CutShort, Delivery::HeadersOnly}) {
+    for (const LookupPath path : kLookupPaths) {
+      SCOPED_TRACE(PathName(path));
+      SCOPED_TRACE(delivery == Delivery::CutShort ? "cut short" : "headers only");
+      auto& s = freshServer();
+      const QByteArray ldaBody = QByteArray(kLdaRecord) + "<addr1>Calle 1</addr1>";
+      s.page(QStringLiteral("/php/tolvaran_lda.php"), ldaBody, "text/xml", "200 OK", delivery);
+      s.page(QStringLiteral("/xml/current/"), kQrzRecord, "text/xml", "200 OK",
+             path == LookupPath::QrzQuery ? delivery : Delivery::Whole);
+      s.page(QStringLiteral("/xml/?"), kQrzKey, "text/xml", "200 OK",
+             path == LookupPath::QrzLogin ? delivery : Delivery::Whole);
+      const QString outcome = lookupOutcome([&] {
+        if (path == LookupPath::LdaLookup) LdaLookup(QStringLiteral("LU2XYZ"), true);
+        else QrzLookup(QStringLiteral("LU1AA/P"));
+      });
+      EXPECT_EQ(outcome, QString::fromUtf8("No parace haber conexión con internet!"));
+      // A login cut short brings no key: no query follows.
+      if (path == LookupPath::QrzLogin) EXPECT_EQ(s.requests.size(), 1);
+    }
+  }
+}
+
+TEST_F(LookupOverNetworkTest, ServerErrorPageIsSaidOnEveryLookupAndAServiceAnswerUnderAnErrorIsStillRead) {
+  for (const QByteArray& status : onlinetest::kServerErrorStatuses) {
+    for (const LookupPath path : kLookupPaths) {
+      SCOPED_TRACE(PathName(path));
+      SCOPED_TRACE(status.toStdString());
+      auto& s = freshServer();
+      const QByteArray errorPage = onlinetest::ServerErrorPage(status);
+      s.page(QStringLiteral("/php/tolvaran_lda.php"), errorPage, "text/html", status);
+      s.page(QStringLiteral("/xml/current/"), path == LookupPath::QrzQuery ? errorPage : kQrzRecord,
+             path == LookupPath::QrzQuery ? "text/html" : "text/xml", path == LookupPath::QrzQuery ? status : "200 OK");
+      s.page(QStringLiteral("/xml/?"), path == LookupPath::QrzLogin ? errorPage : kQrzKey,
+             path == LookupPath::QrzLogin ? "text/html" : "text/xml", path == LookupPath::QrzLogin ? status : "200 OK");
+      const QString outcome = lookupOutcome([&] {
+        if (path == LookupPath::LdaLookup) LdaLookup(QStringLiteral("LU2XYZ"), true);
+        else QrzLookup(QStringLiteral("LU1AA/P"));
+      });
+      const QString service = path == LookupPath::LdaLookup ? QStringLiteral("LdA") : QStringLiteral("QRZ");
+      EXPECT_EQ(outcome, service + QString::fromUtf8(" respondió con un error (estado %1)").arg(status.left(3)));
+    }
+  }
+  // The record itself sent under an error status is shown: the service answered.
+  auto& s = freshServer();
+  s.page(QStringLiteral("/xml/current/"), kQrzRecord, "text/xml", "503 Service Unavailable");
+  s.page(QStringLiteral("/xml/?"), kQrzKey, "text/xml", "200 OK");
+  EXPECT_EQ(lookupOutcome([] { QrzLookup(QStringLiteral("LU1AA")); }),
+            QStringLiteral("panel: LU1AA\nAna Paz\nSalta\nGrid Locator: FG75\n"));
+}
+
+TEST_F(LookupOverNetworkTest, AccountTestSaysNoConnectionForABrokenTransferAndTheErrorForAServerErrorPage) {
+  auto& f = platform::SingleForm<dialogs::Form2>();
+  f.user_lda->setText(QStringLiteral("yo@x.ar"));
+  f.pass_lda->setText(QStringLiteral("pw"));
+  struct Case { QByteArray status; Delivery delivery; QString label; };
+  const QByteArray answer = "<html><body>Usuario OK: LU1ABC, bienvenido a LdA</body></html>";
+  std::vector<Case> cases{{"200 OK", Delivery::CutShort, QString::fromUtf8("No parace haber conexión con internet!")},
+                          {"200 OK", Delivery::HeadersOnly, QString::fromUtf8("No parace haber conexión con internet!")}};
+  for (const QByteArray& status : onlinetest::kServerErrorStatuses)
+    cases.push_back({status, Delivery::Whole, QString::fromUtf8("LdA respondió con un error (estado %1)").arg(status.left(3))});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status.toStdString() + (c.delivery == Delivery::Whole ? "" : " broken"));
+    auto& s = freshServer();
+    s.page(QStringLiteral("/php/tolvaran_c2.php"), c.delivery == Delivery::Whole ? onlinetest::ServerErrorPage(c.status) : answer,
+           "text/html", c.status, c.delivery);
+    TestLdaAccount(f);
+    ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
+    EXPECT_EQ(f.Label3->text(), c.label);
+    EXPECT_TRUE(f.Label3->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(f.Timer1->isActive());
+  }
+}

@@ -235,6 +235,16 @@ class UploadOverNetworkTest : public UploadTest {
     platform::SetWebBrowserFactory(nullptr);
     Services().lda = server.base();
   }
+  void useServer(const onlinetest::LoopbackServer& s) {
+    Services().lda = Services().eqsl = s.base();
+    se::MainLink().programVersion = [] { return QStringLiteral("2.1.28"); };
+  }
+  // Runs an upload of the rows to its end.
+  void upload(bool eqsl) {
+    dialogs.queueMsgAnswer(platform::vbNo);
+    (eqsl ? platform::SingleForm<se::Form6>().Command8 : platform::SingleForm<se::Form6>().Command6)->click();
+    ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
+  }
   QColor lineColour(const QString& line) {
     const QTextDocument* doc = ConsoleOf(platform::SingleForm<se::Form6>()).RichTextBox1->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -275,9 +285,12 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
   EXPECT_EQ(server.requests.size(), 3);
   const QStringList lines = consoleLines();
-  EXPECT_EQ(lines.mid(2, 3), (QStringList{"Error: no such page", "Internal failure", "QSO 3: sin respuesta del servidor"}));
+  // The 500 page holds no word of the service: the server's own failure, said as such.
+  const QString serverError = QString::fromUtf8("QSO 2: LdA respondió con un error (estado 500)");
+  EXPECT_EQ(lines.mid(2, 3), (QStringList{"Error: no such page", serverError, "QSO 3: sin respuesta del servidor"}));
   EXPECT_EQ(lineColour(QStringLiteral("Error: no such page")), kRed);
-  EXPECT_EQ(lineColour(QStringLiteral("Internal failure")), kDarkGreen);
+  EXPECT_EQ(lineColour(serverError), kRed);
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs con error del servidor: 1")));
   EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 1")));
   EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 2);
 
@@ -292,4 +305,73 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   form.Command6->click();
   ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }, 20000));
   EXPECT_TRUE(consoleLines().contains(QStringLiteral("QSO 1: sin respuesta del servidor")));
+}
+
+namespace {
+// What each service answers for a QSO it loaded and for one it already had.
+std::pair<QByteArray, QByteArray> ServiceAnswers(bool eqsl) {
+  if (eqsl) return {"Result: 1 out of 1 records added", "Result: 0 out of 1 records added; Warning: Duplicate"};
+  return {"OK!", "QSO duplicado!"};
+}
+}  // namespace
+
+TEST_F(UploadOverNetworkTest, TransferBrokenAfterTheStatusLineIsNoReplyForEitherService) {
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  for (const bool eqsl : {false, true}) {
+    SCOPED_TRACE(eqsl ? "eQSL" : "LdA");
+    onlinetest::LoopbackServer s;
+    useServer(s);
+    const auto [loaded, duplicate] = ServiceAnswers(eqsl);
+    s.pageFor(QStringLiteral("LU1XX"), loaded, "text/plain", "200 OK");
+    s.pageFor(QStringLiteral("LU2XX"), duplicate, "text/plain", "200 OK", Delivery::CutShort);
+    s.pageFor(QStringLiteral("LU3XX"), loaded, "text/plain", "200 OK", Delivery::HeadersOnly);
+    s.pageFor(QStringLiteral("LU4XX"), duplicate, "text/plain", "200 OK");
+    fill(4);
+    upload(eqsl);
+    const QStringList lines = consoleLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSO 2: sin respuesta del servidor")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSO 3: sin respuesta del servidor")));
+    EXPECT_FALSE(lines.contains(QString::fromLatin1(duplicate.left(duplicate.size() / 2))));  // the half that came
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs Duplicados: 1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 2")));
+    EXPECT_EQ(ConsoleOf(platform::SingleForm<se::Form6>()).ProgressBar1->value(), 2);
+  }
+}
+
+TEST_F(UploadOverNetworkTest, ServerErrorPagesAreRedAndCountedAsNotLoadedSoTheTallyAddsUp) {
+  for (const bool eqsl : {false, true}) {
+    SCOPED_TRACE(eqsl ? "eQSL" : "LdA");
+    onlinetest::LoopbackServer s;
+    useServer(s);
+    const auto [loaded, duplicate] = ServiceAnswers(eqsl);
+    s.pageFor(QStringLiteral("LU1XX"), loaded, "text/plain", "200 OK");
+    int row = 2;
+    for (const QByteArray& status : onlinetest::kServerErrorStatuses)
+      s.pageFor(QStringLiteral("LU%1XX").arg(row++), onlinetest::ServerErrorPage(status), "text/html", status);
+    // The service's own answer sent under an error status is still its answer.
+    s.pageFor(QStringLiteral("LU5XX"), duplicate, "text/plain", "409 Conflict");
+    fill(5);
+    upload(eqsl);
+    const QStringList lines = consoleLines();
+    const QString service = eqsl ? QStringLiteral("eQSL") : QStringLiteral("LdA");
+    row = 2;
+    for (const QByteArray& status : onlinetest::kServerErrorStatuses) {
+      const QString line = QStringLiteral("QSO %1: ").arg(row++) + service +
+                           QString::fromUtf8(" respondió con un error (estado %1)").arg(QString::fromLatin1(status.left(3)));
+      EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+      EXPECT_EQ(lineColour(line), kRed) << line.toStdString();
+    }
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("encountered"))) << line.toStdString();
+    EXPECT_EQ(lineColour(QString::fromLatin1(loaded)), kDarkGreen);
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(duplicate)));
+    // 1 + 1 + 3 = the five QSOs sent.
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs Duplicados: 1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("QSOs con error del servidor: 3")));
+    EXPECT_EQ(lineColour(QStringLiteral("QSOs con error del servidor: 3")), kRed);
+    EXPECT_FALSE(lines.contains(QStringLiteral("QSOs sin respuesta: 0")));
+    EXPECT_EQ(ConsoleOf(platform::SingleForm<se::Form6>()).ProgressBar1->value(), 5);
+    EXPECT_EQ(s.requests.size(), 5);
+  }
 }

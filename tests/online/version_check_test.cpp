@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_env.h"
+#include "online/fakes.h"
 #include "online/service_urls.h"
 #include "online/version_check.h"
 #include "platform/text_file.h"
@@ -67,4 +68,62 @@ TEST_F(VersionCheckTest, HelpAndHomePagesOpenInTheBrowser) {
   ASSERT_EQ(dialogs.shellCalls.size(), 2u);
   EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{QStringLiteral("https://maker.test/ayuda")});
   EXPECT_EQ(dialogs.shellCalls[1].args, QStringList{QStringLiteral("https://maker.test/")});
+}
+
+TEST_F(VersionCheckTest, OverTheNetworkABrokenTransferIsNoConnectionAndAServerErrorIsSaid) {
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  platform::SetTransferResponder(nullptr);
+  const QString noConnection = QString::fromUtf8("No parace haber conexión con internet!");
+  struct Case { QByteArray status; QByteArray body; Delivery delivery; QString message; };
+  std::vector<Case> cases{
+      {"200 OK", "2.1.30\r\n", Delivery::CutShort, noConnection},
+      {"200 OK", "2.1.30\r\n", Delivery::HeadersOnly, noConnection},
+      {"404 Not Found", onlinetest::ServerErrorPage("404 Not Found"), Delivery::Whole,
+       QString::fromUtf8("La Web respondió con un error (estado 404)")},
+  };
+  for (const QByteArray& status : onlinetest::kServerErrorStatuses)
+    cases.push_back({status, onlinetest::ServerErrorPage(status), Delivery::Whole,
+                     QString::fromUtf8("La Web respondió con un error (estado %1)").arg(QString::fromLatin1(status.left(3)))});
+  // The version file itself, whole, is read whatever the status it comes with.
+  cases.push_back({"200 OK", "2.1.30\r\n", Delivery::Whole,
+                   QString::fromUtf8("Su versión: 2.1.28\r\nen la Web: 2.1.30\r\n\r\ndebe actualizar!")});
+  cases.push_back({"503 Service Unavailable", "2.1.28\r\n", Delivery::Whole,
+                   QString::fromUtf8("Su versión: 2.1.28\r\nen la Web: 2.1.28\r\n\r\nestá actualizado")});
+  const QString webo = folder.file(QStringLiteral("webo.txt"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status.toStdString());
+    onlinetest::LoopbackServer server;
+    server.page(QStringLiteral("/assets/dorudiz/version.dat"), c.body, "text/html", c.status, c.delivery);
+    Services().maker = server.base();
+    ASSERT_TRUE(platform::WriteFileAtomically(webo, "1.0.0\r\n"));
+    dialogs.messages.clear();
+    VersionCheck(QStringLiteral("2.1.28"));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message});
+    // Only the version file replaces the last one kept.
+    const bool read = c.message.startsWith(QStringLiteral("Su versi"));
+    EXPECT_EQ(platform::ReadFileBytes(webo), read ? c.body + "\r\n" : QByteArray("1.0.0\r\n"));
+    // The silent check says nothing of a failure.
+    dialogs.messages.clear();
+    VersionCheck(QStringLiteral("2.1.28"), true);
+    EXPECT_EQ(dialogs.messages.size(), c.message.endsWith(QStringLiteral("debe actualizar!")) ? 1u : 0u);
+  }
+}
+
+TEST(Transfer, OpenUrlGivesOnlyWholePagesAndFetchPageKeepsErrorPagesWithTheirStatus) {
+  using Delivery = onlinetest::LoopbackServer::Delivery;
+  onlinetest::LoopbackServer server;
+  server.page(QStringLiteral("/whole"), "#01/02/2024\r\nLU1AA\r\n", "text/plain");
+  server.page(QStringLiteral("/cut"), "#01/02/2024\r\nLU1AA\r\n", "text/plain", "200 OK", Delivery::CutShort);
+  server.page(QStringLiteral("/headers"), "#01/02/2024\r\nLU1AA\r\n", "text/plain", "200 OK", Delivery::HeadersOnly);
+  server.page(QStringLiteral("/failing"), onlinetest::ServerErrorPage("502 Bad Gateway"), "text/html", "502 Bad Gateway");
+  auto url = [&](const char* path) { return server.base() + QLatin1String(path); };
+  EXPECT_EQ(platform::OpenURL(url("/whole")), QByteArray("#01/02/2024\r\nLU1AA\r\n"));
+  for (const char* path : {"/cut", "/headers", "/failing"}) {
+    EXPECT_FALSE(platform::OpenURL(url(path))) << path;
+  }
+  for (const char* path : {"/cut", "/headers"}) EXPECT_FALSE(platform::FetchPage(url(path))) << path;
+  const auto failing = platform::FetchPage(url("/failing"));
+  ASSERT_TRUE(failing);
+  EXPECT_EQ(failing->status, 502);
+  EXPECT_EQ(failing->body, onlinetest::ServerErrorPage("502 Bad Gateway"));
 }
