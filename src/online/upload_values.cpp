@@ -4,6 +4,7 @@
 
 #include "online/service_urls.h"
 #include "online/url_escape.h"
+#include "store/stored_date.h"
 
 namespace online {
 namespace {
@@ -42,11 +43,9 @@ QString BandFromFrequency(const QString& frec) {
 }
 
 QString UploadDate(const QString& fecha) {
-  const QString t = fecha.trimmed();
-  QDate d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-  if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d-M-yyyy"));
-  if (!d.isValid()) return fecha;
-  return d.toString(QStringLiteral("dd/MM/yyyy"));
+  const std::optional<QDate> d = store::ReadStoredDate(fecha);
+  if (!d) return fecha;
+  return d->toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString UploadTime(const QString& hora) {

@@ -1,14 +1,17 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/system_error.h"
 
@@ -53,13 +56,56 @@ int renameOver(const QString& from, const QString& to) {
   return std::rename(native(from).constData(), native(to).constData()) == 0 ? 0 : errno;
 }
 
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr int kTemporaryLetters = 6;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kMaxLinks = 40;  // as the system itself follows at most
+
+// True for a name this writer gives the temporaries of `base`: base, ".tmp", six letters or digits.
+bool isOurTemporaryName(const QString& name, const QString& base) {
+  const qsizetype mark = qsizetype(sizeof kTemporaryMark) - 1;
+  if (name.size() != base.size() + mark + kTemporaryLetters || !name.startsWith(base) ||
+      QStringView(name).mid(base.size(), mark) != QLatin1String(kTemporaryMark))
+    return false;
+  for (QChar c : QStringView(name).mid(base.size() + mark))
+    if (c.unicode() > 0x7f || !std::strchr(kLetters, char(c.unicode()))) return false;
+  return true;
+}
+
 }  // namespace
+
+QString ResolveLinks(const QString& path, int* error) {
+  if (error) *error = 0;
+  QString at = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    const QFileInfo info(at);
+    if (!info.isSymLink()) return at;
+    at = info.symLinkTarget();  // absolute, a relative link read from its own folder
+  }
+  if (error) *error = ELOOP;
+  return path;
+}
+
+void RemoveStaleTemporaries(const QString& target) {
+  const QFileInfo info(target);
+  const QString base = info.fileName();
+  const QDir dir = info.absoluteDir();
+  for (const QString& name : dir.entryList({base + QLatin1String(kTemporaryMark) + QLatin1Char('*')},
+                                           QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    if (!isOurTemporaryName(name, base)) continue;
+    const QByteArray file = native(dir.filePath(name));
+    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A writer still at work holds its temporary locked; one that died let go of it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(file.constData());
+    ::close(fd);
+  }
+}
 
 void SetFileFaultForTests(FileFault f) { fault() = std::move(f); }
 
 AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path), durability_(durability) {
-  const QFileInfo info(path);
-  target_ = info.isSymLink() ? info.symLinkTarget() : path;
+  target_ = ResolveLinks(path, &loopError_);
 }
 
 AtomicFile::~AtomicFile() { cancel(); }
@@ -74,18 +120,22 @@ bool AtomicFile::open(OpenMode mode) {
   if (isOpen() || (mode & ~(WriteOnly | Unbuffered)) != 0 || !(mode & WriteOnly)) return fail(EINVAL);
   failed_ = false;
   setErrorString(QString());
+  if (loopError_ != 0) return fail(loopError_);
   if (const int e = injected(FileStep::Create, target_)) return fail(e);
+  RemoveStaleTemporaries(target_);
   // A new name in the target's folder, created exclusively; the mode follows the umask like any
   // new file, or copies the old file's mode below.
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    QString suffix = QStringLiteral(".tmp");
-    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    QString suffix = QLatin1String(kTemporaryMark);
+    for (int i = 0; i < kTemporaryLetters; ++i)
+      suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     temporary_ = target_ + suffix;
     fd_ = ::open(native(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return fail(errno);
   }
   if (fd_ < 0) return fail(EEXIST);
+  // Held while this process lives: a temporary nobody holds was left by a write that never ended.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
   struct stat old;
   if (::stat(native(target_).constData(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
   return QIODevice::open(WriteOnly | Unbuffered);

@@ -41,10 +41,11 @@ class AtomicFile : public QIODevice {
   void removeTemporary();
 
   QString path_;
-  QString target_;  // the path with symbolic links resolved: the link is kept, its file replaced
+  QString target_;  // the path with its chain of symbolic links resolved: the links are kept, the file replaced
   QString temporary_;
   Durability durability_;
   int fd_ = -1;
+  int loopError_ = 0;  // the links of the path go round in a circle
   bool failed_ = false;
 };
 
@@ -52,6 +53,16 @@ class AtomicFile : public QIODevice {
 // flush of the folder's entry list. Used by writers whose bytes come from elsewhere (a database
 // copy). False with the Spanish reason when any step fails; the target is then untouched.
 bool ReplaceWithTemporary(const QString& temporary, const QString& target, QString* reason);
+
+// The file a path names at the end of its chain of symbolic links (the path itself when it is
+// no link, also when the last link points at nothing yet). A circle of links gives the path back
+// and ELOOP in `error`.
+QString ResolveLinks(const QString& path, int* error = nullptr);
+
+// Removes the temporaries of `target` that a write of this program left behind when it never
+// ended (a crash, a killed process): only names of this writer's own pattern, and only those no
+// running write holds. Done by every write of the file before it starts.
+void RemoveStaleTemporaries(const QString& target);
 
 // Test seam: called before each step of every write through this file; a non-zero result is
 // taken as the system error of that step, as if the system had returned it. Null: no faults.

@@ -49,15 +49,19 @@ AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const 
   buffer.reserve(kChunk + 8192);
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!AppendAdifQsoRecord(buffer, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
-      result.badRow = int(i) + 1;
-      result.badDate = rows[i].cellText(kColFecha);
-      file.cancel();
-      return result;
+      result.refused.push_back(
+          {rows[i].cellText(kColFecha), rows[i].cellText(kColHora), rows[i].cellText(kColEstacion)});
+      continue;
     }
+    ++result.written;
     if (buffer.size() >= kChunk && !flush(buffer)) {
       file.cancel();
       return result;
     }
+  }
+  if (result.written == 0 && !result.refused.empty()) {
+    file.cancel();
+    return result;
   }
   buffer.append(kAdifEof);
   if (!flush(buffer)) {
@@ -70,6 +74,18 @@ AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const 
   }
   result.ok = true;
   return result;
+}
+
+QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown) {
+  QString text;
+  const int n = int(refused.size());
+  for (int i = 0; i < n && i < shown; ++i) {
+    const RefusedQso& q = refused[size_t(i)];
+    text += QStringLiteral("\r\n") + (q.date.isEmpty() ? QStringLiteral("(sin fecha)") : q.date) +
+            QLatin1Char(' ') + q.time + QLatin1Char(' ') + q.call;
+  }
+  if (n > shown) text += QStringLiteral("\r\n... y %1 más.").arg(n - shown);
+  return text;
 }
 
 }  // namespace search_export

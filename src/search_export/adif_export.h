@@ -13,17 +13,25 @@ namespace search_export {
 // The writer's values of one result row (views into the row's text).
 AdifQsoView QsoFromResultRow(const SearchResultRow& row);
 
-struct AdifExport {
-  bool ok = false;
-  int badRow = 0;  // 1-based row whose date is no date (nothing is then written)
-  QString badDate;
-  QString error;   // a write failure
+// A row left out of the file because its date is no date, as the list shows it.
+struct RefusedQso {
+  QString date, time, call;
 };
 
-// Header, one line per row in the given order, then <EOF>, into the file at `path`: all or
-// nothing, so a row that cannot be written or a failing disk leaves no file (an existing one
-// is kept).
+struct AdifExport {
+  bool ok = false;
+  int written = 0;                  // QSO lines in the file
+  std::vector<RefusedQso> refused;  // rows whose date is no date, in list order
+  QString error;                    // a write failure
+};
+
+// Header, one line per row in the given order, then <EOF>, into the file at `path`. A row whose
+// date is no date is left out and named in `refused`; the others are written. All or nothing on
+// the disk: a failing write, or no row to write at all, leaves no file (an existing one is kept).
 AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
                                 const QString& programVersion, const QDateTime& createdUtc);
+
+// The message about refused rows: each by date, time and callsign (the first `shown` of them).
+QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown = 20);
 
 }  // namespace search_export

@@ -1,5 +1,7 @@
 #include "search_export/cell_text.h"
 
+#include "store/stored_date.h"
+
 namespace search_export {
 namespace {
 
@@ -13,8 +15,6 @@ int readNumber(QStringView t, qsizetype& pos, int maxDigits) {
   }
   return digits ? value : -1;
 }
-
-bool isDateSeparator(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
 
 // Parses "h:mm" or "hh:mm:ss" into hours and minutes.
 bool parseTime(QStringView t, int& h, int& m) {
@@ -41,32 +41,7 @@ QString twoDigits(int v) {
 
 }  // namespace
 
-std::optional<QDate> ParseDayFirstDate(QStringView text) {
-  const QStringView t = text.trimmed();
-  qsizetype pos = 0;
-  const int first = readNumber(t, pos, 4);
-  if (first < 0 || pos >= t.size() || !isDateSeparator(t[pos])) return std::nullopt;
-  const bool yearFirst = pos == 4;
-  if (!yearFirst && pos > 2) return std::nullopt;
-  const QChar sep = t[pos++];
-  const int second = readNumber(t, pos, 2);
-  if (second < 0 || pos >= t.size() || t[pos] != sep) return std::nullopt;
-  ++pos;
-  const qsizetype thirdStart = pos;
-  const int third = readNumber(t, pos, 4);
-  if (third < 0 || pos != t.size()) return std::nullopt;
-  int y, m, d;
-  if (yearFirst) {
-    if (pos - thirdStart > 2) return std::nullopt;
-    y = first; m = second; d = third;
-  } else {
-    if (pos - thirdStart != 4) return std::nullopt;
-    d = first; m = second; y = third;
-  }
-  const QDate date(y, m, d);
-  if (!date.isValid()) return std::nullopt;
-  return date;
-}
+std::optional<QDate> ParseDayFirstDate(QStringView text) { return store::ReadStoredDate(text); }
 
 QString FechaCell(const QString& stored) {
   if (stored.isEmpty()) return stored;

@@ -8,8 +8,9 @@
 
 namespace search_export {
 
-// Reads a stored or typed date, day first: d/m/yyyy with "/", "-" or "." between the parts
-// (also yyyy-mm-dd). nullopt when it is not a calendar date.
+// Reads a stored or typed date by the one reading of stored dates (store/stored_date.h): day
+// first d/m/yyyy or year first yyyy/m/d, with "/", "-", "." or a blank between the parts.
+// nullopt when it is not a calendar date.
 std::optional<QDate> ParseDayFirstDate(QStringView text);
 
 // "dd/mm/yyyy" for a date text; a text that is no date is shown as stored, with every "-" and

@@ -27,15 +27,23 @@ void Form6::Command1_Click() {
 
   const MainWindowLink& link = MainLink();
   const AdifExport file = WriteResultsAdifFile(ResultRows(), path, useComment, link.programVersion(), platform::NowUtc());
-  if (file.badRow > 0) {
-    platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: la fila ") + QString::number(file.badRow) +
-                         QStringLiteral(" tiene una fecha no válida (") + file.badDate + QStringLiteral(")."),
+  if (file.written == 0 && !file.refused.empty()) {
+    platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: ningún QSO tiene una fecha válida.\r\n") +
+                         RefusedQsosText(file.refused),
                      platform::vbCritical);
     return;
   }
   if (!file.ok) {
     ReportWriteError(path, file.error);
     return;
+  }
+  if (!file.refused.empty()) {
+    const int n = int(file.refused.size());
+    platform::MsgBox(path + QStringLiteral("\r\nSe exportaron %1 QSOs. ").arg(file.written) +
+                         (n == 1 ? QStringLiteral("Este QSO no se exportó porque su fecha no es válida:\r\n")
+                                 : QStringLiteral("Estos %1 QSOs no se exportaron porque su fecha no es válida:\r\n").arg(n)) +
+                         RefusedQsosText(file.refused),
+                     platform::vbExclamation);
   }
   hide();
   OfferToView(path);

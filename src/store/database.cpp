@@ -3,13 +3,20 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "platform/system_error.h"
 #include "store/like_match.h"
 #include "store/schema.h"
+#include "store/stored_date.h"
 
 namespace store {
 namespace {
+
+QString fileOf(sqlite3* db) {
+  const char* f = db ? sqlite3_db_filename(db, "main") : nullptr;
+  return f ? QFile::decodeName(f) : QString();
+}
 
 int errorNumber(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : "";
@@ -17,23 +24,50 @@ int errorNumber(sqlite3* db, int rc) {
   if (m.startsWith(QLatin1String("no such column"))) return kErrMissingColumn;
   if (m.startsWith(QLatin1String("no such table"))) return kErrMissingTable;
   if (rc == SQLITE_CANTOPEN || rc == SQLITE_NOTADB) return kErrCannotOpen;
+  if (rc == SQLITE_BUSY) return kErrBusy;
+  if (rc == SQLITE_READONLY) return kErrReadOnly;
   return kErrGeneric;
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
+  if (rc == SQLITE_BUSY) throw DbError(kErrBusy, BusyText(fileOf(db)));
   throw DbError(errorNumber(db, rc), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
+
+bool askToRetry(const QString& path) {
+  static bool asking = false;
+  if (asking) return false;
+  asking = true;
+  const int answer =
+      platform::MsgBox(QStringLiteral("El archivo\r\n") + path +
+                           QStringLiteral("\r\nestá siendo usado por otro programa.\r\n\r\n"
+                                          "Cierre ese programa (o espere a que termine) y pulse Reintentar."),
+                       platform::vbRetryCancel | platform::vbExclamation);
+  asking = false;
+  return answer == platform::vbRetry;
+}
+
+BusyQuestion& busyQuestion() {
+  static BusyQuestion q = askToRetry;
+  return q;
+}
+
+// After the short wait: true when the operator wants another try.
+bool retryWhenBusy(sqlite3* db, int rc) { return rc == SQLITE_BUSY && busyQuestion()(fileOf(db)); }
 
 }  // namespace
 
 // ---- Statement ----
 
-Statement::Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_) { o.stmt_ = nullptr; }
+Statement::Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_), started_(o.started_) {
+  o.stmt_ = nullptr;
+}
 Statement& Statement::operator=(Statement&& o) noexcept {
   if (this != &o) {
     sqlite3_finalize(stmt_);
     stmt_ = o.stmt_;
     db_ = o.db_;
+    started_ = o.started_;
     o.stmt_ = nullptr;
   }
   return *this;
@@ -75,15 +109,26 @@ Statement& Statement::bindAll(std::initializer_list<QVariant> values) {
 }
 
 bool Statement::step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  const int err = sqlite3_errcode(db_);
-  sqlite3_reset(stmt_);
-  fail(db_, err ? err : rc);
+  for (;;) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+      started_ = true;
+      return true;
+    }
+    const bool started = started_;
+    started_ = false;
+    if (rc == SQLITE_DONE) return false;
+    int err = sqlite3_errcode(db_);
+    if (!err) err = rc;
+    sqlite3_reset(stmt_);
+    // Only a statement that has handed out no row yet can start again unnoticed.
+    if (!started && retryWhenBusy(db_, err)) continue;
+    fail(db_, err);
+  }
 }
 
 void Statement::reset() {
+  started_ = false;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
@@ -122,7 +167,7 @@ Database::Database(const QString& path, bool create) : path_(path) {
     db_ = nullptr;
     throw DbError(kErrCannotOpen, msg);
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   sqlite3_extended_result_codes(db_, 0);
   RegisterLikeFunction(db_);
   // A file that is not a database fails here rather than on first use.
@@ -143,21 +188,32 @@ Database::Database(const QString& path, bool create) : path_(path) {
 Database::~Database() { sqlite3_close_v2(db_); }
 
 Statement Database::prepare(const QString& sql) {
-  sqlite3_stmt* stmt = nullptr;
   const QByteArray u = sql.toUtf8();
-  const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) fail(db_, rc);
-  return Statement(stmt, db_);
+  for (;;) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK) return Statement(stmt, db_);
+    if (!retryWhenBusy(db_, rc)) fail(db_, rc);
+  }
 }
 
 void Database::exec(const QString& sql) {
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    const int num = errorNumber(db_, rc);
-    const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-    sqlite3_free(err);
-    throw DbError(num, msg);
+  // One statement after the other, so a statement that waited for another program's lock is
+  // tried again alone, never the ones before it.
+  const QByteArray u = sql.toUtf8();
+  const char* at = u.constData();
+  const char* const end = at + u.size();
+  while (at < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, at, int(end - at), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      if (retryWhenBusy(db_, rc)) continue;
+      fail(db_, rc);
+    }
+    at = tail;
+    if (!stmt) continue;  // blanks or a comment
+    Statement(stmt, db_).run();
   }
 }
 
@@ -217,11 +273,11 @@ Database& Db() {
   db.reset();
   const bool existed = QFile::exists(path);
   db = std::make_unique<Database>(path, !existed);
-  // A missing file, an empty (0-byte) one and a database without any table are all a new
-  // database: the tables are created.
-  if (!existed || !db->hasAnySchema()) {
+  // A missing file, an empty (0-byte) one and a database without the main log are all a new
+  // database: the missing tables are created, whatever else the file holds is left alone.
+  if (!existed || !db->hasTable(QStringLiteral("Tabla1"))) {
     try {
-      CreateCurrentSchema(*db);
+      CreateMissingTables(*db);
     } catch (...) {
       db.reset();
       if (!existed) QFile::remove(path);
@@ -233,32 +289,19 @@ Database& Db() {
 
 void CloseDb() { shared().reset(); }
 
+void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : askToRetry; }
+
+QString BusyText(const QString& path) {
+  return QStringLiteral("Otro programa está usando el archivo ") + path +
+         QStringLiteral(". Vuelva a intentarlo cuando ese programa lo deje libre.");
+}
+
 Database* OpenDbOrNull() {
   auto& db = shared();
   return db && db->path() == DatabasePath() ? db.get() : nullptr;
 }
 
-QString DateKeySql(const QString& column) {
-  // Day, month and year are read between their separators ("/", "-", "." or a blank), so
-  // "5/7/2024" and "05/07/2024" give the same key; text that is no date gives a key of zeros.
-  const QString c = QLatin1Char('[') + column + QLatin1Char(']');
-  const QString n = QStringLiteral("replace(replace(replace(trim(") + c + QStringLiteral("),'-','/'),'.','/'),' ','/')");
-  const QString rest = QStringLiteral("substr(") + n + QStringLiteral(",instr(") + n + QStringLiteral(",'/')+1)");
-  const auto before = [](const QString& t) {
-    return QStringLiteral("substr(") + t + QStringLiteral(",1,instr(") + t + QStringLiteral(",'/')-1)");
-  };
-  const auto after = [](const QString& t) {
-    return QStringLiteral("substr(") + t + QStringLiteral(",instr(") + t + QStringLiteral(",'/')+1)");
-  };
-  // No QString::arg here: it would take "%04d" for a place marker.
-  const QString general = QStringLiteral("printf('%04d%02d%02d',") + after(rest) + QLatin1Char(',') + before(rest) +
-                          QLatin1Char(',') + before(n) + QLatin1Char(')');
-  // The stored form "dd/mm/yyyy" is cut into place at once: building the index over a large log
-  // stays quick.
-  return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]' THEN substr(") +
-         c + QStringLiteral(",7,4)||substr(") + c + QStringLiteral(",4,2)||substr(") + c + QStringLiteral(",1,2) ELSE ") +
-         general + QStringLiteral(" END)");
-}
+QString DateKeySql(const QString& column) { return StoredDateKeySql(column); }
 
 QString LikePattern(const QString& wildcardPattern) {
   QString out;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +17,8 @@ namespace store {
 constexpr int kErrMissingColumn = 3265;  // a named column is not in the row set
 constexpr int kErrMissingTable = 3078;   // a statement names a missing table
 constexpr int kErrCannotOpen = 3051;     // the file cannot be opened
+constexpr int kErrBusy = 3260;           // another program holds the file's lock
+constexpr int kErrReadOnly = 3027;       // the file (or its folder) cannot be written
 constexpr int kErrGeneric = 3000;        // any other database failure
 
 class DbError : public std::runtime_error {
@@ -69,6 +72,7 @@ class Statement {
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
+  bool started_ = false;  // a row was read since the last reset: a retry would repeat it
 };
 
 // One connection to a database file.
@@ -113,6 +117,16 @@ class Transaction {
   bool done_ = false;
 };
 
+// How long a statement waits for another program's lock before the operator is asked whether to
+// retry: short, so the window never stays frozen for long.
+constexpr int kBusyWaitMs = 300;
+// Asks the operator whether to retry while another program holds the file's lock (Spanish, names
+// the file). A question already open is not asked again (false then). Replaceable for tests.
+using BusyQuestion = std::function<bool(const QString& path)>;
+void SetBusyQuestion(BusyQuestion question);
+// The text of the failure when the operator gives up.
+QString BusyText(const QString& path);
+
 // Path of base0.mdb in the program folder.
 QString DatabasePath();
 // The shared connection to base0.mdb in the program folder, opened on first use (and created with
@@ -124,8 +138,8 @@ void CloseDb();
 // it; for idle work that must not bring a closed database back.
 Database* OpenDbOrNull();
 
-// SQL expression turning a day-first date column ("dd/mm/yyyy", also "d/m/yyyy") into yyyymmdd,
-// for ordering by date. Use exactly this text so the date index applies.
+// SQL expression of a date column's sort key "yyyymmdd", the one reading of a stored date
+// (store/stored_date.h). Use exactly this text so the date index applies.
 QString DateKeySql(const QString& column = QStringLiteral("Fecha"));
 
 // Turns a pattern with "*" (any run) and "?" (one character) into a LIKE pattern with "\" as the

@@ -1,6 +1,8 @@
 #include "store/database_copy.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
@@ -20,6 +22,11 @@ namespace {
 // Spanish words, other failures in the database's.
 QString writeCopy(const QString& tmp) {
   Database source(DatabasePath());  // never creates a missing database
+  // The copy's file is made here first: when the folder refuses it (a read-only disk, no right
+  // to write) the system's own reason is known, which the database would tell only vaguely.
+  const int fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return platform::SystemErrorText(errno);
+  ::close(fd);
   try {
     Statement st = source.prepare(QStringLiteral("VACUUM INTO ?"));
     st.bind(1, tmp);

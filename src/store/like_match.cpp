@@ -15,6 +15,22 @@ bool isAscii(const char* s, size_t n) {
 
 char32_t asciiFold(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
+// Code points to text, taken as they are (QString::fromUcs4 would drop a leading U+FEFF).
+QString fromCodePoints(const char32_t* points, size_t n) {
+  QString out;
+  out.reserve(qsizetype(n));
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t c = points[i];
+    if (QChar::requiresSurrogates(c)) {
+      out += QChar(QChar::highSurrogate(c));
+      out += QChar(QChar::lowSurrogate(c));
+    } else {
+      out += QChar(char16_t(c));
+    }
+  }
+  return out;
+}
+
 std::u32string foldedCodePoints(QStringView text) {
   const QList<uint> ucs = FoldForMatch(text).toUcs4();
   return std::u32string(ucs.begin(), ucs.end());
@@ -69,7 +85,7 @@ LikeMatcher::LikeMatcher(QStringView likePattern, std::optional<char32_t> escape
   std::u32string literal;
   const auto flush = [&] {
     if (literal.empty()) return;
-    tokens_ += foldedCodePoints(QString::fromUcs4(literal.data(), qsizetype(literal.size())));
+    tokens_ += foldedCodePoints(fromCodePoints(literal.data(), literal.size()));
     literal.clear();
   };
   for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -90,7 +106,9 @@ LikeMatcher::LikeMatcher(QStringView likePattern, std::optional<char32_t> escape
 }
 
 // Greedy matching that remembers only the last run ('%') seen: on a mismatch the run takes one
-// more character and matching resumes after it. At most value length × pattern length steps.
+// more code point and matching resumes after it. A '_' takes the whole folded form of one stored
+// character, and only where one begins. Matching a part at its earliest place never ends it
+// later, so the greedy choice stays right. At most value length × pattern length steps.
 template <typename Text>
 bool LikeMatcher::matchFolded(const Text& value, size_t n) const {
   const size_t m = tokens_.size();
@@ -100,7 +118,10 @@ bool LikeMatcher::matchFolded(const Text& value, size_t n) const {
     if (p < m && tokens_[p] == kRun) {
       runAt = p++;
       runFrom = s;
-    } else if (p < m && (tokens_[p] == kAny || tokens_[p] == value[s])) {
+    } else if (p < m && tokens_[p] == kAny && value.startsCharacter(s)) {
+      ++p;
+      s = value.characterEnd(s);
+    } else if (p < m && tokens_[p] == value[s]) {
       ++p;
       ++s;
     } else if (runAt != std::u32string::npos) {
@@ -114,17 +135,59 @@ bool LikeMatcher::matchFolded(const Text& value, size_t n) const {
   return p == m;
 }
 
+namespace {
+
+// A value folded character by character: the folded code points, and where the folded form of
+// each stored character begins ("ß" gives "ss": two code points, one character).
+struct FoldedValue {
+  std::u32string points;
+  std::vector<bool> starts;  // one per code point, and true at the end
+  char32_t operator[](size_t i) const { return points[i]; }
+  bool startsCharacter(size_t i) const { return starts[i]; }
+  size_t characterEnd(size_t i) const {
+    do ++i;
+    while (!starts[i]);
+    return i;
+  }
+};
+
+FoldedValue foldByCharacter(QStringView value) {
+  FoldedValue out;
+  const QList<uint> raw = value.toString().toUcs4();
+  out.points.reserve(size_t(raw.size()));
+  for (const uint c : raw) {
+    if (c < 0x80) {
+      out.points += asciiFold(c);
+      out.starts.push_back(true);
+      continue;
+    }
+    const char32_t one = c;
+    std::u32string folded = foldedCodePoints(fromCodePoints(&one, 1));
+    if (folded.empty()) folded = one;
+    for (size_t i = 0; i < folded.size(); ++i) {
+      out.points += folded[i];
+      out.starts.push_back(i == 0);
+    }
+  }
+  out.starts.push_back(true);
+  return out;
+}
+
+}  // namespace
+
 bool LikeMatcher::matches(QStringView value) const {
-  const std::u32string v = foldedCodePoints(value);
-  return matchFolded(v, v.size());
+  const FoldedValue v = foldByCharacter(value);
+  return matchFolded(v, v.points.size());
 }
 
 bool LikeMatcher::matches(const char* utf8, size_t bytes) const {
   if (isAscii(utf8, bytes)) {
-    // The usual value: ASCII folds to its lower case, no copy needed.
+    // The usual value: ASCII folds to its lower case, one code point a character, no copy needed.
     struct Ascii {
       const char* s;
       char32_t operator[](size_t i) const { return asciiFold(char32_t(static_cast<unsigned char>(s[i]))); }
+      bool startsCharacter(size_t) const { return true; }
+      size_t characterEnd(size_t i) const { return i + 1; }
     };
     return matchFolded(Ascii{utf8}, bytes);
   }

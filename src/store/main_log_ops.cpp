@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"
+#include "store/stored_date.h"
 
 namespace store {
 namespace {
@@ -50,14 +51,9 @@ std::optional<int> number(const QString& s, int maxLen) {
 }  // namespace
 
 std::optional<int64_t> MinuteOfQso(const QString& date, const QString& time) {
-  QString d = date.trimmed();
-  d.replace(QLatin1Char('-'), QLatin1Char('/'));
-  const QStringList dp = d.split(QLatin1Char('/'));
-  if (dp.size() != 3) return std::nullopt;
-  const auto day = number(dp[0], 2), month = number(dp[1], 2), year = number(dp[2], 4);
-  if (!day || !month || !year || dp[2].size() != 4) return std::nullopt;
-  const QDate qd(*year, *month, *day);
-  if (!qd.isValid()) return std::nullopt;
+  const std::optional<QDate> day = ReadStoredDate(date);
+  if (!day) return std::nullopt;
+  const QDate qd = *day;
 
   const QStringList tp = time.trimmed().split(QLatin1Char(':'));
   if (tp.size() != 2 && tp.size() != 3) return std::nullopt;

@@ -4,13 +4,15 @@
 
 #include <optional>
 
+#include "platform/dialogs.h"
+
 namespace store {
 namespace {
 
 const QStringList kAdded = {QStringLiteral("Perfil"), QStringLiteral("SOTA"), QStringLiteral("IOTA"),
                             QStringLiteral("POTA"), QStringLiteral("MYSOTA")};
 
-QString createTable(const QString& name, const QStringList& cols) {
+QString createTable(const QString& name, const QStringList& cols, const QStringList& more = {}) {
   QStringList defs;
   for (const QString& c : cols) {
     if (c == QLatin1String("id"))
@@ -20,6 +22,7 @@ QString createTable(const QString& name, const QStringList& cols) {
     else
       defs << QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(c);
   }
+  defs << more;
   return QStringLiteral("CREATE TABLE %1 (%2);").arg(name, defs.join(QStringLiteral(", ")));
 }
 
@@ -78,36 +81,143 @@ bool comparesWithoutCase(Database& db, const QString& table, const QStringList& 
   return true;
 }
 
+QString quoted(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// What a table holds beyond the program's own columns, for the rebuild to carry across.
+struct OwnAdditions {
+  QStringList columnNames;  // quoted, in the table's order
+  QStringList definitions;  // column definitions, then UNIQUE constraints
+};
+
+// The columns (and unique constraints) another program added to a table, each with its
+// declaration. nullopt when the table holds what a rebuild cannot carry faithfully (a generated
+// column, a key other than id, a foreign key): such a table is left as it is.
+std::optional<OwnAdditions> additionsOf(Database& db, const QString& table, const QStringList& known) {
+  OwnAdditions out;
+  const QByteArray t = table.toUtf8();
+  Statement st = db.prepare(
+      QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"));
+  st.bind(1, table);
+  while (st.step()) {
+    const QString name = st.text(0);
+    if (st.integer(5) != 0) return std::nullopt;
+    if (st.integer(4) != 0 && name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    if (known.contains(name, Qt::CaseInsensitive)) continue;
+    QString def = quoted(name);
+    if (!st.text(1).isEmpty()) def += QLatin1Char(' ') + st.text(1);
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db.handle(), "main", t.constData(), name.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        collation && qstricmp(collation, "BINARY") != 0)
+      def += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
+    if (st.integer(2) != 0) def += QStringLiteral(" NOT NULL");
+    if (!st.isNull(3)) def += QStringLiteral(" DEFAULT ") + st.text(3);
+    out.columnNames << quoted(name);
+    out.definitions << def;
+  }
+  if (db.prepare(QStringLiteral("SELECT 1 FROM pragma_foreign_key_list(?)")).bind(1, table).step()) return std::nullopt;
+  // UNIQUE constraints of the table itself (their indexes have no statement of their own).
+  Statement ix = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin='u'"));
+  ix.bind(1, table);
+  while (ix.step()) {
+    QStringList cols;
+    Statement info = db.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+    info.bind(1, ix.text(0));
+    while (info.step()) cols << quoted(info.text(0));
+    if (!cols.isEmpty()) out.definitions << QStringLiteral("UNIQUE(%1)").arg(cols.join(QLatin1Char(',')));
+  }
+  return out;
+}
+
+// The statements of a table's own indexes and triggers (dropped with the table), except our own
+// indexes, which are made afresh after.
+QStringList indexesAndTriggersOf(Database& db, const QString& table) {
+  QStringList out;
+  Statement st = db.prepare(QStringLiteral(
+      "SELECT name, sql FROM sqlite_master WHERE type IN ('index','trigger') AND tbl_name=? COLLATE NOCASE "
+      "AND sql IS NOT NULL ORDER BY type, rowid"));
+  st.bind(1, table);
+  while (st.step())
+    if (!st.text(0).startsWith(QLatin1String("ix_tabla"))) out << st.text(1);
+  return out;
+}
+
+// Names of the file's views that can be read now: they must still be readable after a rebuild.
+QStringList readableViews(Database& db) {
+  QStringList names, out;
+  {
+    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
+    while (st.step()) names << st.text(0);
+  }
+  for (const QString& v : names) {
+    try {
+      db.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(v)));
+      out << v;
+    } catch (const DbError&) {
+      // A view that was broken before is no concern of the rebuild.
+    }
+  }
+  return out;
+}
+
+// A name for the new table that no object of the file has.
+QString freshName(Database& db, const QString& table) {
+  for (int n = 0;; ++n) {
+    const QString name = table + QStringLiteral("_nuevo") + (n ? QString::number(n) : QString());
+    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"));
+    st.bind(1, name);
+    if (!st.step()) return name;
+  }
+}
+
+// Renaming the new table to the old name leaves every view and trigger that names the table as
+// it is (the modern rename checks and rewrites them, and fails on a view of the dropped table).
+class LegacyRename {
+ public:
+  explicit LegacyRename(Database& db) : db_(db) { db_.exec(QStringLiteral("PRAGMA legacy_alter_table=ON")); }
+  ~LegacyRename() {
+    try {
+      db_.exec(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
+    } catch (const DbError&) {
+    }
+  }
+
+ private:
+  Database& db_;
+};
+
 // Rebuilds a table of an older file in its current form (SQLite cannot change a column's
-// collation in place): same rows, same ids, same next id, same triggers. All or nothing.
-void rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols) {
+// collation in place): same rows, same ids, same next id; the columns, indexes, triggers and
+// unique constraints another program added come along, and the file's views keep working. All
+// or nothing. False when the table holds what a rebuild cannot carry (it is left as it is).
+bool rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols) {
+  const std::optional<OwnAdditions> additions = additionsOf(db, table, cols);
+  if (!additions) return false;
   const QStringList present = db.columns(table);
   QStringList common;
   for (const QString& c : cols)
     if (present.contains(c, Qt::CaseInsensitive)) common << QLatin1Char('[') + c + QLatin1Char(']');
+  common << additions->columnNames;
   const QString list = common.join(QLatin1Char(','));
-  const QString fresh = table + QStringLiteral("_nuevo");
   Transaction t(db);
+  const QString fresh = freshName(db, table);
   std::optional<int64_t> seq;
   {
     Statement st = db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"));
     st.bind(1, table);
     if (st.step()) seq = st.integer(0);
   }
-  // Triggers go with the dropped table (the per-log-book QSO counts keep theirs): made again after.
-  QStringList triggers;
-  {
-    Statement st = db.prepare(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND tbl_name=? AND sql IS NOT NULL"));
-    st.bind(1, table);
-    while (st.step()) triggers << st.text(0);
-  }
-  db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fresh);
-  db.exec(createTable(fresh, cols));
+  const QStringList views = readableViews(db);
+  const QStringList dependents = indexesAndTriggersOf(db, table);
+  db.exec(createTable(fresh, cols, additions->definitions));
   db.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(fresh, list, table));
   db.exec(QStringLiteral("DROP TABLE ") + table);
-  db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
-  for (const QString& sql : triggers) db.exec(sql);
+  {
+    LegacyRename legacy(db);
+    db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
+  }
+  for (const QString& sql : dependents) db.exec(sql);
+  for (const QString& v : views) db.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(v)));
   if (seq) {
     Statement del = db.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"));
     del.bind(1, table);
@@ -118,6 +228,16 @@ void rebuildWithoutCase(Database& db, const QString& table, const QStringList& c
     ins.run();
   }
   t.commit();
+  return true;
+}
+
+// Told once per start when a table could not be brought to the current form.
+void tellRebuildFailed(const QString& reason) {
+  platform::MsgBox(QStringLiteral("No se pudo actualizar la base de datos\r\n") + DatabasePath() +
+                       QStringLiteral("\r\n\r\n") + reason +
+                       QStringLiteral("\r\n\r\nEl log sigue funcionando como hasta ahora; se intentará de nuevo "
+                                      "al volver a abrir el programa."),
+                   platform::vbExclamation);
 }
 
 }  // namespace
@@ -145,12 +265,22 @@ const QStringList& Tabla3Columns() {
   return c;
 }
 
-void CreateCurrentSchema(Database& db) {
+void CreateCurrentSchema(Database& db) { CreateMissingTables(db); }
+
+void CreateMissingTables(Database& db) {
   Transaction t(db);
-  db.exec(createTable(QStringLiteral("Tabla1"), Tabla1Columns()));
-  db.exec(createTable(QStringLiteral("Tabla2"), Tabla2Columns()));
-  db.exec(createTable(QStringLiteral("Tabla3"), Tabla3Columns()));
-  for (const QString& sql : indexStatements()) db.exec(sql);
+  const std::pair<const char*, const QStringList*> tables[] = {
+      {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
+  for (const auto& [name, cols] : tables)
+    if (!db.hasTable(QLatin1String(name))) db.exec(createTable(QLatin1String(name), *cols));
+  for (const QString& sql : indexStatements()) {
+    try {
+      db.exec(sql);
+    } catch (const DbError& e) {
+      // A table of the file lacking a column of our index: it is upgraded later, the index made then.
+      if (e.number() != kErrMissingColumn) throw;
+    }
+  }
   t.commit();
 }
 
@@ -190,14 +320,18 @@ void EnsureSchemaUpToDate() {
   // so "LOG INICIAL" is "Log inicial" and a search for "lu1aa" finds LU1AA. Done once per file.
   const std::pair<const char*, const QStringList*> tables[] = {
       {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
+  QString failure;
   for (const auto& [name, cols] : tables) {
     const QString table = QLatin1String(name);
     try {
       if (db.hasTable(table) && !comparesWithoutCase(db, table, *cols)) rebuildWithoutCase(db, table, *cols);
-    } catch (const DbError&) {
-      // A file that cannot be written (read-only) keeps working as it is; the next start retries.
+    } catch (const DbError& e) {
+      // Nothing changed; the file keeps working as it is and the next start tries again. A file
+      // that cannot be written at all (read-only) says so when a QSO is stored.
+      if (e.number() != kErrReadOnly && failure.isEmpty()) failure = e.message();
     }
   }
+  if (!failure.isEmpty()) tellRebuildFailed(failure);
   ensureIndexes(Db());
 }
 

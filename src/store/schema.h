@@ -15,6 +15,9 @@ const QStringList& Tabla3Columns();
 
 // Creates the three tables in their current form (and our indexes) in an empty database.
 void CreateCurrentSchema(Database& db);
+// Creates those of the three tables that the file lacks, in their current form, touching nothing
+// else the file holds.
+void CreateMissingTables(Database& db);
 // Adds the five later columns to each existing table that lacks them; never fails, never
 // creates a table, never shows a message.
 void UpgradeSchema();

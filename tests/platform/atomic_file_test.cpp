@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 
 #include "common/file_faults.h"
@@ -92,6 +95,83 @@ TEST(AtomicFile, KeepsTheFilesModeAndItsSymbolicLink) {
   ASSERT_TRUE(WriteFileAtomically(link, "3"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(readAll(path), "3");
+}
+
+// A chain of links (relative and absolute, into another folder) is followed to its end: every
+// link stays a link, the real file gets the new text; a circle of links is refused.
+TEST(AtomicFile, FollowsTheWholeChainOfLinks) {
+  testenv::TempProgramFolder dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+  const QString real = dir.file("real/config.ini");
+  ASSERT_TRUE(WriteFileAtomically(real, "viejo"));
+  const QString link2 = dir.file("link2");
+  const QString link1 = dir.file("config.ini");
+  ASSERT_EQ(::symlink("real/config.ini", QFile::encodeName(link2).constData()), 0);  // relative
+  ASSERT_TRUE(QFile::link(link2, link1));                                           // absolute
+  ASSERT_TRUE(WriteFileAtomically(link1, "nuevo"));
+  EXPECT_TRUE(QFileInfo(link1).isSymLink());
+  EXPECT_TRUE(QFileInfo(link2).isSymLink());
+  EXPECT_EQ(readAll(real), "nuevo");
+  EXPECT_EQ(entries(dir.file("real")), QStringList{"config.ini"});
+  // The end of the chain that does not exist yet is created there.
+  const QString dangling = dir.file("nuevo.ini");
+  ASSERT_EQ(::symlink("real/primero.ini", QFile::encodeName(dangling).constData()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dangling, "1"));
+  EXPECT_EQ(readAll(dir.file("real/primero.ini")), "1");
+
+  const QString a = dir.file("a"), b = dir.file("b");
+  ASSERT_TRUE(QFile::link(b, a));
+  ASSERT_TRUE(QFile::link(a, b));
+  AtomicFile f(a);
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(f.reason(), SystemErrorText(ELOOP));
+}
+
+// A write that never ended (the process killed) leaves its temporary; the next write of the same
+// file removes it, and only it: not a write still at work, not names of another pattern or file.
+TEST(AtomicFile, TheNextWriteRemovesTemporariesLeftByAWriteThatNeverEnded) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("base.adi");
+  ASSERT_TRUE(WriteFileAtomically(path, "viejo"));
+  // A real process that dies in the middle of its write.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child starts with the parent's random state: step away from the names the parent draws next.
+    for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
+    AtomicFile f(path);
+    if (!f.open()) _exit(1);
+    f.write(QByteArray(100000, 'x'));
+    _exit(0);  // no commit, no clean-up: as if killed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  QStringList left = entries(dir.path());
+  left.removeAll("base.adi");
+  ASSERT_EQ(left.size(), 1);
+  const QString stale = left[0];
+  EXPECT_TRUE(stale.startsWith("base.adi.tmp")) << stale.toStdString();
+
+  // Names that look alike but are not ours, or not this file's.
+  const QStringList foreign = {"base.adi.tmpabc12", "base.adi.tmpabc1234", "base.adi.tmpABC123",
+                               "otro.adi.tmpabc123", "base.adi.tmp-bc123", "xbase.adi.tmpabc123"};
+  for (const QString& n : foreign) {
+    QFile f(dir.file(n));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // A write of this file still at work in this process keeps its temporary.
+  AtomicFile running(path);
+  ASSERT_TRUE(running.open());
+  running.write("en curso");
+
+  ASSERT_TRUE(WriteFileAtomically(path, "nuevo"));
+  QStringList now = entries(dir.path());
+  EXPECT_FALSE(now.contains(stale));
+  for (const QString& n : foreign) EXPECT_TRUE(now.contains(n)) << n.toStdString();
+  EXPECT_EQ(readAll(path), "nuevo");
+  EXPECT_TRUE(running.commit());
+  EXPECT_EQ(readAll(path), "en curso");
 }
 
 // An abandoned file leaves nothing: neither a half target nor a temporary file.

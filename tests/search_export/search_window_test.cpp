@@ -350,22 +350,40 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
   EXPECT_EQ(dialogs.messages.size(), 3u);  // QSLMSG, overwrite, Guardado!
   EXPECT_TRUE(dialogs.shellCalls.empty());  // Guardado! answered with its default, No
 
-  // A row whose date is no date: reported with its row, and no file is left.
+  // A row whose date is no date is left out and named by date, time and callsign; every other
+  // QSO is in the file.
   f.ShowModal();
   store::Db().exec("UPDATE Tabla1 SET Fecha='sin fecha' WHERE Estacion='LU1AA'");
   f.Command4_Click();
-  int badRow = -1;
-  for (int i = 0; i < f.ResultCount(); ++i)
-    if (f.ResultRows()[size_t(i)].cellText(kColEstacion) == "LU1AA") badRow = i + 1;
+  const int rows = f.ResultCount();
+  QString badTime;
+  for (int i = 0; i < rows; ++i)
+    if (f.ResultRows()[size_t(i)].cellText(kColEstacion) == "LU1AA") badTime = f.ResultRows()[size_t(i)].cellText(kColHora);
   dialogs.messages.clear();
   const QString badPath = folder.file("mala.adi");
   dialogs.queueFile(badPath);
   f.Command1_Click();
+  ASSERT_EQ(dialogs.messages.size(), 3u);  // QSLMSG, the refused QSO, Guardado!
+  EXPECT_EQ(dialogs.messages[1].text,
+            badPath + QString::fromUtf8("\r\nSe exportaron %1 QSOs. Este QSO no se exportó porque su fecha no es válida:\r\n"
+                                        "\r\nsin/fecha ").arg(rows - 1) + badTime + " LU1AA");
+  EXPECT_EQ(dialogs.messages[1].style, platform::vbExclamation);
+  EXPECT_EQ(ReadFile(badPath).count("<EOR>"), rows - 1);
+  EXPECT_FALSE(ReadFile(badPath).contains("LU1AA"));
+  EXPECT_TRUE(ReadFile(badPath).endsWith("<EOF>\r\n"));
+
+  // No row with a date at all: no file, and the reason.
+  f.ShowModal();
+  store::Db().exec("UPDATE Tabla1 SET Fecha='nunca'");
+  f.Command4_Click();
+  dialogs.messages.clear();
+  const QString nonePath = folder.file("ninguna.adi");
+  dialogs.queueFile(nonePath);
+  f.Command1_Click();
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].text, badPath + QString::fromUtf8("\r\nNo se guardó el archivo: la fila ") +
-                                          QString::number(badRow) + QString::fromUtf8(" tiene una fecha no válida (sin/fecha)."));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(nonePath + QString::fromUtf8("\r\nNo se guardó el archivo: ningún QSO tiene una fecha válida.\r\n\r\nnunca ")));
   EXPECT_EQ(dialogs.messages[1].style, platform::vbCritical);
-  EXPECT_FALSE(QFile::exists(badPath));
+  EXPECT_FALSE(QFile::exists(nonePath));
   EXPECT_TRUE(f.isVisible());
 
   // A file that cannot be created is reported, never "Guardado!".

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/system_error.h"
 
 #include "common/test_env.h"
 #include "platform/clock.h"
@@ -92,6 +96,23 @@ TEST_F(DatabaseCopyTest, AFailedCopyKeepsTheDaysEarlierCopy) {
   QFile::remove(DatabasePath());  // a missing database is not created by the copy
   EXPECT_FALSE(MakeDatedDatabaseCopy());
   EXPECT_FALSE(QFile::exists(DatabasePath()));
+}
+
+// A folder that refuses new files (made immutable, as a read-only disk refuses them): the
+// message gives the system's real reason, not a missing file.
+TEST_F(DatabaseCopyTest, AFolderThatRefusesTheCopyGivesTheRealReason) {
+  AddLogHeaderRow("A");
+  CloseDb();
+  const QByteArray folder = QFile::encodeName(folder_.path());
+  if (std::system(("chattr +i '" + folder + "' 2>/dev/null").constData()) != 0)
+    GTEST_SKIP() << "chattr is not available here";
+  const bool copied = MakeDatedDatabaseCopy();
+  std::system(("chattr -i '" + folder + "'").constData());
+  EXPECT_FALSE(copied);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            DatedCopyPath(QDate(2025, 3, 7)) + "\r\nNo se pudo crear la copia: " + platform::SystemErrorText(EPERM));
+  EXPECT_FALSE(QFile::exists(DatedCopyPath(QDate(2025, 3, 7))));
 }
 
 }  // namespace

@@ -69,6 +69,48 @@ TEST(LikeMatch, FoldingIsOneFunction) {
   EXPECT_EQ(FoldForMatch(u"LU1ABC"), QString("lu1abc"));
 }
 
+// "?" is one character of the stored text, whatever its folded form: swept over every character
+// whose folding changes its length, as stored and as the search upper-cases it.
+TEST(LikeMatch, OneWildcardIsOneStoredCharacterWhateverItFoldsTo) {
+  EXPECT_TRUE(Matches("STRA?E", "Straße"));
+  EXPECT_FALSE(Matches("STRA??E", "Straße"));
+  EXPECT_TRUE(Matches("STRA??E", "STRASSE"));
+  EXPECT_FALSE(Matches("STRAS?E", "Straße"));  // "S" took half of "ß"; "?" takes whole characters
+  EXPECT_TRUE(Matches("STRAS*", "Straße"));
+  int swept = 0;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const char16_t pair[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+    const QString ch = QChar::requiresSurrogates(c) ? QString(reinterpret_cast<const QChar*>(pair), 2) : QString(QChar(char16_t(c)));
+    if (FoldForMatch(ch).toUcs4().size() == 1) continue;
+    ++swept;
+    const QString value = "x" + ch + "y";
+    const std::string at = QString::number(uint(c), 16).toStdString();
+    EXPECT_TRUE(Matches("X?Y", value)) << at;
+    EXPECT_TRUE(Matches("?", ch)) << at;
+    EXPECT_FALSE(Matches("X??Y", value)) << at;
+    EXPECT_FALSE(Matches("??", ch)) << at;
+    EXPECT_TRUE(Matches("*?Y", value)) << at;
+    EXPECT_TRUE(Matches("X*", value)) << at;
+    EXPECT_TRUE(Matches(value.toUpper(), value)) << at;  // the stored text typed in capitals
+    EXPECT_TRUE(Matches("?" + ch.toUpper() + "?", value)) << at;
+  }
+  EXPECT_GT(swept, 50);  // the sweep met the characters it is about
+
+  // In the database, through the search's own pattern.
+  testenv::TempProgramFolder folder;
+  Db().exec("INSERT INTO Tabla1(Modo,Obs) VALUES('CW','Straße'),('CW','STRASSE'),('CW','ﬁx')");
+  Statement st = Db().prepare("SELECT group_concat(Obs) FROM Tabla1 WHERE Obs LIKE ? ESCAPE '\\'");
+  for (const auto& [typed, found] : {std::pair{"STRA?E", "Straße"}, {"STRA??E", "STRASSE"}, {"?X", "ﬁx"}}) {
+    st.reset();
+    st.bind(1, LikePattern(typed));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), QString(found)) << typed;
+  }
+  st.reset();
+  CloseDb();
+}
+
 // The narrowing leaves out ASCII starts only where no non-ASCII letter can fold into them.
 TEST(LikeMatch, AsciiReachedByFoldingIsComplete) {
   QString reached;
