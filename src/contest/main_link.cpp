@@ -32,6 +32,11 @@ void ShowContestRowIdInMain(int64_t id) {
   if (main_window::Form1* f = main_window::OpenMainForm()) f->Label4->setText(QString::number(id));
 }
 
+void SetMainLastStoredId(int64_t id) {
+  main_window::MainState().LastStoredId = id;
+  if (main_window::Form1* f = main_window::OpenMainForm()) f->ShowLastStoredId();
+}
+
 ClockTexts MainUtcClockNow() {
   const main_window::DateTimeTexts t = main_window::UtcClockNow();
   return {t.date, t.time};

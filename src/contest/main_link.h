@@ -14,6 +14,8 @@ int MainMasterCallCount();
 // The id of the contest row just stored, shown by the main window's last-id caption. The main
 // window's F5 does not use it: it opens the last QSO stored in the log book.
 void ShowContestRowIdInMain(int64_t id);
+// The QSO just added to the log book by this program: the main window shows its id, and F5 opens it.
+void SetMainLastStoredId(int64_t id);
 // The UTC date ("dd/mm/yyyy") and time ("hh:mm") of the main window's clock.
 struct ClockTexts {
   QString date, time;
