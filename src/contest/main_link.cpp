@@ -19,9 +19,9 @@ const QStringList& MainMasterCalls() { return main_window::MainState().MasterCal
 
 int MainMasterCallCount() { return main_window::MainState().MasterCallCount; }
 
-QDate MainMasterFileDate() { return main_window::MainState().MasterFileDate; }
+QDateTime MainMasterFileDate() { return main_window::MainState().MasterFileDate; }
 
-void SetMainMasterList(const QStringList& calls, const QDate& date) {
+void SetMainMasterList(const QStringList& calls, const QDateTime& date) {
   auto& s = main_window::MainState();
   s.MasterCalls = calls;
   s.MasterCallCount = int(calls.size());

@@ -1,6 +1,6 @@
 #pragma once
 // What contest logging reads from and tells the main window.
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -24,7 +24,7 @@ ClockTexts MainUtcClockNow();
 // Page 1 of the log book in use, when the main window is open.
 void ReloadMainList();
 // The master list read again after an update.
-void SetMainMasterList(const QStringList& calls, const QDate& date);
-QDate MainMasterFileDate();
+void SetMainMasterList(const QStringList& calls, const QDateTime& date);
+QDateTime MainMasterFileDate();
 
 }  // namespace contest
