@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 
 #include "main_window/main_window.h"
@@ -247,6 +248,28 @@ BENCHMARK(BM_ProcessStartToPageOne)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
+
+// The merge tool on a real master list: 85,000 calls loaded, 5,000 new lines of which half are in
+// the list; the four lists filled and master_hoy.txt written. Each run starts from empty lists.
+void BM_MergeTool(benchmark::State& state) {
+  useLog(10000);
+  startProgram();
+  main_window::Form1& f = platform::SingleForm<main_window::Form1>();
+  const int count = int(state.range(0));
+  QStringList master, fresh;
+  for (int i = 0; i < count; ++i) master << QStringLiteral("%1%2%3").arg(QChar('A' + i * 7 % 26)).arg(i % 10).arg(i * 13 % count);
+  for (int i = 0; i < 5000; ++i) fresh << (i % 2 ? master[i * 17 % count] : QStringLiteral("ZZ%1NEW").arg(i));
+  platform::WriteTextLines(platform::ProgramFile(QStringLiteral("datos6.txt")), fresh);
+  main_window::MainState().MasterCalls = master;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (QListWidget* l : {f.List1, f.List2, f.List3, f.List4}) l->clear();
+    state.ResumeTiming();
+    f.Command17_Click();
+  }
+  state.counters["queda"] = f.List4->count();
+}
+BENCHMARK(BM_MergeTool)->Arg(2000)->Arg(85000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

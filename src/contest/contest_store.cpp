@@ -239,7 +239,7 @@ TransferResult TransferContestToLogBook(const QString& contestName, const QStrin
       ++result.duplicates;
       continue;
     }
-    store::AddQsoToMainLog(logName, q);
+    result.lastCopiedId = store::AddQsoToMainLog(logName, q);
     ++result.copied;
   }
   tx.commit();

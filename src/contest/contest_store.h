@@ -82,6 +82,7 @@ int DeleteContest(const QString& name);
 struct TransferResult {
   int copied = 0;
   int duplicates = 0;
+  int64_t lastCopiedId = 0;  // the Tabla1 id of the last QSO copied (0: none), for the main window's F5
 };
 TransferResult TransferContestToLogBook(const QString& contestName, const QString& logName);
 

@@ -19,9 +19,9 @@ const QStringList& MainMasterCalls() { return main_window::MainState().MasterCal
 
 int MainMasterCallCount() { return main_window::MainState().MasterCallCount; }
 
-QDate MainMasterFileDate() { return main_window::MainState().MasterFileDate; }
+QDateTime MainMasterFileDate() { return main_window::MainState().MasterFileDate; }
 
-void SetMainMasterList(const QStringList& calls, const QDate& date) {
+void SetMainMasterList(const QStringList& calls, const QDateTime& date) {
   auto& s = main_window::MainState();
   s.MasterCalls = calls;
   s.MasterCallCount = int(calls.size());
@@ -30,6 +30,11 @@ void SetMainMasterList(const QStringList& calls, const QDate& date) {
 
 void ShowContestRowIdInMain(int64_t id) {
   if (main_window::Form1* f = main_window::OpenMainForm()) f->Label4->setText(QString::number(id));
+}
+
+void SetMainLastStoredId(int64_t id) {
+  main_window::MainState().LastStoredId = id;
+  if (main_window::Form1* f = main_window::OpenMainForm()) f->ShowLastStoredId();
 }
 
 ClockTexts MainUtcClockNow() {

@@ -17,15 +17,23 @@ QByteArray MasterCheckFileBytes(const QByteArray& download) {
   return bytes + "\r\n";
 }
 
-qint64 MinutesBetweenListDates(const QDate& loadedDate, const QDate& webDate) {
-  // No list in use counts from the zero date, so any list on the site is newer.
-  const QDate from = loadedDate.isValid() ? loadedDate : QDate(1899, 12, 30);
-  const QDateTime a(from, QTime(0, 0), Qt::UTC);
-  const QDateTime b(webDate, QTime(0, 0), Qt::UTC);
-  return a.secsTo(b) / 60;
+namespace {
+
+// Whole minutes since the epoch, rounded down (also before it).
+qint64 minuteOf(const QDateTime& t) {
+  const qint64 s = QDateTime(t.date(), t.time(), Qt::UTC).toSecsSinceEpoch();
+  return s >= 0 ? s / 60 : -((-s + 59) / 60);
 }
 
-bool MasterListUpdateWanted(const QDate& loadedDate) {
+}  // namespace
+
+qint64 MinutesBetweenListDates(const QDateTime& loadedDate, const QDateTime& webDate) {
+  // No list in use counts from the zero date, so any list on the site is newer.
+  const QDateTime from = loadedDate.isValid() ? loadedDate : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+  return minuteOf(webDate) - minuteOf(from);
+}
+
+bool MasterListUpdateWanted(const QDateTime& loadedDate) {
   const auto body = platform::OpenURL(MasterListUrl());
   if (!body) return false;
   const QString webomc = platform::ProgramFile(QStringLiteral("webomc.txt"));
@@ -38,7 +46,7 @@ bool MasterListUpdateWanted(const QDate& loadedDate) {
   // The 11 characters after the "#" hold the date.
   const QDate webDate = main_window::DayFirstDate(first.mid(1, 11));
   if (!webDate.isValid()) return false;
-  if (MinutesBetweenListDates(loadedDate, webDate) <= 0) return false;
+  if (MinutesBetweenListDates(loadedDate, QDateTime(webDate, QTime(0, 0), Qt::UTC)) <= 0) return false;
   const int answer = platform::MsgBox(QStringLiteral("Su archivo Master check con fecha ") + MasterDateText(loadedDate) +
                                           QStringLiteral(" debe actualizarse\r\nLo hace ahora?"),
                                       platform::vbYesNo | platform::vbQuestion);

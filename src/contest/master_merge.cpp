@@ -3,6 +3,20 @@
 #include <algorithm>
 
 namespace contest {
+namespace {
+
+// Adds entries to a list kept in order, as inserting them one by one would: an entry goes after
+// those equal to it already there and after equal ones added before it. One sort and one merge,
+// so a list of 85,000 calls takes no longer than reading it.
+void addSorted(QStringList& list, QStringList entries) {
+  if (entries.isEmpty()) return;
+  std::stable_sort(entries.begin(), entries.end(), MasterMergeLess);
+  const qsizetype before = list.size();
+  list.append(std::move(entries));
+  std::inplace_merge(list.begin(), list.begin() + before, list.end(), MasterMergeLess);
+}
+
+}  // namespace
 
 bool MasterMergeLess(const QString& a, const QString& b) {
   const int c = a.compare(b, Qt::CaseInsensitive);
@@ -14,16 +28,28 @@ void InsertSorted(QStringList& list, const QString& entry) {
 }
 
 void MergeMasterLists(MasterMergeLists& lists, const QStringList& newLines, const QStringList& masterCalls) {
+  QStringList fresh;
   for (const QString& line : newLines)
-    if (!line.isEmpty()) InsertSorted(lists.nuevo, line);
-  for (qsizetype i = 0; i < masterCalls.size() && i < 2000; ++i) {
-    if (masterCalls[i].isEmpty()) break;
-    InsertSorted(lists.actual, masterCalls[i]);
+    if (!line.isEmpty()) fresh << line;
+  addSorted(lists.nuevo, fresh);
+
+  QStringList loaded;
+  for (const QString& call : masterCalls) {
+    if (call.isEmpty()) break;
+    loaded << call;
   }
+  addSorted(lists.actual, loaded);
+
+  // The order breaks ties by exact comparison, so a binary search finds exactly equal entries.
+  QStringList missing;
   for (const QString& call : std::as_const(lists.nuevo))
-    if (!lists.actual.contains(call, Qt::CaseSensitive)) InsertSorted(lists.agrega, call);
-  for (const QString& call : std::as_const(lists.actual)) InsertSorted(lists.queda, call);
-  for (const QString& call : std::as_const(lists.agrega)) InsertSorted(lists.queda, call);
+    if (!std::binary_search(lists.actual.cbegin(), lists.actual.cend(), call, MasterMergeLess)) missing << call;
+
+  addSorted(lists.agrega, std::move(missing));
+  // Every entry of the current list, then every one to add (also those of earlier runs).
+  QStringList result = lists.actual;
+  result.append(lists.agrega);
+  addSorted(lists.queda, std::move(result));
 }
 
 }  // namespace contest

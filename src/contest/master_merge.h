@@ -18,8 +18,8 @@ struct MasterMergeLists {
 };
 
 // One run of the tool over lists that keep what earlier runs put in them: the non-empty lines of
-// datos6.txt as read, the loaded list up to its first empty entry (2000 at most), the new ones it
-// lacks (exact comparison), and the two together.
+// datos6.txt as read, the whole loaded list up to its first empty entry, the new ones it lacks
+// (exact comparison), and the two together.
 void MergeMasterLists(MasterMergeLists& lists, const QStringList& newLines, const QStringList& masterCalls);
 
 }  // namespace contest

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "contest/master_check.h"
 #include "main_window/reference_files.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -15,13 +16,15 @@ void say(const QString& text) { platform::MsgBox(text, platform::vbExclamation);
 
 }  // namespace
 
-QString MasterDateText(const QDate& d) {
-  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("00:00:00");
+QString MasterDateText(const QDateTime& d) {
+  if (!d.isValid()) return QStringLiteral("00:00:00");
+  const QString date = d.date().toString(QStringLiteral("dd/MM/yyyy"));
+  return d.time() == QTime(0, 0) ? date : date + d.time().toString(QStringLiteral(" HH:mm:ss"));
 }
 
 QString MasterListUrl() { return QStringLiteral("http://www.tolvaran.com.ar/assets/dorudiz/master.txt"); }
 
-MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate) {
+MasterUpdateOutcome UpdateMasterList(const QDateTime& loadedDate) {
   MasterUpdateOutcome out;
   const auto body = platform::OpenURL(MasterListUrl());
   if (!body) {
@@ -42,14 +45,16 @@ MasterUpdateOutcome UpdateMasterList(const QDate& loadedDate) {
     return out;
   }
   const QString first = lines.value(0);
-  const QDate webDate = first.startsWith(QLatin1Char('#')) ? main_window::DayFirstDate(first.mid(1, 11).trimmed()) : QDate();
-  if (!webDate.isValid()) {
+  // The 11 characters after the "#" hold the day (and a blank): midnight of that day.
+  const QDate webDay = first.startsWith(QLatin1Char('#')) ? main_window::DayFirstDate(first.mid(1, 11).trimmed()) : QDate();
+  const QDateTime webDate(webDay, QTime(0, 0), Qt::UTC);
+  if (!webDay.isValid()) {
     out.failed = true;
     say(QStringLiteral("La lista MasterCheck descargada no tiene fecha.\r\n\r\nSu archivo Master check no cambió."));
     return out;
   }
   const QString master = platform::ProgramFile(QStringLiteral("master.txt"));
-  if (loadedDate.isValid() && webDate <= loadedDate) {
+  if (MinutesBetweenListDates(loadedDate, webDate) <= 0) {
     say(QStringLiteral("Su archivo Master check con fecha ") + MasterDateText(loadedDate) + QStringLiteral(" está acualizado!"));
   } else {
     // Replaced in one step: a failure leaves the old list whole.

@@ -82,6 +82,7 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
     auto stop = [&](CabrilloImportPlan::Outcome o) {
       plan.outcome = o;
       plan.badLine = i + 1;
+      plan.badText = lines.at(i).trimmed();
       plan.qsos.clear();
       plan.skipped.clear();
       return plan;
@@ -112,11 +113,17 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
   return plan;
 }
 
+QString CabrilloLineText(int line, const QString& text) {
+  // A message box stays readable: a runaway line is cut.
+  constexpr qsizetype kMax = 120;
+  const QString shown = text.size() > kMax ? text.left(kMax) + QStringLiteral("…") : text;
+  return QStringLiteral("línea %1: ").arg(line) + shown;
+}
+
 QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped) {
   QString text = QStringLiteral("QSOs no incluidos (banda, fecha u hora no válidas):");
   const size_t shown = std::min<size_t>(skipped.size(), 20);
-  for (size_t i = 0; i < shown; ++i)
-    text += QStringLiteral("\r\nlínea %1: ").arg(skipped[i].line) + skipped[i].text;
+  for (size_t i = 0; i < shown; ++i) text += QStringLiteral("\r\n") + CabrilloLineText(skipped[i].line, skipped[i].text);
   if (skipped.size() > shown) text += QStringLiteral("\r\n... (%1 en total)").arg(skipped.size());
   return text;
 }

@@ -42,12 +42,15 @@ struct CabrilloImportPlan {
   int qsoLines = 0;
   QString badOwnCall;            // OtherOwnCall: field 5 of the line
   int badLine = 0;               // 1-based line of the file that stopped the plan
+  QString badText;               // that line as the file holds it, without its outer blanks
 };
 // Checks the whole text before anything is stored. A line without its columns or under another own
 // callsign (letter case ignored) stops the import. A line whose frequency is no band of the contest
 // window (what the Cabrillo and ADIF exports can write), whose date is no yyyy-mm-dd or whose time
 // is no hhmm is skipped and listed; the others are kept.
 CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ownCall);
+// "línea <n>: " and the line, for the messages that name a line of the file.
+QString CabrilloLineText(int line, const QString& text);
 // "QSOs no incluidos (banda, fecha u hora no válidas):" and the lines (at most 20).
 QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped);
 

@@ -122,7 +122,8 @@ int ImportCabrilloFt8(const QString& contestName, const QString& ownCall, const 
                          platform::vbInformation, kInformTitle);
         return 0;
       case CabrilloImportPlan::Outcome::TooFewColumns:
-        platform::MsgBox(QStringLiteral("Al archivo ") + path + QStringLiteral("\r\nle faltan demasiadas columnas!"),
+        platform::MsgBox(QStringLiteral("Al archivo ") + path + QStringLiteral("\r\nle faltan demasiadas columnas!\r\n") +
+                             CabrilloLineText(plan.badLine, plan.badText),
                          platform::vbCritical, kInformTitle);
         return 0;
       case CabrilloImportPlan::Outcome::OtherOwnCall:

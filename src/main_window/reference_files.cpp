@@ -21,13 +21,33 @@ void StartupTrace::point(int number) {
                            platform::Durability::Unsynced);
 }
 
-QDate DayFirstDate(const QString& text) {
-  static const QRegularExpression sep(QStringLiteral("[^0-9]+"));
-  const QStringList p = text.trimmed().split(sep, Qt::SkipEmptyParts);
-  if (p.size() != 3) return {};
+namespace {
+
+QDate dateOf(const QStringList& p) {
   int y = p[2].toInt();
   if (p[2].size() <= 2) y += y < 30 ? 2000 : 1900;
   return QDate(y, p[1].toInt(), p[0].toInt());
+}
+
+QStringList numbers(const QString& text) {
+  static const QRegularExpression sep(QStringLiteral("[^0-9]+"));
+  return text.trimmed().split(sep, Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+QDate DayFirstDate(const QString& text) {
+  const QStringList p = numbers(text);
+  return p.size() == 3 ? dateOf(p) : QDate();
+}
+
+QDateTime DayFirstDateTime(const QString& text) {
+  const QStringList p = numbers(text);
+  if (p.size() != 3 && p.size() != 5 && p.size() != 6) return {};
+  const QDate d = dateOf(p);
+  const QTime t = p.size() == 3 ? QTime(0, 0) : QTime(p[3].toInt(), p[4].toInt(), p.size() == 6 ? p[5].toInt() : 0);
+  if (!d.isValid() || !t.isValid()) return {};
+  return QDateTime(d, t, Qt::UTC);
 }
 
 MasterList ParseMasterList(const QStringList& lines) {
@@ -36,7 +56,7 @@ MasterList ParseMasterList(const QStringList& lines) {
   for (const QString& raw : lines) {
     QString line = raw.trimmed().toUpper();
     if (line.contains(QLatin1Char('#'))) {
-      const QDate d = DayFirstDate(line.remove(QLatin1Char('#')));
+      const QDateTime d = DayFirstDateTime(line.remove(QLatin1Char('#')));
       if (d.isValid()) m.date = d;
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up trace and the master callsign list.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +22,13 @@ class StartupTrace {
 // "#" holds the list's date (day first).
 struct MasterList {
   QStringList calls;
-  QDate date;
+  QDateTime date;  // with the time the line gives (midnight without one); UTC clock values
 };
 MasterList ParseMasterList(const QStringList& lines);
 // Day-first date of a text such as "14/05/2024" or "14-05-24"; invalid when it is none.
 QDate DayFirstDate(const QString& text);
+// The same, optionally followed by a time "hh:mm" or "hh:mm:ss" ("14/05/2024 10:15"); midnight
+// without one. The clock values as written, kept as UTC.
+QDateTime DayFirstDateTime(const QString& text);
 
 }  // namespace main_window

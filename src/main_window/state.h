@@ -2,6 +2,7 @@
 // Module-level state of the main logging window, shared with the other windows.
 // Captions only show these values; readers use the variables.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,7 +43,7 @@ struct State {
   // Master callsign list (master.txt).
   QStringList MasterCalls;
   int MasterCallCount = 0;
-  QDate MasterFileDate;
+  QDateTime MasterFileDate;
 
   // Entry field that last received the focus (1 call .. 8 remarks; the contest window uses its own).
   int FocusedEntryField = 0;

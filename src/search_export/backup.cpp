@@ -33,6 +33,11 @@ class ReadTransaction {
   bool own_ = false;
 };
 
+// A stored QSO, whatever it lacks: a mode, an own callsign or the station's callsign is enough.
+// Only the header row that makes a log book exist has none of them. The count and the file use
+// the same rule, so the window's total is what the file holds.
+const QString kQsoRow = QStringLiteral("([Modo]<>'' OR [MyCall]<>'' OR [Estacion]<>'')");
+
 bool writeAll(QIODevice& out, const QByteArray& bytes, QString& error) {
   if (out.write(bytes) == bytes.size()) return true;
   error = out.errorString();
@@ -43,9 +48,9 @@ bool writeAll(QIODevice& out, const QByteArray& bytes, QString& error) {
 }  // namespace
 
 std::vector<LogBookCount> CountLogBooks(store::Database& db) {
-  store::Statement st = db.prepare(QStringLiteral(
-      "SELECT [Nombre Log], COUNT(CASE WHEN [Modo]<>'' THEN 1 END) FROM Tabla1 GROUP BY [Nombre Log] "
-      "ORDER BY [Nombre Log] ASC"));
+  store::Statement st = db.prepare(QStringLiteral("SELECT [Nombre Log], COUNT(CASE WHEN ") + kQsoRow +
+                                    QStringLiteral(" THEN 1 END) FROM Tabla1 GROUP BY [Nombre Log] "
+                                                   "ORDER BY [Nombre Log] ASC"));
   std::vector<LogBookCount> out;
   while (st.step()) out.push_back({st.text(0), st.integer(1)});
   return out;
@@ -57,12 +62,14 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
   if (!writeAll(out, AdifHeader(programVersion, createdUtc), result.error)) return result;
   try {
     ReadTransaction snapshot(db);
-    // Every row with an own callsign, with or without a mode (an import can store one without):
-    // the backup is for getting everything back. Log-book header rows have no own callsign.
-    store::Statement st = db.prepare(QStringLiteral(
-        "SELECT [MyCall], [Estacion], [Modo], [Banda], [Frecuencia], [Fecha], [Hora], [RSE], [RSR], [Nombre_Sat], "
-        "[Operador], [Obs], [MiGrid], [SuGrid], [SOTA], [POTA], [MYSOTA], [IOTA], [LdA], [Nombre Log] "
-        "FROM Tabla1 WHERE [MyCall]<>'' ORDER BY [id]"));
+    // Every QSO, also one without a mode (an import can store one) or without an own callsign
+    // (an import or the editor can): the backup is for getting everything back.
+    store::Statement st = db.prepare(
+        QStringLiteral(
+            "SELECT [MyCall], [Estacion], [Modo], [Banda], [Frecuencia], [Fecha], [Hora], [RSE], [RSR], [Nombre_Sat], "
+            "[Operador], [Obs], [MiGrid], [SuGrid], [SOTA], [POTA], [MYSOTA], [IOTA], [LdA], [Nombre Log] "
+            "FROM Tabla1 WHERE ") +
+        kQsoRow + QStringLiteral(" ORDER BY [id]"));
     sqlite3_stmt* h = st.handle();
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray buffer;

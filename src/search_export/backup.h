@@ -17,10 +17,11 @@ namespace search_export {
 
 struct LogBookCount {
   QString name;       // as stored (empty for rows without a name)
-  int64_t count = 0;  // QSOs with a mode
+  int64_t count = 0;  // QSOs the backup writes of it
 };
 
-// Every log book of Tabla1 in name order with its number of QSOs, in one grouped query.
+// Every log book of Tabla1 in name order with its number of QSOs, in one grouped query. A QSO is
+// any row but a log book's header row: one with a mode, an own callsign or a station callsign.
 std::vector<LogBookCount> CountLogBooks(store::Database& db);
 
 struct BackupOutcome {
@@ -29,8 +30,8 @@ struct BackupOutcome {
   QString error;  // what failed when not ok
 };
 
-// Writes header, one line per QSO of every log book (every row with a mode, also those without
-// an own callsign) and <EOF> to `out`. The rows are read in one read transaction. `progress`
+// Writes header, one line per QSO of every log book (every QSO CountLogBooks counts, also one
+// without a mode or without an own callsign) and <EOF> to `out`. The rows are read in one read transaction. `progress`
 // is called now and then with the number of lines written.
 BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& programVersion,
                           const QDateTime& createdUtc, const std::function<void(int64_t)>& progress = {});

@@ -214,6 +214,12 @@ TEST_F(ContestStoreTest, TransferMapsValuesAndCountsDuplicates) {
   auto res = TransferContestToLogBook("T", "Base");
   EXPECT_EQ(res.copied, 3);
   EXPECT_EQ(res.duplicates, 1);
+  {
+    store::Statement last = store::Db().prepare("SELECT MAX(id), Estacion FROM Tabla1 WHERE Modo<>''");
+    ASSERT_TRUE(last.step());
+    EXPECT_EQ(res.lastCopiedId, last.integer(0));
+    EXPECT_EQ(last.text(1), "LU4CC");
+  }
   store::Statement st = store::Db().prepare(
       "SELECT Estacion, Fecha, Hora, RSE, RSR, Frecuencia, Obs, LdA FROM Tabla1 WHERE [Nombre Log]='Base' AND Modo<>'' ORDER BY id");
   ASSERT_TRUE(st.step());
@@ -234,6 +240,7 @@ TEST_F(ContestStoreTest, TransferMapsValuesAndCountsDuplicates) {
   auto again = TransferContestToLogBook("T", "Base");
   EXPECT_EQ(again.copied, 0);
   EXPECT_EQ(again.duplicates, 4);
+  EXPECT_EQ(again.lastCopiedId, 0);
   EXPECT_EQ(tabla1Count("Base"), 3);
 }
 

@@ -348,9 +348,32 @@ TEST_F(ContestWindowTest, TransferAsksThenReportsTheTally) {
   QTest::keyClick(f.Corresponsal, Qt::Key_Return);
   f.Command4_Click();  // No
   EXPECT_EQ(dialogs_.messageTexts().last(), "Pasa el log de concurso TR con 1 QSOs\r\nal log base Base?");
+  // A QSO typed in the main window before: F5 opened it until the transfer.
+  store::QsoRecord typed;
+  typed.station = "EA1AA";
+  typed.band = "40m";
+  typed.mode = "CW";
+  typed.date = "16/03/2024";
+  typed.time = "10:00:00";
+  typed.myCall = "LU1XYZ";
+  main_window::MainState().LastStoredId = store::AddQsoToMainLog("Base", typed);
   dialogs_.queueMsgAnswer(platform::vbYes);
   f.Command4_Click();
   EXPECT_EQ(dialogs_.messageTexts().last(), "Transferencia:\r\nCopiados: 1\r\nDuplicados: 0");
+  // F5 now opens the QSO just copied.
+  const std::optional<int64_t> f5 = dialogs::SelectQsoForLastQsoKey(dialogs::MainLink().lastStoredId(), "Base");
+  ASSERT_TRUE(f5);
+  store::Statement st = store::Db().prepare("SELECT Estacion, Obs FROM Tabla1 WHERE id=?");
+  st.bind(1, *f5);
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.text(0), "LU2AA");
+  EXPECT_EQ(st.text(1), "Concurso TR");
+
+  // A second transfer copies nothing and leaves F5 on that QSO.
+  dialogs_.queueMsgAnswer(platform::vbYes);
+  f.Command4_Click();
+  EXPECT_EQ(dialogs_.messageTexts().last(), "Transferencia:\r\nCopiados: 0\r\nDuplicados: 1");
+  EXPECT_EQ(dialogs::MainLink().lastStoredId(), f5);
 }
 
 TEST_F(ContestWindowTest, ClosingWithATypedCallAsksAndSavesTheBackground) {

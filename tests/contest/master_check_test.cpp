@@ -28,7 +28,7 @@ class MasterCheckTest : public MasterListFixture {
  protected:
   void SetUp() override {
     MasterListFixture::SetUp();
-    main_window::MainState().MasterFileDate = QDate(2024, 8, 5);
+    main_window::MainState().MasterFileDate = QDateTime(QDate(2024, 8, 5), QTime(0, 0), Qt::UTC);
     platform::WriteTextLines(folder_.file("master.txt"), {"#05/08/2024", "LU1AA"});
   }
   // Starts the timer as nothing in the program does, and lets it tick once.
@@ -49,11 +49,20 @@ TEST_F(MasterCheckTest, NothingStartsTheTimer) {
 TEST_F(MasterCheckTest, FileLineEndsAndDateDifferenceInMinutes) {
   EXPECT_EQ(MasterCheckFileBytes("#06/08/2024\nLU2BB\n"), QByteArray("#06/08/2024\n\rLU2BB\n\r\r\n"));
   EXPECT_EQ(MasterCheckFileBytes("#06/08/2024\r\nLU2BB"), QByteArray("#06/08/2024\r\n\rLU2BB\r\n"));
-  EXPECT_EQ(MinutesBetweenListDates(QDate(2024, 8, 5), QDate(2024, 8, 6)), 1440);
-  EXPECT_EQ(MinutesBetweenListDates(QDate(2024, 8, 5), QDate(2024, 8, 5)), 0);
-  EXPECT_LT(MinutesBetweenListDates(QDate(2024, 8, 5), QDate(2024, 8, 4)), 0);
-  // No list in use: counted from the zero date.
-  EXPECT_GT(MinutesBetweenListDates(QDate(), QDate(1900, 1, 1)), 0);
+  const auto at = [](int d, int h, int m, int s = 0) { return QDateTime(QDate(2024, 8, d), QTime(h, m, s), Qt::UTC); };
+  EXPECT_EQ(MinutesBetweenListDates(at(5, 0, 0), at(6, 0, 0)), 1440);
+  EXPECT_EQ(MinutesBetweenListDates(at(5, 0, 0), at(5, 0, 0)), 0);
+  EXPECT_LT(MinutesBetweenListDates(at(5, 0, 0), at(4, 0, 0)), 0);
+  // A list of 10:15 that day is newer than the site's list of that day (midnight).
+  EXPECT_EQ(MinutesBetweenListDates(at(5, 10, 15), at(5, 0, 0)), -615);
+  // Minute boundaries crossed, not whole minutes elapsed: a sweep over the seconds.
+  for (int s = 0; s < 60; ++s) {
+    EXPECT_EQ(MinutesBetweenListDates(at(5, 10, 15, s), at(5, 10, 16, 0)), 1) << s;
+    EXPECT_EQ(MinutesBetweenListDates(at(5, 10, 15, s), at(5, 10, 15, 59)), 0) << s;
+  }
+  // No list in use: counted from the zero date, also to a date before 1970.
+  EXPECT_GT(MinutesBetweenListDates(QDateTime(), QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC)), 0);
+  EXPECT_EQ(MinutesBetweenListDates(QDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 1, 30), Qt::UTC)), 1);
 }
 
 TEST_F(MasterCheckTest, NewerListAsksAndYesRunsTheUpdate) {

@@ -93,9 +93,14 @@ TEST(CabrilloPlan, ReadsRowsAndRefusesTheWholeFileOnABadLine) {
   EXPECT_EQ(p.badLine, 7);
   EXPECT_TRUE(p.qsos.empty());
 
-  p = PlanCabrilloImport(good + "QSO: 7074 DG 2024-03-15 1408 LU1ABC 599 1\r\n", "LU1ABC");
+  // A short line stops the plan and is named as the file holds it (the upper-casing is the plan's own).
+  p = PlanCabrilloImport(good + "  qso: 7074 DG 2024-03-15 1408 LU1ABC 599 1\t\r\n", "LU1ABC");
   EXPECT_EQ(p.outcome, CabrilloImportPlan::Outcome::TooFewColumns);
-
+  EXPECT_EQ(p.badLine, 7);
+  EXPECT_EQ(p.badText, "qso: 7074 DG 2024-03-15 1408 LU1ABC 599 1");
+  EXPECT_EQ(CabrilloLineText(p.badLine, p.badText), "línea 7: qso: 7074 DG 2024-03-15 1408 LU1ABC 599 1");
+  // A runaway line is cut in the message.
+  EXPECT_EQ(CabrilloLineText(3, QString(500, u'x')), "línea 3: " + QString(120, u'x') + "…");
 
   EXPECT_EQ(PlanCabrilloImport("START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "LU1ABC").outcome,
             CabrilloImportPlan::Outcome::NoQsoLines);

@@ -200,7 +200,7 @@ TEST_F(Commands, ImportRefusalsStoreNothing) {
       {"QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2\r\nQSO: 7074 DG 2024-03-15 1406 LU7XX 599 1 EA2AA 599 2\r\n",
        "LU7XX no es la SD LU1ABC"},
       {"QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2\r\nQSO: 7074 DG 2024-03-15 1406 LU1ABC\r\n",
-       "Al archivo %1\r\nle faltan demasiadas columnas!"},
+       "Al archivo %1\r\nle faltan demasiadas columnas!\r\nlínea 2: QSO: 7074 DG 2024-03-15 1406 LU1ABC"},
       {"START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", "No se encontaron QSOs en el archivo %1\r\npara incluir!"},
   };
   const QString path = folder.file("in.log");

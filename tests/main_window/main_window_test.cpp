@@ -147,7 +147,7 @@ TEST_F(Form1Test, MasterListIsKeptInTheState) {
   EXPECT_EQ(MainState().MasterCallCount, 1500);
   EXPECT_EQ(MainState().MasterCalls.size(), 1500);
   EXPECT_EQ(MainState().MasterCalls.first(), QStringLiteral("LU0ABC"));
-  EXPECT_EQ(MainState().MasterFileDate, QDate(2024, 5, 14));
+  EXPECT_EQ(MainState().MasterFileDate, QDateTime(QDate(2024, 5, 14), QTime(0, 0), Qt::UTC));
 }
 
 TEST_F(Form1Test, SatelliteDefaultsAndALongPrefixFile) {

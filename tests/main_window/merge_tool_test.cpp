@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <random>
 
 #include "contest/master_merge.h"
 #include "main_window/main_window.h"
@@ -85,6 +87,61 @@ TEST_F(MergeToolTest, MissingInputOrUnwritableOutputIsSaid) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messageTexts()[0].startsWith(QStringLiteral("No se pudo escribir ") +
                                                    platform::ProgramFile(QStringLiteral("master_hoy.txt"))));
+}
+
+// The tool as the list boxes would run it, one entry at a time: the rule the merge must keep.
+contest::MasterMergeLists OneByOne(contest::MasterMergeLists l, const QStringList& newLines, const QStringList& master) {
+  for (const QString& line : newLines)
+    if (!line.isEmpty()) contest::InsertSorted(l.nuevo, line);
+  for (const QString& call : master) {
+    if (call.isEmpty()) break;
+    contest::InsertSorted(l.actual, call);
+  }
+  for (const QString& call : std::as_const(l.nuevo))
+    if (!l.actual.contains(call)) contest::InsertSorted(l.agrega, call);
+  for (const QString& call : std::as_const(l.actual)) contest::InsertSorted(l.queda, call);
+  for (const QString& call : std::as_const(l.agrega)) contest::InsertSorted(l.queda, call);
+  return l;
+}
+
+// Generated lists full of repeats, case variants, blanks and an empty entry, over several runs that
+// keep the lists: the merge gives what one-by-one insertion gives.
+TEST(MasterMerge, GivesWhatOneByOneInsertionGives) {
+  std::mt19937 random(7);
+  const QStringList stems = {"LU1AA", "lu1aa", "Lu1Aa", "EA1X", "ea1x", "K1ABC", "W1AW", "1A", "10A", "ZZ9Z", "zz9z", "ÑU1A", "ñu1a"};
+  const auto pick = [&] { return stems[int(random() % stems.size())] + QString::number(random() % 4); };
+  for (int round = 0; round < 20; ++round) {
+    contest::MasterMergeLists merged, reference;
+    for (int run = 0; run < 3; ++run) {
+      QStringList master, lines;
+      for (int i = 0; i < 300; ++i) master << pick();
+      if (round % 2) master[int(random() % master.size())] = QString();  // the list stops there
+      for (int i = 0; i < 200; ++i) lines << (random() % 10 == 0 ? QString() : pick());
+      contest::MergeMasterLists(merged, lines, master);
+      reference = OneByOne(reference, lines, master);
+      ASSERT_EQ(merged.nuevo, reference.nuevo) << round << " " << run;
+      ASSERT_EQ(merged.actual, reference.actual) << round << " " << run;
+      ASSERT_EQ(merged.agrega, reference.agrega) << round << " " << run;
+      ASSERT_EQ(merged.queda, reference.queda) << round << " " << run;
+    }
+  }
+}
+
+// A real master list is far longer than the 2,000 calls the tool once took: every call is kept.
+TEST_F(MergeToolTest, KeepsEveryCallOfALongMasterList) {
+  Form1& f = form();
+  QStringList master;
+  for (int i = 0; i < 85000; ++i) master << QStringLiteral("LU%1AB").arg(i);
+  WriteProgramFile(QStringLiteral("datos6.txt"), {"LU84999AB", "LU85000AB"});
+  MainState().MasterCalls = master;
+  f.Command17_Click();
+  EXPECT_EQ(labels(), (QStringList{"NUEVO 2", "ACTUAL 85000", "AGREGA 1", "QUEDA 85001"}));
+  const QStringList written = ReadProgramFile(QStringLiteral("master_hoy.txt"));
+  ASSERT_EQ(written.size(), 85001);
+  QStringList expected = master;
+  expected << "LU85000AB";
+  std::sort(expected.begin(), expected.end(), contest::MasterMergeLess);
+  EXPECT_EQ(written, expected);
 }
 
 TEST(MasterMerge, OrderIsAlphabeticalWithoutRegardToCaseThenByCase) {

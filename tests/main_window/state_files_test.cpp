@@ -59,7 +59,10 @@ TEST(MasterList, CallsDateAndBlankLines) {
                                         QString(), QStringLiteral("   "), QStringLiteral("LW2DEF"),
                                         QStringLiteral("# no date #")});
   EXPECT_EQ(m.calls, (QStringList{QStringLiteral("LU1ABC"), QStringLiteral("LW2DEF")}));
-  EXPECT_EQ(m.date, QDate(2024, 5, 14));
+  EXPECT_EQ(m.date, QDateTime(QDate(2024, 5, 14), QTime(0, 0), Qt::UTC));
+  // A date line with a time keeps it.
+  EXPECT_EQ(ParseMasterList({QStringLiteral("#05/08/2024 10:15"), QStringLiteral("LU1AA")}).date,
+            QDateTime(QDate(2024, 8, 5), QTime(10, 15), Qt::UTC));
 }
 
 TEST(MasterList, AnyLength) {
@@ -73,6 +76,21 @@ TEST(MasterList, DayFirstDates) {
   EXPECT_EQ(DayFirstDate(QStringLiteral("1-2-24")), QDate(2024, 2, 1));
   EXPECT_FALSE(DayFirstDate(QStringLiteral("31/02/2024")).isValid());
   EXPECT_FALSE(DayFirstDate(QStringLiteral("nada")).isValid());
+  struct Case {
+    const char* text;
+    QDateTime when;  // invalid: no date
+  } cases[] = {
+      {"14/05/2024", QDateTime(QDate(2024, 5, 14), QTime(0, 0), Qt::UTC)},
+      {"14/05/2024 10:15", QDateTime(QDate(2024, 5, 14), QTime(10, 15), Qt::UTC)},
+      {" 14-05-24  23:59:58 ", QDateTime(QDate(2024, 5, 14), QTime(23, 59, 58), Qt::UTC)},
+      {"14/05/2024 10", QDateTime()},
+      {"14/05/2024 24:00", QDateTime()},
+      {"14/05/2024 10:60", QDateTime()},
+      {"31/02/2024 10:15", QDateTime()},
+      {"14/05/2024 10:15:00:00", QDateTime()},
+      {"", QDateTime()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DayFirstDateTime(QString::fromLatin1(c.text)), c.when) << c.text;
 }
 
 }  // namespace

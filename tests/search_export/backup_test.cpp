@@ -58,6 +58,8 @@ const QByteArray kHeader =
 const QByteArray kLines =
     "<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q2BBB<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240315"
     "<TIME_ON:4>2130<RST_SENT:2>59<RST_RCVD:2>57<QSL_RCVD:1>Y<LOG_NAME:11>Log inicial<EOR>\r\n"
+    "<STATION_CALLSIGN:0><CALL:5>Q3CCC<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240316"
+    "<TIME_ON:4>1000<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:13>Log de O'Neil<EOR>\r\n"
     "<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q4DDD<MODE:0><BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240317"
     "<TIME_ON:4>1100<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:13>Log de O'Neil<EOR>\r\n";
 
@@ -68,15 +70,15 @@ TEST_F(BackupTest, CountsEveryLogBookInOneQuery) {
   const auto books = CountLogBooks(db());
   ASSERT_EQ(books.size(), 3u);
   EXPECT_EQ(books[0].name, QString("Log de O'Neil"));
-  EXPECT_EQ(books[0].count, 1);  // the row without a mode does not count; the one without own call does
+  EXPECT_EQ(books[0].count, 2);  // the row without an own callsign and the one without a mode
   EXPECT_EQ(books[1].name, QString("Log inicial"));
   EXPECT_EQ(books[1].count, 1);
   EXPECT_EQ(books[2].name, QString::fromUtf8("Vacío"));
   EXPECT_EQ(books[2].count, 0);
 }
 
-// Every row with an own callsign is written, the one without a mode too (an ADIF import stores
-// such QSOs); header rows and the row without an own callsign give no line.
+// Every QSO is written, the one without an own callsign and the one without a mode too (an ADIF
+// import or the editor store such QSOs); header rows give no line.
 TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
   AddBooks();
   QBuffer buffer;
@@ -84,9 +86,9 @@ TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
   std::vector<int64_t> progress;
   const BackupOutcome r = WriteBackup(db(), buffer, "2.1.28", kNow, [&](int64_t n) { progress.push_back(n); });
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(r.written, 3);
   EXPECT_EQ(buffer.data(), kHeader + kLines + "<EOF>\r\n");
-  EXPECT_EQ(progress.back(), 2);
+  EXPECT_EQ(progress.back(), 3);
 
   // Inside a transaction of the caller it reads all the same.
   store::Transaction t(db());
@@ -94,6 +96,45 @@ TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
   again.open(QIODevice::WriteOnly);
   EXPECT_TRUE(WriteBackup(db(), again, "2.1.28", kNow).ok);
   EXPECT_EQ(again.data(), buffer.data());
+}
+
+// Every mix of present, empty and missing (NULL, as old files hold) mode, own callsign and station:
+// the count of the book is the number of lines, and a row with any of the three is written.
+TEST_F(BackupTest, WhatTheCountCountsIsWhatTheFileHolds) {
+  add({{"Nombre Log", "Barrido"}});
+  const char* values[] = {"X", "", nullptr};
+  QStringList expected;
+  int marker = 0;
+  for (const char* modo : values)
+    for (const char* myCall : values)
+      for (const char* station : values) {
+        store::Statement st = db().prepare(
+            "INSERT INTO Tabla1([Modo],[MyCall],[Estacion],[Obs],[Nombre Log]) VALUES (?,?,?,?,'Barrido')");
+        int i = 1;
+        for (const char* v : {modo, myCall, station}) {
+          if (v) st.bind(i, QString::fromLatin1(v));
+          ++i;
+        }
+        const QString obs = QStringLiteral("fila%1").arg(++marker, 2, 10, QLatin1Char('0'));
+        st.bind(4, obs);
+        st.run();
+        const auto has = [](const char* v) { return v && *v; };
+        if (has(modo) || has(myCall) || has(station)) expected << obs;
+      }
+  const auto books = CountLogBooks(db());
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_EQ(books[0].count, expected.size());
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  const BackupOutcome r = WriteBackup(db(), buffer, "2.1.28", kNow);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.written, books[0].count);
+  QStringList written;
+  for (const QByteArray& line : buffer.data().split('\n')) {
+    const int at = line.indexOf("<COMMENT:");
+    if (at >= 0) written << QString::fromLatin1(line.mid(line.indexOf('>', at) + 1, 6));
+  }
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(BackupTest, WriteFailuresAreReportedAndLeaveNoFile) {
@@ -128,9 +169,9 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   EXPECT_EQ(f.windowTitle(), QString("Back Up ..."));
   ASSERT_EQ(f.ListView1->topLevelItemCount(), 3);
   EXPECT_EQ(f.ListView1->topLevelItem(0)->text(0), QString("Log de O'Neil"));
-  EXPECT_EQ(f.ListView1->topLevelItem(0)->text(1), QString("1"));
+  EXPECT_EQ(f.ListView1->topLevelItem(0)->text(1), QString("2"));
   EXPECT_EQ(f.ListView1->headerItem()->text(1), QString("QSOs"));
-  EXPECT_EQ(f.Total(), 2);
+  EXPECT_EQ(f.Total(), 3);
   EXPECT_TRUE(f.Command1->isEnabled());
 
   // Cancel: nothing happens.
@@ -182,7 +223,7 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   EXPECT_FALSE(f.Command1->isEnabled());  // until the next filling
   EXPECT_FALSE(f.isVisible());
   EXPECT_TRUE(logListVisible);
-  EXPECT_EQ(f.ProgressBar1->value(), 2);
+  EXPECT_EQ(f.ProgressBar1->value(), 3);
 
   OpenBackupWindow();
   EXPECT_TRUE(f.Command1->isEnabled());
