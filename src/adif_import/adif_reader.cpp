@@ -511,15 +511,11 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
   bool viaBytes = false;
   if (byteEnd >= 0 && byteEnd != charEnd) {
     // A writer that counted UTF-8 bytes: the character count overruns into blanks or the next tag.
-    // Usual in a UTF-8 file; in a Windows-1252 file the length is wrong for it.
+    // Usual in a UTF-8 file, and common in Windows-1252 files too, where the length is wrong for
+    // the text: the exact byte count wins over characters that only add blanks or a specifier.
     qsizetype q = byteEnd;
-    bool lineBreak = false;
-    for (; q < n_ && isSpace(d_[q]); ++q) lineBreak |= q < charEnd && (d_[q] == u'\r' || d_[q] == u'\n');
-    bool bytes = charEnd < 0 || q >= charEnd || isMarkerAt(d_, n_, q);
-    // There a value ending well by its characters keeps them, unless they reach into a line end.
-    if (bytes && !doc_.decodedAsUtf8 && charEnd >= 0 && !(q >= charEnd && lineBreak) && endsWell(charEnd))
-      bytes = false;
-    if (bytes) {
+    while (q < n_ && isSpace(d_[q])) ++q;
+    if (charEnd < 0 || q >= charEnd || isMarkerAt(d_, n_, q)) {
       end = byteEnd;
       viaBytes = true;
     }

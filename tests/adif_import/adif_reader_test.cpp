@@ -176,8 +176,10 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
       {"byte count before <EOR>", "<CALL:4>K1AB<NAME:5>Jos\xE9<EOR><CALL:4>K2CD<EOR>",
        {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD"}},
       {"characters that would swallow <EOR>", "<CALL:4>K1AB<NAME:10>\xC1\xC9\xCD\xD3\xDA<EOR>\r\n<CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=ÁÉÍÓÚ!fixed", "CALL=K2CD"}},
-      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año  |CALL=K1AB"}},
+       {"CALL=K1AB|NAME=ÁÉÍÓÚ!bytes", "CALL=K2CD"}},
+      // Characters or bytes: which count was meant does not show; the bytes lose only a blank.
+      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año |CALL=K1AB!bytes"}},
+      {"characters where bytes cut the value", "<NAME:4>Pe\xF1" "a<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
   };
   for (const auto& c : cases) {
     const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));
