@@ -1,13 +1,18 @@
 #include "adif_import/adif_reader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringView>
+#include <algorithm>
 #include <cstring>
 
+#include "adif_import/adif_scan.h"
 #include "platform/text_file.h"
 
 namespace adif_import {
 namespace {
+
+using namespace scan;
 
 struct KnownTag {
   const char* name;
@@ -27,9 +32,9 @@ constexpr KnownTag kKnownTags[] = {
     {"SAT_NAME", Tag::SatName},      {"PROGRAMID", Tag::ProgramId},
 };
 
-Tag tagOf(const QString& upperName) {
+Tag tagOf(QStringView name) {
   for (const auto& k : kKnownTags)
-    if (upperName == QLatin1StringView(k.name)) return k.tag;
+    if (name.compare(QLatin1StringView(k.name), Qt::CaseInsensitive) == 0) return k.tag;
   return Tag::Other;
 }
 
@@ -63,12 +68,14 @@ class NameCache {
   std::pair<int, Tag> insert(Slot& slot, const char16_t* p, qsizetype len, uint32_t h) {
     const QString upper = QStringView(p, len).toString().toUpper();
     const Tag tag = tagOf(upper);
-    qsizetype id = doc_.names.indexOf(upper);
+    // Spellings that differ only in case share one name, found by hash: files may hold many names.
+    int id = byName_.value(upper, -1);
     if (id < 0) {
-      id = doc_.names.size();
+      id = int(doc_.names.size());
       doc_.names.append(upper);
+      byName_.insert(upper, id);
     }
-    slot = {p, len, h, int(id), tag};
+    slot = {p, len, h, id, tag};
     if (++used_ * 2 > slots_.size()) grow();
     return {int(id), tag};
   }
@@ -87,10 +94,9 @@ class NameCache {
 
   AdifDocument& doc_;
   std::vector<Slot> slots_;
+  QHash<QString, int> byName_;
   size_t used_ = 0;
 };
-
-inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 inline int utf8Bytes(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
 
@@ -202,18 +208,6 @@ class LengthIndex {
   std::vector<Count> blocks_;
 };
 
-// Parses a length text; -1 when it is not a plain non-negative number that fits.
-qint64 parseLength(QStringView s) {
-  s = s.trimmed();
-  if (s.isEmpty() || s.size() > 9) return -1;
-  qint64 v = 0;
-  for (QChar c : s) {
-    if (c < u'0' || c > u'9') return -1;
-    v = v * 10 + (c.unicode() - u'0');
-  }
-  return v;
-}
-
 qsizetype countLines(const char16_t* d, qsizetype n) {
   // Every CR, and every LF not after a CR, ends a line. Searched for, not walked: this is fast.
   const QStringView text(d, n);
@@ -223,57 +217,6 @@ qsizetype countLines(const char16_t* d, qsizetype n) {
     if (i == 0 || d[i - 1] != u'\r') ++lines;
   if (n > 0 && d[n - 1] != u'\r' && d[n - 1] != u'\n') ++lines;
   return lines;
-}
-
-// Longest data specifier we look for before giving up on a "<" of free text.
-constexpr qsizetype kMaxSpecifier = 80;
-
-// "<NAME>" or "<NAME:LEN[:TYPE]>" at a "<".
-struct Specifier {
-  qsizetype nameEnd = 0;            // the ":" or ">" after the name
-  qsizetype lenStart = 0, lenEnd = 0;
-  qsizetype valueStart = 0;         // after ">"
-  bool bare = false;                // "<NAME>"
-};
-
-bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifier* s) {
-  // Name: up to ":" or ">"; anything else ends the attempt (free text holding "<").
-  qsizetype i = lt + 1;
-  const qsizetype limit = std::min(n, lt + kMaxSpecifier);
-  while (i < limit && d[i] != u':' && d[i] != u'>' && d[i] != u'<') ++i;
-  if (i >= limit || d[i] == u'<' || i == lt + 1) return false;
-  s->nameEnd = i;
-  if (d[i] == u'>') {
-    s->bare = true;
-    s->valueStart = i + 1;
-    return true;
-  }
-  // Length, then an optional type, then ">".
-  s->bare = false;
-  s->lenStart = i + 1;
-  qsizetype j = s->lenStart;
-  while (j < limit && d[j] != u':' && d[j] != u'>' && d[j] != u'<') ++j;
-  s->lenEnd = j;
-  qsizetype gt = j;
-  if (j < limit && d[j] == u':') {
-    gt = j + 1;
-    while (gt < limit && d[gt] != u'>' && d[gt] != u'<') ++gt;
-  }
-  if (gt >= limit || d[gt] != u'>') return false;
-  s->valueStart = gt + 1;
-  return true;
-}
-
-bool isEndTag(const char16_t* d, const Specifier& s, qsizetype lt, const char16_t* tag) {
-  return QStringView(d + lt + 1, s.nameEnd - lt - 1).compare(QStringView(tag), Qt::CaseInsensitive) == 0;
-}
-
-// A data specifier with a usable length, <EOR> or <EOH> at `pos`: where a value may end.
-bool isMarkerAt(const char16_t* d, qsizetype n, qsizetype pos) {
-  Specifier s;
-  if (pos >= n || d[pos] != u'<' || !readSpecifier(d, n, pos, &s)) return false;
-  if (s.bare) return isEndTag(d, s, pos, u"EOR") || isEndTag(d, s, pos, u"EOH");
-  return parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart)) >= 0;
 }
 
 // The next marker at or after a position, remembered so that values read one after another
@@ -310,6 +253,91 @@ class MarkerFinder {
 // Values this long or shorter are walked; longer ones go through the index.
 constexpr qint64 kWalkedLength = 64;
 
+// The fields that make a QSO, counted in a stretch of a record.
+struct Keys {
+  int call = 0, date = 0, time = 0;
+  void add(Tag t) {
+    call += t == Tag::Call;
+    date += t == Tag::QsoDate;
+    time += t == Tag::TimeOn;
+  }
+  Keys operator+(const Keys& o) const { return {call + o.call, date + o.date, time + o.time}; }
+  Keys operator-(const Keys& o) const { return {call - o.call, date - o.date, time - o.time}; }
+  bool repeated() const { return call > 1 || date > 1 || time > 1; }
+  // 2 for a whole QSO, 1 for a QSO without its date or time, 0 for no QSO or two merged.
+  int worth() const {
+    if (call != 1 || repeated()) return 0;
+    return date == 1 && time == 1 ? 2 : 1;
+  }
+};
+
+// Every data specifier and <EOR> of the text, read without their lengths: what a stretch of text
+// would hold if a value did not swallow it. Built on first use: only files with a value that holds
+// a specifier or <EOR> need it.
+class MarkerIndex {
+ public:
+  MarkerIndex(const char16_t* d, qsizetype n) : d_(d), n_(n) {}
+
+  // QSO fields among the specifiers in [from, to).
+  Keys keysIn(qsizetype from, qsizetype to) {
+    build();
+    if (to <= from) return {};
+    return before_[indexAt(to)] - before_[indexAt(from)];
+  }
+  // The first <EOR> at or after `from`, or -1.
+  qsizetype nextEor(qsizetype from) {
+    build();
+    const auto it = std::lower_bound(eors_.begin(), eors_.end(), from);
+    return it == eors_.end() ? -1 : *it;
+  }
+  // Field specifiers in [from, to), at most `cap`; false when there were more.
+  bool fieldsIn(qsizetype from, qsizetype to, size_t cap, std::vector<qsizetype>* out) {
+    build();
+    out->clear();
+    for (size_t i = indexAt(from); i < fields_.size() && fields_[i] < to; ++i) {
+      if (out->size() == cap) return false;
+      out->push_back(fields_[i]);
+    }
+    return true;
+  }
+
+ private:
+  size_t indexAt(qsizetype pos) const {
+    return size_t(std::lower_bound(fields_.begin(), fields_.end(), pos) - fields_.begin());
+  }
+  void build() {
+    if (built_) return;
+    built_ = true;
+    const QStringView view(d_, n_);
+    Keys k;
+    before_.push_back(k);
+    for (qsizetype lt = view.indexOf(u'<'); lt >= 0; lt = view.indexOf(u'<', lt + 1)) {
+      Specifier s;
+      switch (markerAt(d_, n_, lt, &s)) {
+        case MarkerKind::Field:
+          k.add(tagOf(QStringView(d_ + s.nameStart, s.nameEnd - s.nameStart)));
+          fields_.push_back(lt);
+          before_.push_back(k);
+          break;
+        case MarkerKind::Eor: eors_.push_back(lt); break;
+        default: break;
+      }
+    }
+  }
+
+  const char16_t* d_;
+  qsizetype n_;
+  bool built_ = false;
+  std::vector<qsizetype> fields_;  // positions of field specifiers
+  std::vector<Keys> before_;       // QSO fields before each of them (and after the last)
+  std::vector<qsizetype> eors_;
+};
+
+// Readings of a stretch after a value read whole that are compared: at most this many records.
+constexpr int kComparedRecords = 16;
+// Fields of a record compared by name before the reader gives up and keeps the value whole.
+constexpr size_t kComparedFields = 256;
+
 }  // namespace
 
 const AdifField* AdifDocument::find(const AdifRecord& r, Tag tag) const {
@@ -333,6 +361,16 @@ qsizetype AdifDocument::qsoCount() const {
   return count;
 }
 
+qsizetype AdifDocument::qsosWithoutStationCallsign() const {
+  qsizetype count = 0;
+  for (const auto& r : records) {
+    if (!find(r, Tag::Call)) continue;
+    const AdifField* f = find(r, Tag::StationCallsign);
+    if (!f || value(*f).trimmed().isEmpty()) ++count;
+  }
+  return count;
+}
+
 QStringList AdifDocument::stationCallsigns() const {
   QStringList calls;
   for (const auto& r : records)
@@ -343,117 +381,297 @@ QStringList AdifDocument::stationCallsigns() const {
   return calls;
 }
 
-AdifDocument ReadAdifText(const QString& source, bool utf8) {
-  AdifDocument doc;
-  doc.text = source;
-  doc.decodedAsUtf8 = utf8;
-  const QString& text = doc.text;
-  const auto* d = reinterpret_cast<const char16_t*>(text.constData());
-  const qsizetype n = text.size();
-  doc.lineCount = countLines(d, n);
-  const QStringView view(text);
-  NameCache names(doc);
-  doc.fields.reserve(size_t(n / 16));
-  AdifRecord current;
-  auto startRecord = [&] {
-    current = AdifRecord();
-    current.first = qsizetype(doc.fields.size());
-  };
+namespace {
 
-  LengthIndex lengths(d, n);
-  MarkerFinder markers(d, n);
-  // The text after a value's end shows the length was right: the end of the file, a blank, or a
-  // marker.
-  auto endsWell = [&](qsizetype e) { return e >= n || isSpace(d[e]) || isMarkerAt(d, n, e); };
+// Reads the data specifiers of a text one after another, each value by its declared length.
+class Reader {
+ public:
+  Reader(AdifDocument& doc, const ReadStop& stop)
+      : doc_(doc),
+        d_(reinterpret_cast<const char16_t*>(doc.text.constData())),
+        n_(doc.text.size()),
+        stop_(stop),
+        names_(doc),
+        lengths_(d_, n_),
+        markers_(d_, n_),
+        index_(d_, n_) {}
 
+  void run();
+
+ private:
+  // The text after a value's end shows the length may be right: the end of the file, a blank that
+  // does not split a CR LF pair, or a marker.
+  bool endsWell(qsizetype e) const {
+    if (e >= n_) return true;
+    if (d_[e] == u'\n' && e > 0 && d_[e - 1] == u'\r') return false;
+    return isSpace(d_[e]) || isMarkerAt(d_, n_, e);
+  }
+  void startRecord(qsizetype at) {
+    current_ = AdifRecord();
+    current_.first = qsizetype(doc_.fields.size());
+    current_.pos = at;
+    keys_ = {};
+  }
+  void closeRecord(bool terminated);
+  void pushSplit();
+  static void noteField(int* note, int nameId) {
+    if (*note < 0) *note = nameId;
+  }
+  void readValue(const Specifier& spec, qsizetype lt, qint64 len);
+  bool cutBeatsWhole(qsizetype start, qsizetype end, qsizetype m);
+  bool sameName(QStringView name, qsizetype markerPos) const {
+    Specifier s;
+    return markerAt(d_, n_, markerPos, &s) == MarkerKind::Field &&
+           QStringView(d_ + s.nameStart, s.nameEnd - s.nameStart).compare(name, Qt::CaseInsensitive) == 0;
+  }
+
+  AdifDocument& doc_;
+  const char16_t* d_;
+  qsizetype n_;
+  const ReadStop& stop_;
+  NameCache names_;
+  LengthIndex lengths_;
+  MarkerFinder markers_;
+  MarkerIndex index_;
+  AdifRecord current_;
+  Keys keys_;  // of the current record
+  std::vector<qsizetype> scratch_;
+};
+
+void Reader::run() {
+  doc_.lineCount = countLines(d_, n_);
+  doc_.fields.reserve(size_t(n_ / 16));
+  const QStringView view(d_, n_);
+  startRecord(0);
+  constexpr qsizetype kStopEvery = 1 << 16;
+  qsizetype nextStop = kStopEvery;
   qsizetype pos = 0;
-  while (pos < n) {
+  while (pos < n_) {
+    if (pos >= nextStop) {
+      nextStop = pos + kStopEvery;
+      if (stop_ && stop_(pos, n_)) {
+        doc_.cancelled = true;
+        doc_.fields.resize(size_t(current_.first));
+        return;
+      }
+    }
     const qsizetype lt = view.indexOf(u'<', pos);
     if (lt < 0) break;
     Specifier spec;
-    if (!readSpecifier(d, n, lt, &spec)) {
+    if (!readSpecifier(d_, n_, lt, &spec)) {
       pos = lt + 1;
       continue;
     }
+    if (current_.count == 0 && !current_.badLength) current_.pos = lt;
     if (spec.bare) {
       pos = spec.valueStart;
-      if (isEndTag(d, spec, lt, u"EOR")) {
-        if (current.count > 0 || current.badLength) doc.records.push_back(current);
-        startRecord();
-      } else if (isEndTag(d, spec, lt, u"EOH") && doc.records.empty() && !doc.hasHeader) {
-        doc.hasHeader = true;
-        doc.headerEnd = lt;
-        doc.headerFields.assign(doc.fields.begin() + current.first, doc.fields.end());
-        doc.fields.resize(size_t(current.first));
-        startRecord();
+      if (nameIs(d_, spec, u"EOR")) {
+        closeRecord(true);
+        startRecord(pos);
+      } else if (nameIs(d_, spec, u"EOH") && doc_.records.empty() && !doc_.hasHeader) {
+        doc_.hasHeader = true;
+        doc_.headerEnd = lt;
+        doc_.headerFields.assign(doc_.fields.begin() + current_.first, doc_.fields.end());
+        doc_.fields.resize(size_t(current_.first));
+        startRecord(pos);
       }
       continue;
     }
     const qint64 len = parseLength(view.sliced(spec.lenStart, spec.lenEnd - spec.lenStart));
-    const qsizetype start = spec.valueStart;
     if (len < 0) {
-      current.badLength = true;
-      pos = start;
+      // A specifier whose length is no count: skipped, the rest of the record is read.
+      if (!current_.badLength) {
+        current_.skippedPos = lt;
+        current_.skippedLength = spec.valueStart - lt;
+      }
+      current_.badLength = true;
+      pos = spec.valueStart;
       continue;
     }
-    qsizetype charEnd, byteEnd;
-    if (len <= kWalkedLength)
-      valueEnds(d, n, start, len, &charEnd, &byteEnd);
-    else
-      lengths.ends(start, len, &charEnd, &byteEnd);
-    qsizetype end = -1;
-    if (byteEnd >= 0 && byteEnd != charEnd) {
-      // A writer that counted UTF-8 bytes: the character count overruns into blanks or the next tag.
-      // Usual in a UTF-8 file; in a Windows-1252 file the length is wrong for it.
-      qsizetype q = byteEnd;
-      bool lineBreak = false;
-      for (; q < n && isSpace(d[q]); ++q) lineBreak |= q < charEnd && (d[q] == u'\r' || d[q] == u'\n');
-      bool bytes = charEnd < 0 || q >= charEnd || isMarkerAt(d, n, q);
-      // There a value ending well by its characters keeps them, unless they reach into a line end.
-      if (bytes && !utf8 && charEnd >= 0 && !(q >= charEnd && lineBreak) && endsWell(charEnd)) bytes = false;
-      if (bytes) {
-        end = byteEnd;
-        if (!utf8) current.lengthRecovered = true;
-      }
-    }
-    if (end < 0 && charEnd >= 0 && endsWell(charEnd)) end = charEnd;
-    if (end < 0) {
-      // The length is wrong. When it runs over the next specifier or <EOR> (a miscounting writer,
-      // UTF-8 byte counts in a Windows-1252 file, line ends that lost their CR), the value ends
-      // there, so the next field or record is not swallowed. A length that falls short leaves
-      // the rest of the value as free text, as before.
-      const qsizetype marker = markers.next(start);
-      if (charEnd < 0 || marker < charEnd) {
-        end = marker;
-        while (end > start && isSpace(d[end - 1])) --end;
-        current.lengthRecovered = true;
-      } else {
-        end = charEnd;
-      }
-    }
-    const auto [nameId, tag] = names.get(d + lt + 1, spec.nameEnd - lt - 1);
-    doc.fields.push_back({start, end - start, nameId, tag});
-    ++current.count;
-    pos = end;
+    readValue(spec, lt, len);
+    const AdifField& f = doc_.fields.back();
+    pos = f.start + f.length;
+    if (pos < spec.valueStart) pos = spec.valueStart;
   }
-  // A QSO cut off by the end of the file is kept so it counts as an error; other tails are dropped.
-  if (doc.find(current, Tag::Call)) {
-    current.unterminated = true;
-    doc.records.push_back(current);
+  closeRecord(false);
+}
+
+void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
+  const qsizetype start = spec.valueStart;
+  const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
+  (void)lt;
+  qsizetype charEnd, byteEnd;
+  if (len <= kWalkedLength)
+    valueEnds(d_, n_, start, len, &charEnd, &byteEnd);
+  else
+    lengths_.ends(start, len, &charEnd, &byteEnd);
+
+  // The reading by the declared length: characters, or UTF-8 bytes where a writer counted those.
+  qsizetype end = -1;
+  bool viaBytes = false;
+  if (byteEnd >= 0 && byteEnd != charEnd) {
+    // A writer that counted UTF-8 bytes: the character count overruns into blanks or the next tag.
+    // Usual in a UTF-8 file, and common in Windows-1252 files too, where the length is wrong for
+    // the text: the exact byte count wins over characters that only add blanks or a specifier.
+    qsizetype q = byteEnd;
+    while (q < n_ && isSpace(d_[q])) ++q;
+    if (charEnd < 0 || q >= charEnd || isMarkerAt(d_, n_, q)) {
+      end = byteEnd;
+      viaBytes = true;
+    }
+  }
+  if (end < 0 && charEnd >= 0 && endsWell(charEnd)) end = charEnd;
+
+  // Where the value would rather end at the next specifier or <EOR> inside it.
+  qsizetype cutAt = -1;
+  if (end >= 0) {
+    // A reading that ends well may still have swallowed a specifier or an <EOR>.
+    if (QStringView(d_ + start, end - start).contains(u'<')) {
+      const qsizetype m = markers_.next(start);
+      if (m < end && cutBeatsWhole(start, end, m)) cutAt = m;
+    }
   } else {
-    doc.fields.resize(size_t(current.first));
+    // The length is wrong. When it runs over the next specifier or <EOR> (a miscounting writer,
+    // UTF-8 byte counts in a Windows-1252 file, line ends that lost their CR), the value ends
+    // there, so the next field or record is not swallowed.
+    const qsizetype m = markers_.next(start);
+    if (charEnd < 0 || m < charEnd)
+      cutAt = m;
+    else
+      end = charEnd;
   }
+
+  if (cutAt >= 0) {
+    end = cutAt;
+    while (end > start && isSpace(d_[end - 1])) --end;
+    current_.lengthRecovered = true;
+    noteField(&current_.noteName, nameId);
+  } else {
+    if (viaBytes && !doc_.decodedAsUtf8) {
+      current_.byteCounts = true;
+      noteField(&current_.bytesName, nameId);
+    }
+    // A length that falls short leaves text before the next specifier: kept, but not silently.
+    qsizetype q = end;
+    while (q < n_ && isSpace(d_[q])) ++q;
+    Specifier next;
+    if (q < n_ && !(d_[q] == u'<' && readSpecifier(d_, n_, q, &next))) {
+      current_.shortLength = true;
+      noteField(&current_.shortName, nameId);
+    }
+  }
+  doc_.fields.push_back({start, end - start, nameId, tag});
+  ++current_.count;
+  keys_.add(tag);
+}
+
+// Whether a value read whole, [start, end), had better end at the marker `m` inside it: when that
+// reading gives more QSOs (or ends a QSO the whole reading leaves open), or, where both give the
+// same, when the marker is a field the record does not hold anyway.
+bool Reader::cutBeatsWhole(qsizetype /*start*/, qsizetype end, qsizetype m) {
+  const qsizetype wholeEor = index_.nextEor(end);
+  const Keys whole = keys_ + index_.keysIn(end, wholeEor < 0 ? n_ : wholeEor);
+  const int wholeWorth = whole.worth();
+  const bool wholeOpen = wholeEor < 0 && whole.call > 0;
+
+  // Cut: the record ends at the next <EOR> from `m`, and every <EOR> inside the value starts another.
+  int cutWorth = 0;
+  bool cutOpen = false;
+  Keys segment = keys_;
+  qsizetype from = m;
+  for (int i = 0; i < kComparedRecords; ++i) {
+    const qsizetype eor = index_.nextEor(from);
+    segment = segment + index_.keysIn(from, eor < 0 ? n_ : eor);
+    cutWorth += segment.worth();
+    if (eor < 0) {
+      cutOpen = segment.call > 0;
+      break;
+    }
+    if (eor >= end || cutWorth > wholeWorth) break;
+    from = eor + 1;
+    segment = {};
+  }
+  if (cutWorth != wholeWorth) return cutWorth > wholeWorth;
+  if (cutOpen != wholeOpen) return wholeOpen;
+
+  // Same QSOs either way: a swallowed field that the record holds nowhere else is a field.
+  Specifier ms;
+  if (markerAt(d_, n_, m, &ms) != MarkerKind::Field) return false;
+  const QStringView name(d_ + ms.nameStart, ms.nameEnd - ms.nameStart);
+  if (current_.count > qsizetype(kComparedFields)) return false;
+  for (const AdifField* f = doc_.begin(current_); f != doc_.fields.data() + doc_.fields.size(); ++f)
+    if (name.compare(doc_.names[f->nameId], Qt::CaseInsensitive) == 0) return false;
+  if (!index_.fieldsIn(end, wholeEor < 0 ? n_ : wholeEor, kComparedFields, &scratch_)) return false;
+  for (qsizetype p : scratch_)
+    if (sameName(name, p)) return false;
+  return true;
+}
+
+void Reader::closeRecord(bool terminated) {
+  if (!terminated) {
+    // A last record without <EOR>: kept when it holds a QSO; other tails are dropped.
+    if (!doc_.find(current_, Tag::Call)) {
+      doc_.fields.resize(size_t(current_.first));
+      return;
+    }
+    current_.unterminated = true;
+  } else if (current_.count == 0 && !current_.badLength) {
+    return;
+  }
+  if (keys_.repeated())
+    pushSplit();
+  else
+    doc_.records.push_back(current_);
+}
+
+// A record holding a second CALL, QSO_DATE or TIME_ON is two QSOs without an <EOR> between them:
+// it is read apart where its first field's name comes again, or refused when that does not part it.
+void Reader::pushSplit() {
+  const AdifField* f = doc_.begin(current_);
+  std::vector<qsizetype> starts{0};
+  for (qsizetype i = 1; i < current_.count; ++i)
+    if (f[i].nameId == f[0].nameId) starts.push_back(i);
+  starts.push_back(current_.count);
+  bool parts = starts.size() > 2;
+  for (size_t k = 0; parts && k + 1 < starts.size(); ++k) {
+    Keys piece;
+    for (qsizetype i = starts[k]; i < starts[k + 1]; ++i) piece.add(f[i].tag);
+    parts = !piece.repeated();
+  }
+  if (!parts) {
+    current_.repeatedKey = true;
+    doc_.records.push_back(current_);
+    return;
+  }
+  for (size_t k = 0; k + 1 < starts.size(); ++k) {
+    AdifRecord r = current_;
+    r.first = current_.first + starts[k];
+    r.count = starts[k + 1] - starts[k];
+    r.split = true;
+    if (k > 0) r.pos = f[starts[k]].start;
+    if (k + 2 < starts.size()) r.unterminated = false;
+    doc_.records.push_back(r);
+  }
+}
+
+}  // namespace
+
+AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop) {
+  AdifDocument doc;
+  doc.text = source;
+  doc.decodedAsUtf8 = utf8;
+  Reader(doc, stop).run();
   return doc;
 }
 
-AdifDocument ReadAdifBytes(const QByteArray& bytes) {
+AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
   // Checked once: the check is a fair share of the reading.
-  if (!platform::IsValidUtf8(bytes)) return ReadAdifText(platform::DecodeCp1252(bytes), false);
+  if (!platform::IsValidUtf8(bytes)) return ReadAdifText(platform::DecodeCp1252(bytes), false, stop);
   const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-  return ReadAdifText(QString::fromUtf8(QByteArrayView(bytes).sliced(bom ? 3 : 0)), true);
+  return ReadAdifText(QString::fromUtf8(QByteArrayView(bytes).sliced(bom ? 3 : 0)), true, stop);
 }
 
-std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error) {
+std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, const ReadStop& stop) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = f.errorString();
@@ -464,7 +682,17 @@ std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error) {
     if (error) *error = f.errorString();
     return std::nullopt;
   }
-  return ReadAdifBytes(bytes);
+  return ReadAdifBytes(bytes, stop);
+}
+
+LineNumbers::LineNumbers(QStringView text) {
+  const char16_t* d = text.utf16();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (d[i] == u'\r' || (d[i] == u'\n' && (i == 0 || d[i - 1] != u'\r'))) ends_.push_back(i);
+}
+
+qsizetype LineNumbers::lineOf(qsizetype pos) const {
+  return 1 + qsizetype(std::lower_bound(ends_.begin(), ends_.end(), pos) - ends_.begin());
 }
 
 }  // namespace adif_import

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,16 +28,31 @@ struct AdifField {
   Tag tag = Tag::Other;
 };
 
-// The fields first .. first+count-1 of AdifDocument::fields.
+// The fields first .. first+count-1 of AdifDocument::fields, and what the reader had to mend.
 struct AdifRecord {
   qsizetype first = 0;
   qsizetype count = 0;
-  bool badLength = false;     // a specifier whose length is not a usable character count
-  bool unterminated = false;  // a QSO cut off by the end of the file (no <EOR>)
-  // A declared length ran past its value and the value was ended at the next specifier or <EOR>
-  // inside it: the record is read, and counted as an ADIF error.
+  qsizetype pos = 0;           // where the record starts in AdifDocument::text (its first specifier)
+  bool badLength = false;      // a specifier whose length is no usable count was skipped
+  bool unterminated = false;   // the file ends without the record's <EOR>
+  // A declared length ran past its value (over the next specifier or an <EOR> followed by another
+  // QSO): the value ends where the next specifier or <EOR> starts.
   bool lengthRecovered = false;
+  bool byteCounts = false;     // lengths in UTF-8 bytes in a Windows-1252 text, read as bytes
+  bool shortLength = false;    // a length fell short: text other than blanks stands after a value
+  bool split = false;          // two QSOs without an <EOR> between them, read apart
+  bool repeatedKey = false;    // a second CALL, QSO_DATE or TIME_ON that could not be read apart
+  int noteName = -1;           // name id of the first field whose length was mended
+  int bytesName = -1;          // ... read as UTF-8 bytes in a Windows-1252 text
+  int shortName = -1;          // ... fell short
+  qsizetype skippedPos = -1;   // the first skipped specifier ("<APP_X:fake>")
+  qsizetype skippedLength = 0;
+
+  bool mended() const { return badLength || unterminated || lengthRecovered || byteCounts || shortLength || split; }
 };
+
+// Asked now and then while a file is read; true stops the reading (AdifDocument::cancelled).
+using ReadStop = std::function<bool(qsizetype done, qsizetype total)>;
 
 struct AdifDocument {
   QString text;          // the decoded file
@@ -48,6 +64,7 @@ struct AdifDocument {
   std::vector<AdifField> headerFields;
   qsizetype lineCount = 0;
   bool decodedAsUtf8 = false;
+  bool cancelled = false;  // the reading was stopped: the records read so far are kept
 
   QStringView value(const AdifField& f) const { return QStringView(text).sliced(f.start, f.length); }
   const QString& name(const AdifField& f) const { return names[f.nameId]; }
@@ -55,6 +72,10 @@ struct AdifDocument {
   const AdifField* end(const AdifRecord& r) const { return fields.data() + r.first + r.count; }
   // First field of the record with that tag, or nullptr.
   const AdifField* find(const AdifRecord& r, Tag tag) const;
+  // The text of the first skipped specifier of a record.
+  QStringView skippedSpecifier(const AdifRecord& r) const {
+    return r.skippedPos < 0 ? QStringView() : QStringView(text).sliced(r.skippedPos, r.skippedLength);
+  }
 
   // Everything before <EOH>, as written (empty without a header).
   QStringView headerText() const { return QStringView(text).first(headerEnd); }
@@ -64,6 +85,8 @@ struct AdifDocument {
   qsizetype qsoCount() const;
   // Distinct STATION_CALLSIGN values in file order (letter case counts).
   QStringList stationCallsigns() const;
+  // Records holding a CALL but no STATION_CALLSIGN (or an empty one).
+  qsizetype qsosWithoutStationCallsign() const;
 };
 
 // The domain whose exports are named "Export from <domain>".
@@ -71,10 +94,20 @@ inline const QString kEqslDomain = QStringLiteral("eQSL.cc");
 
 // `utf8` tells whether the text came from UTF-8: there lengths in UTF-8 bytes are usual, in a
 // Windows-1252 text they are mended and counted as wrong.
-AdifDocument ReadAdifText(const QString& text, bool utf8);
+AdifDocument ReadAdifText(const QString& text, bool utf8, const ReadStop& stop = {});
 // Valid UTF-8 is read as UTF-8, anything else as Windows-1252.
-AdifDocument ReadAdifBytes(const QByteArray& bytes);
+AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop = {});
 // nullopt (with the reason in `error`) when the file cannot be read.
-std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error = nullptr);
+std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error = nullptr, const ReadStop& stop = {});
+
+// Line numbers (from 1) of positions of a text, lines ending at CR, CR LF or LF.
+class LineNumbers {
+ public:
+  explicit LineNumbers(QStringView text);
+  qsizetype lineOf(qsizetype pos) const;
+
+ private:
+  std::vector<qsizetype> ends_;  // position of every line end
+};
 
 }  // namespace adif_import

@@ -199,12 +199,22 @@ void Form12::Command1_Click() {
     DoEvents();
 
     QString error;
-    std::optional<AdifDocument> doc = ReadAdifFile(path, &error);
+    WorkPacer readPacer(WorkClock);
+    auto stopReading = [&](qsizetype done, qsizetype total) {
+      if (!readPacer.due()) return false;
+      ProgressBar1->setMaximum(1000);
+      ProgressBar1->setValue(int(done * 1000 / std::max<qsizetype>(total, 1)));
+      DoEvents();
+      return stopRequested();
+    };
+    std::optional<AdifDocument> doc = ReadAdifFile(path, &error, stopReading);
+    ProgressBar1->setValue(0);
     if (!doc) {
       MsgBox(error, vbOKOnly);
       endWithoutParse();
       return;
     }
+    if (doc->cancelled || closeRequested_) return endWithoutParse();
     Label4->setText(doc->programName());
     Label5->setText(QString::number(doc->lineCount));
     QsoCount = int(doc->qsoCount());
@@ -215,6 +225,7 @@ void Form12::Command1_Click() {
       calls += c + u' ';
     }
     Label7->setText(calls);
+    const qsizetype withoutOwnCall = doc->qsosWithoutStationCallsign();
     AdifRecords = std::move(*doc);
     if (closeRequested_) return endWithoutParse();
 
@@ -222,9 +233,15 @@ void Form12::Command1_Click() {
       MsgBox(QStringLiteral("El Archivo ") + title + QStringLiteral(" no tiene QSOss!"), vbExclamation);
       return endWithoutParse();
     }
-    if (List1->count() == 0) {
-      const int answer = MsgBox(QStringLiteral("El Archivo ") + title +
-                                    QStringLiteral(" no tiene el campo <STATION_CALLSIGN:\r\nContinua con la carga?"),
+    // Asked once for every QSO without an own callsign, also when other QSOs of the file have one:
+    // a QSO without it cannot be uploaded.
+    if (withoutOwnCall > 0) {
+      const QString where = List1->count() == 0 ? QString()
+                                                : QStringLiteral(" en ") + QString::number(withoutOwnCall) +
+                                                      QStringLiteral(" de sus ") + QString::number(QsoCount) +
+                                                      QStringLiteral(" QSOs");
+      const int answer = MsgBox(QStringLiteral("El Archivo ") + title + QStringLiteral(" no tiene el campo <STATION_CALLSIGN:") +
+                                    where + QStringLiteral("\r\nContinua con la carga?"),
                                 vbYesNo | vbQuestion);
       if (answer != vbYes) return endWithoutParse();
       const QString call =
@@ -321,11 +338,13 @@ void Form12::parseRecords() {
     return;
   }
   for (const QString& line : ErrorLines(counts.errors)) List2->addItem(line);
+  for (const QString& line : NoteLines(AdifRecords, counts.notes)) List2->addItem(line);
   Label8->setVisible(false);
 }
 
 void Form12::Command3_Click() {
   int written = 0;
+  LoadResult loaded;
   try {
     const int duplicates = LastRun.duplicates;
     if (duplicates != 0)
@@ -348,8 +367,8 @@ void Form12::Command3_Click() {
       DoEvents();
     };
     hooks.stopRequested = [this] { return stopRequested(); };
-    const LoadResult result = LoadStagedQsos(store::Db(), CurrentLogNameForImport(), ReplaceDuplicates, hooks);
-    if (result.lastAppendedId) SetLastStoredIdFromImport(*result.lastAppendedId);
+    loaded = LoadStagedQsos(store::Db(), CurrentLogNameForImport(), ReplaceDuplicates, hooks);
+    if (loaded.lastAppendedId) SetLastStoredIdFromImport(*loaded.lastAppendedId);
   } catch (const std::exception& e) {
     // The load is one transaction: after a failure the log book is as it was.
     MsgBox(QStringLiteral("Error de la base de datos al cargar los QSOs:\r\n") + QString::fromStdString(e.what()) +
@@ -368,10 +387,16 @@ void Form12::Command3_Click() {
   ImportBusy = false;
   ReloadMainListAfterImport();
   Label8->setVisible(false);
-  if (closeRequested_)
+  if (closeRequested_) {
     close();
-  else
+  } else if (loaded.cancelled) {
     hide();
+  } else {
+    // The summary stays on screen: what was loaded, and the lines of the reading above it.
+    List2->addItem(LoadSummary(loaded, LastRun.duplicates));
+    List2->scrollToBottom();
+    Command1->setEnabled(true);
+  }
 }
 
 void Form12::Command4_Click() { Command3->setEnabled(true); }

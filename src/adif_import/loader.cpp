@@ -108,6 +108,14 @@ QString ReplaceQuestion(int total, int duplicates) {
                         "Se consideran DUPLICADOS los QSOs en un entorno de 10 minutos");
 }
 
+QString LoadSummary(const LoadResult& r, int duplicates) {
+  QString line = QStringLiteral("> Cargados: ") + QString::number(r.appended) + QStringLiteral(" QSOs nuevos, ") +
+                 QString::number(r.replaced) + QStringLiteral(" reemplazados");
+  const int kept = duplicates - r.replaced;
+  if (kept > 0) line += QStringLiteral(", ") + QString::number(kept) + QStringLiteral(" duplicados sin cargar");
+  return line;
+}
+
 LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool replaceDuplicates,
                           const LoadHooks& hooks) {
   LoadResult result;

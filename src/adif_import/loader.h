@@ -2,6 +2,7 @@
 // Copies the staged QSOs of Tabla3 into the log book: new ones appended, duplicates replaced.
 #include <cstdint>
 #include <functional>
+#include <QString>
 #include <optional>
 
 #include "adif_import/record_parser.h"
@@ -31,6 +32,9 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
 
 // The replace question of "Cargar" for `total` records of which `duplicates` repeat stored QSOs.
 QString ReplaceQuestion(int total, int duplicates);
+
+// The line the import window adds after a completed load.
+QString LoadSummary(const LoadResult& result, int duplicates);
 
 // "dd/mm/yyyy" of a day-first date ("-" or "/"); other text is kept, with "-" turned into "/".
 QString FormatDate(const QString& date);

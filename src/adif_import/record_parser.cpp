@@ -21,8 +21,11 @@ bool IsLdaExport(const QString& programName) { return programName.contains(QLati
 
 ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& opt) {
   ParsedRecord out;
-  out.lengthError = record.lengthRecovered;
-  if (record.badLength || record.unterminated) return out;  // AdifError
+  out.mended = record.mended();
+  if (record.repeatedKey) {
+    out.missing = Missing::OneQso;
+    return out;  // AdifError
+  }
 
   // First occurrence of each field.
   std::array<const AdifField*, size_t(Tag::Count)> f{};
@@ -101,10 +104,13 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     q.ldaStatus = QStringLiteral("2");
   else if (q.ldaStatus == u"N")
     q.ldaStatus = QStringLiteral("1");
-  if (!opt.typedOwnCall.isEmpty()) q.myCall = opt.typedOwnCall;
+  if (q.myCall.isEmpty()) q.myCall = opt.typedOwnCall;
 
   // Validation.
-  if (q.station.isEmpty() || q.date.isEmpty() || q.time.isEmpty()) return out;  // AdifError
+  if (q.station.isEmpty() || q.date.isEmpty() || q.time.isEmpty()) {
+    out.missing = q.station.isEmpty() ? Missing::Call : q.date.isEmpty() ? Missing::Date : Missing::Time;
+    return out;  // AdifError
+  }
   if (propMode == u"SAT" && q.mode.isEmpty()) {
     q.mode = QStringLiteral("FM");
     if (q.satName.isEmpty()) q.satName = QStringLiteral("Satélite");
@@ -141,6 +147,56 @@ QStringList ErrorLines(const ErrorCounts& c) {
   add(c.time, " error(es) QTR");
   add(c.bandFreq, " error(es) Banda/Frec.");
   add(c.adif, " error(es) ADIF.");
+  add(c.mended, " QSO(s) con errores ADIF corregidos");
+  return lines;
+}
+
+namespace {
+
+QString refusal(const RecordNote& n) {
+  switch (n.verdict) {
+    case Verdict::DateError: return QStringLiteral("fecha no válida");
+    case Verdict::TimeError: return QStringLiteral("hora no válida");
+    case Verdict::Accepted: return {};
+    case Verdict::AdifError: break;
+  }
+  switch (n.missing) {
+    case Missing::Call: return QStringLiteral("falta CALL");
+    case Missing::Date: return QStringLiteral("falta QSO_DATE");
+    case Missing::Time: return QStringLiteral("falta TIME_ON");
+    case Missing::OneQso: return QStringLiteral("CALL, QSO_DATE o TIME_ON repetido");
+    case Missing::Nothing: break;
+  }
+  return QStringLiteral("error ADIF");
+}
+
+}  // namespace
+
+QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& notes) {
+  QStringList lines;
+  if (notes.empty()) return lines;
+  const LineNumbers lineNumbers(doc.text);
+  auto name = [&](int id) { return id >= 0 ? doc.names[id] : QString(); };
+  for (const RecordNote& n : notes) {
+    const AdifRecord& r = doc.records[size_t(n.record)];
+    QStringList what;
+    if (n.verdict != Verdict::Accepted) what << QStringLiteral("no se carga, ") + refusal(n);
+    if (r.lengthRecovered) what << QStringLiteral("largo de ") + name(r.noteName) + QStringLiteral(" corregido");
+    if (r.byteCounts) what << QStringLiteral("largo de ") + name(r.bytesName) + QStringLiteral(" en bytes UTF-8");
+    if (r.shortLength) what << QStringLiteral("largo de ") + name(r.shortName) + QStringLiteral(" corto, sobra texto");
+    if (r.badLength) {
+      QString spec = doc.skippedSpecifier(r).toString().simplified();
+      if (spec.size() > 30) spec = spec.left(27) + QStringLiteral("...");
+      what << QStringLiteral("se omitió ") + spec;
+    }
+    if (r.split) what << QStringLiteral("sin <EOR> entre dos QSOs");
+    if (r.unterminated) what << QStringLiteral("sin <EOR> al final");
+    const AdifField* call = doc.find(r, Tag::Call);
+    const QString callText = call && !doc.value(*call).trimmed().isEmpty() ? doc.value(*call).trimmed().toString()
+                                                                           : QStringLiteral("sin CALL");
+    lines << QStringLiteral("   línea ") + QString::number(lineNumbers.lineOf(r.pos)) + QStringLiteral(", ") +
+                 callText.left(20) + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+  }
   return lines;
 }
 

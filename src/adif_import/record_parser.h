@@ -2,6 +2,7 @@
 // Turns one ADIF record into the values of a staging row, or says why it is rejected.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "adif_import/adif_reader.h"
 
@@ -11,7 +12,7 @@ struct ParseOptions {
   bool sotaOption = false;  // NAME/COMMENT carry SOTA references
   bool potaOption = false;  // NAME/COMMENT carry POTA references
   bool ldaExport = false;   // the file was written by LdA
-  QString typedOwnCall;     // replaces STATION_CALLSIGN when not empty
+  QString typedOwnCall;     // the own callsign of the records without STATION_CALLSIGN
 };
 
 // The values of one staging row, named as the loader reads them.
@@ -22,21 +23,34 @@ struct ImportQso {
 };
 
 enum class Verdict { Accepted, DateError, TimeError, AdifError };
+// What an ADIF error lacks.
+enum class Missing { Nothing, Call, Date, Time, OneQso };
 
 struct ParsedRecord {
   Verdict verdict = Verdict::AdifError;
+  Missing missing = Missing::Nothing;  // for an ADIF error
   bool bandFreqError = false;  // neither band nor frequency (the record is still accepted)
-  bool lengthError = false;    // a length ran past its value and was mended (still read)
+  bool mended = false;         // the reader mended the record (see AdifRecord)
   ImportQso qso;
 };
 
 ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& options);
 
-// Error counters of one run and the lines the window lists for them.
+// Error counters of one run and the lines the window lists for them. `adif` counts records not
+// staged; `mended` the records the reader mended that were staged.
 struct ErrorCounts {
-  int date = 0, time = 0, bandFreq = 0, adif = 0;
+  int date = 0, time = 0, bandFreq = 0, adif = 0, mended = 0;
 };
 QStringList ErrorLines(const ErrorCounts& counts);
+
+// A record named in the window's list: refused, or mended by the reader.
+struct RecordNote {
+  qsizetype record = 0;  // index into AdifDocument::records
+  Verdict verdict = Verdict::Accepted;
+  Missing missing = Missing::Nothing;
+};
+// "   línea 12, EA1B: largo de COMMENT corregido", one line per note, in file order.
+QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& notes);
 
 // True when the program name marks an LdA export.
 bool IsLdaExport(const QString& programName);

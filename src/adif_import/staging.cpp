@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
+#include <algorithm>
+#include <tuple>
+#include <unordered_set>
 
 #include "adif_import/page_cache.h"
 #include "store/callsign_rules.h"
@@ -14,52 +16,32 @@ namespace {
 // Empty values are stored as empty texts, not NULL.
 inline QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 
-// The staged QSO that holds each stored QSO found as a duplicate, so that the stored QSO is
-// replaced once, by the nearest QSO of the file.
-class DuplicateClaims {
- public:
-  explicit DuplicateClaims(store::Database& db)
-      : db_(db), stored_(db.prepare(QStringLiteral("SELECT [Fecha], [Hora] FROM Tabla1 WHERE [id]=?"))) {}
-
-  enum class Offer { First, Nearer, Farther };
-  // Whether the staged QSO at `minute` takes the stored QSO `id`: as the first QSO of the file for
-  // it, or as a nearer one (the earlier holder's staging row is then made new). `claim` follows
-  // with the staging row when it does.
-  Offer offer(int64_t id, std::optional<int64_t> minute) {
-    auto it = claims_.find(id);
-    if (it == claims_.end()) return Offer::First;
-    Claim& held = it->second;
-    if (!held.storedMinute) {
-      stored_.reset();
-      stored_.bind(1, id);
-      if (stored_.step()) held.storedMinute = store::MinuteOfQso(stored_.text(0), stored_.text(1));
-      stored_.reset();
-      if (!held.storedMinute) held.storedMinute = kUnknown;
-    }
-    if (*held.storedMinute == kUnknown || !minute || !held.minute) return Offer::Farther;
-    if (std::abs(*minute - *held.storedMinute) >= std::abs(*held.minute - *held.storedMinute)) return Offer::Farther;
-    store::Statement release = db_.prepare(QStringLiteral("UPDATE Tabla3 SET [Dupe]='VA' WHERE [id]=?"));
-    release.bind(1, held.stagedRow);
-    release.run();
-    return Offer::Nearer;
-  }
-  void claim(int64_t id, std::optional<int64_t> minute, int64_t stagedRow) {
-    Claim& c = claims_[id];
-    c.minute = minute;
-    c.stagedRow = stagedRow;
-  }
-
- private:
-  static constexpr int64_t kUnknown = std::numeric_limits<int64_t>::min();
-  struct Claim {
-    std::optional<int64_t> minute;        // of the staged QSO that holds it
-    std::optional<int64_t> storedMinute;  // read when a second QSO asks for it
-    int64_t stagedRow = 0;
-  };
-  store::Database& db_;
-  store::Statement stored_;
-  std::unordered_map<int64_t, Claim> claims_;
+// An accepted QSO of the file waiting for its partner among the stored QSOs.
+struct Pending {
+  ImportQso qso;
+  std::vector<store::NearbyQso> nearby;
+  std::optional<int64_t> partner;
 };
+
+// Pairs QSOs of the file with stored QSOs one to one, nearest first.
+void pairNearestFirst(std::vector<Pending>& pending) {
+  struct Pair {
+    int64_t minutes, stored;
+    size_t file;
+  };
+  std::vector<Pair> pairs;
+  for (size_t i = 0; i < pending.size(); ++i)
+    for (const store::NearbyQso& n : pending[i].nearby) pairs.push_back({n.minutes, n.id, i});
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+    return std::tie(a.minutes, a.stored, a.file) < std::tie(b.minutes, b.stored, b.file);
+  });
+  std::unordered_set<int64_t> taken;
+  for (const Pair& p : pairs) {
+    if (pending[p.file].partner || taken.count(p.stored)) continue;
+    pending[p.file].partner = p.stored;
+    taken.insert(p.stored);
+  }
+}
 
 }  // namespace
 
@@ -89,14 +71,12 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
   db.exec(QStringLiteral("DELETE FROM Tabla3"));
   StagingWriter writer(db);
   std::optional<store::DuplicateQsoFinder> finder;
-  if (!hooks.findDuplicate) finder.emplace(db);
-  DuplicateClaims claims(db);
+  if (!hooks.findDuplicates) finder.emplace(db);
 
+  std::vector<Pending> pending;
   for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k) {
     ParsedRecord p = ParseRecord(doc, doc.records[k], options);
     if (p.bandFreqError) ++counts.errors.bandFreq;
-    // One ADIF error per record, whether the record was refused or its length mended.
-    if (p.lengthError && p.verdict != Verdict::AdifError) ++counts.errors.adif;
     switch (p.verdict) {
       case Verdict::AdifError: ++counts.errors.adif; break;
       case Verdict::DateError: ++counts.errors.date; break;
@@ -104,36 +84,37 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
       case Verdict::Accepted: {
         if (hooks.stopRequested && hooks.stopRequested()) {
           counts.cancelled = true;
-          tx.commit();
-          return counts;
-        }
-        ImportQso& q = p.qso;
-        const std::optional<int64_t> dup =
-            hooks.findDuplicate ? hooks.findDuplicate(q)
-                                : finder->find(logName, q.myCall, q.station, q.date, q.time, q.band, q.mode);
-        const QString province = hooks.province ? hooks.province(q.station) : store::GetProvinceFromCall(q.station);
-        if (!dup) {
-          q.dupe = QStringLiteral("VA");
-          ++counts.newQsos;
-          writer.add(q, logName, province);
           break;
         }
-        const std::optional<int64_t> minute = store::MinuteOfQso(q.date, q.time);
-        const DuplicateClaims::Offer offer = claims.offer(*dup, minute);
-        if (offer != DuplicateClaims::Offer::Farther) {
-          // A nearer QSO leaves the duplicates as they were: the one it displaced became new.
-          if (offer == DuplicateClaims::Offer::First) ++counts.duplicates; else ++counts.newQsos;
-          q.dupe = QString::number(*dup);
-          claims.claim(*dup, minute, writer.add(q, logName, province));
-        } else {
-          q.dupe = QStringLiteral("VA");
-          ++counts.newQsos;
-          writer.add(q, logName, province);
-        }
+        if (p.mended) ++counts.errors.mended;
+        const ImportQso& q = p.qso;
+        Pending& added = pending.emplace_back();
+        added.nearby = hooks.findDuplicates
+                           ? hooks.findDuplicates(q)
+                           : finder->nearby(logName, q.myCall, q.station, q.date, q.time, q.band, q.mode);
+        added.qso = std::move(p.qso);
+        // Until the pairing, a QSO near a stored one counts as its duplicate.
+        if (added.nearby.empty()) ++counts.newQsos; else ++counts.duplicates;
         break;
       }
     }
+    if (counts.cancelled) break;
+    if (p.verdict != Verdict::Accepted || p.mended) counts.notes.push_back({k, p.verdict, p.missing});
     if (hooks.progress) hooks.progress(k + 1, counts, options);
+  }
+
+  pairNearestFirst(pending);
+  counts.newQsos = counts.duplicates = 0;
+  for (Pending& p : pending) {
+    ImportQso& q = p.qso;
+    if (p.partner) {
+      q.dupe = QString::number(*p.partner);
+      ++counts.duplicates;
+    } else {
+      q.dupe = QStringLiteral("VA");
+      ++counts.newQsos;
+    }
+    writer.add(q, logName, hooks.province ? hooks.province(q.station) : store::GetProvinceFromCall(q.station));
   }
   tx.commit();
   return counts;

@@ -7,6 +7,7 @@
 
 #include "adif_import/record_parser.h"
 #include "store/database.h"
+#include "store/main_log_ops.h"
 
 namespace adif_import {
 
@@ -14,6 +15,7 @@ struct RunCounts {
   int newQsos = 0;
   int duplicates = 0;
   ErrorCounts errors;
+  std::vector<RecordNote> notes;  // records refused or mended, in file order
   bool cancelled = false;
 };
 
@@ -22,16 +24,17 @@ struct StagingHooks {
   std::function<bool()> stopRequested;
   // Called after each record with the number of records done; may update the SOTA/POTA options.
   std::function<void(qsizetype done, const RunCounts&, ParseOptions&)> progress;
-  // The stored QSO a staged one repeats; the log book's duplicate search by default.
-  std::function<std::optional<int64_t>(const ImportQso&)> findDuplicate;
+  // The stored QSOs a staged one may repeat, nearest first; the log book's search by default.
+  std::function<std::vector<store::NearbyQso>(const ImportQso&)> findDuplicates;
   // Province of a callsign; the callsign rules by default.
   std::function<QString(const QString&)> province;
 };
 
 // Empties Tabla3 and stages every accepted record of `doc` for log book `logName`, all in one
-// transaction. When several QSOs of the file repeat one stored QSO, only the nearest in time is
-// staged as its duplicate (the first of equally near ones); the others are distinct contacts and
-// are staged as new. Throws store::DbError when the database fails (nothing is then staged).
+// transaction. QSOs of the file and stored QSOs less than 10 minutes apart are paired one to one,
+// nearest first (equally near: the lowest stored id, then the first QSO of the file): a QSO of the
+// file whose nearest stored QSO went to a nearer one takes its next nearest, and one left without
+// a partner is new. Throws store::DbError when the database fails (nothing is then staged).
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks = {});
 

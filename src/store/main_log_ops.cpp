@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/dialogs.h"
@@ -134,6 +135,27 @@ const QString kFindDuplicateSql = QStringLiteral(
 
 DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(kFindDuplicateSql)) {}
 
+std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const QString& myCall,
+                                                  const QString& station, const QString& date,
+                                                  const QString& time, const QString& band, const QString& mode) {
+  std::vector<NearbyQso> found;
+  if (date.isEmpty()) return found;
+  const auto candidate = MinuteOfQso(date, time);
+  if (!candidate) return found;
+  st_.reset();
+  st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
+  while (st_.step()) {
+    // A stored row whose date or time cannot be read has no moment to be near.
+    const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
+    if (stored && std::abs(*stored - *candidate) < 10) found.push_back({st_.integer(0), std::abs(*stored - *candidate)});
+  }
+  st_.reset();
+  // Rows come in id order, so a stable sort keeps the lowest id first among equally near ones.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const NearbyQso& a, const NearbyQso& b) { return a.minutes < b.minutes; });
+  return found;
+}
+
 std::optional<int64_t> DuplicateQsoFinder::find(const QString& logName, const QString& myCall,
                                                 const QString& station, const QString& date,
                                                 const QString& time, const QString& band,
@@ -144,12 +166,17 @@ std::optional<int64_t> DuplicateQsoFinder::find(const QString& logName, const QS
   st_.reset();
   st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
   std::optional<int64_t> found;
+  int64_t nearest = 10;
   while (st_.step()) {
-    // A stored row whose date or time cannot be read has no moment to be near.
+    // A stored row whose date or time cannot be read has no moment to be near. Rows come in id
+    // order: of equally near ones the first, the lowest id, stays.
     const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-    if (stored && std::abs(*stored - *candidate) < 10) {
+    if (!stored) continue;
+    const int64_t apart = std::abs(*stored - *candidate);
+    if (apart < nearest) {
+      nearest = apart;
       found = st_.integer(0);
-      break;
+      if (apart == 0) break;
     }
   }
   st_.reset();

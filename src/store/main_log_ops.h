@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "store/database.h"
 
@@ -51,23 +52,32 @@ void FillMissingStationGrids(const QString& logName, const QString& call, const 
 bool SetQsoSuGrid(const QString& grid, int64_t id);
 bool SetQsoLdAStatus(int64_t id, int status);
 
-// The id of a QSO of the log book with the same mode, band, own call and station whose date and
-// time, each cut to the whole minute, lie less than 10 minutes from the candidate's, before or
-// after it (across midnight too). `date` is "dd/mm/yyyy" ("-" also accepted as separator), `time`
-// "hh:mm" or "hh:mm:ss". nullopt when there is none, or when the date is empty or unreadable
-// or the time unreadable. A database failure is thrown, never answered as "no duplicate".
+// The id of the QSO of the log book with the same mode, band, own call and station whose date and
+// time, each cut to the whole minute, lie nearest to the candidate's and less than 10 minutes from
+// it, before or after it (across midnight too); of equally near ones the lowest id. `date` is
+// "dd/mm/yyyy" ("-" also accepted as separator), `time` "hh:mm" or "hh:mm:ss". nullopt when there
+// is none, or when the date is empty or unreadable or the time unreadable. A database failure is
+// thrown, never answered as "no duplicate".
 std::optional<int64_t> FindDuplicateQso(const QString& logName, const QString& myCall, const QString& station,
                                         const QString& date, const QString& time, const QString& band,
                                         const QString& mode);
 
 // The same search with its statement prepared once, for many checks on one connection (an
 // import inside its own transaction). Failures are thrown like FindDuplicateQso's.
+struct NearbyQso {
+  int64_t id = 0;
+  int64_t minutes = 0;  // apart from the candidate, 0 to 9
+};
 class DuplicateQsoFinder {
  public:
   explicit DuplicateQsoFinder(Database& db);
   std::optional<int64_t> find(const QString& logName, const QString& myCall, const QString& station,
                               const QString& date, const QString& time, const QString& band,
                               const QString& mode);
+  // Every stored QSO that would be a duplicate, nearest first (equally near: lowest id first).
+  std::vector<NearbyQso> nearby(const QString& logName, const QString& myCall, const QString& station,
+                                const QString& date, const QString& time, const QString& band,
+                                const QString& mode);
 
  private:
   Statement st_;

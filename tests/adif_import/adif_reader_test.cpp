@@ -7,7 +7,8 @@ using namespace adif_import;
 
 namespace {
 
-// "NAME=value|NAME=value" for the fields of a record, "!bad" appended for a bad length.
+// "NAME=value|NAME=value" for the fields of a record, then what the reader mended ("!bad": a
+// specifier skipped, "!cut": no <EOR> at the end, "!fixed": a length that ran past its value ...).
 QString describe(const AdifDocument& doc, const AdifRecord& r) {
   QStringList parts;
   for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f) parts << doc.name(*f) + u'=' + doc.value(*f).toString();
@@ -15,6 +16,10 @@ QString describe(const AdifDocument& doc, const AdifRecord& r) {
   if (r.badLength) s += QStringLiteral("!bad");
   if (r.unterminated) s += QStringLiteral("!cut");
   if (r.lengthRecovered) s += QStringLiteral("!fixed");
+  if (r.byteCounts) s += QStringLiteral("!bytes");
+  if (r.shortLength) s += QStringLiteral("!short");
+  if (r.split) s += QStringLiteral("!split");
+  if (r.repeatedKey) s += QStringLiteral("!repeated");
   return s;
 }
 
@@ -43,9 +48,12 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"tag text inside a value", "<COMMENT:12><CALL:4>W1XY<CALL:4>K1AB<EOR>",
        {"COMMENT=<CALL:4>W1XY|CALL=K1AB"}},
       {"zero length", "<CALL:4>K1AB<NAME:0><EOR>", {"CALL=K1AB|NAME="}},
-      {"free text between fields", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB"}},
+      {"free text after a value is named", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB!short"}},
+      {"blanks around a name", "<CALL :4>K1AB< MODE :2 >CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"empty records are not records", "<EOR><EOR><CALL:4>K1AB<EOR><EOR>", {"CALL=K1AB"}},
-      {"non-numeric length", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>", {"MODE=CW!bad", "CALL=K2CD"}},
+      {"non-numeric length: the specifier is skipped", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
+       {"MODE=CW!bad", "CALL=K2CD"}},
+      {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad"}},
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},
@@ -53,17 +61,33 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
        {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD"}},
       {"length over <EOR> into the next record", "<CALL:4>K1AB<COMMENT:20>short <EOR>\r\n<CALL:4>K2CD<EOR>",
        {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD"}},
+      {"length ending just after <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n<CALL:4>EA1B <EOR>",
+       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B"}},
+      {"length ending on a blank after the next record's call",
+       "<CALL:4>EA1A <COMMENT:29>hola <EOR> <CALL:4>EA1B <TIME_ON:4>1200 <EOR>",
+       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B|TIME_ON=1200"}},
+      {"length ending on a blank after the record's own call", "<COMMENT:17>hola <CALL:4>EA1A <TIME_ON:4>1200 <EOR>",
+       {"COMMENT=hola|CALL=EA1A|TIME_ON=1200!fixed"}},
+      {"length ending on a blank after a field the record lacks",
+       "<CALL:4>EA1A <COMMENT:17>hola <BAND:3>20m <TIME_ON:4>1200 <EOR>",
+       {"CALL=EA1A|COMMENT=hola|BAND=20m|TIME_ON=1200!fixed"}},
+      {"length ending just after the last <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n",
+       {"CALL=EA1A|COMMENT=hola!fixed"}},
       {"length over a value that starts at a tag", "<NAME:10><CALL:4>K1AB<EOR>", {"NAME=|CALL=K1AB!fixed"}},
       {"length past the end of the file", "<CALL:4>K1AB<EOR><CALL:4>K2CD<NAME:90>Jo", {"CALL=K1AB", "CALL=K2CD|NAME=Jo!cut!fixed"}},
       {"a right length keeps a specifier inside", "<COMMENT:18>said <CALL:5>XX9XX<CALL:4>K1AB<EOR>",
        {"COMMENT=said <CALL:5>XX9XX|CALL=K1AB"}},
       {"a right length keeps <EOR> inside", "<COMMENT:15>a <EOR> b <EOR><CALL:4>K1AB<EOR>",
        {"COMMENT=a <EOR> b <EOR>|CALL=K1AB"}},
-      {"a length that falls short leaves free text", "<CALL:4>K1ABC<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW"}},
+      {"a length that falls short is kept and named", "<CALL:4>K1ABC<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!short"}},
+      {"a short length before blanks only is right", "<CALL:4>K1AB \r\n<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"a value may hold <EOR>", "<COMMENT:10>a <EOR> b <CALL:4>K1AB<EOR>", {"COMMENT=a <EOR> b |CALL=K1AB"}},
       {"QSO cut off at the end", "<CALL:4>K1AB<EOR><CALL:4>K2CD", {"CALL=K1AB", "CALL=K2CD!cut"}},
       {"tail without a QSO is dropped", "<CALL:4>K1AB<EOR><EOF>", {"CALL=K1AB"}},
-      {"first of a duplicated field kept in order", "<CALL:4>K1AB<CALL:4>K2CD<EOR>", {"CALL=K1AB|CALL=K2CD"}},
+      {"two QSOs without <EOR> between them", "<CALL:4>K1AB<TIME_ON:4>1200<CALL:4>K2CD<TIME_ON:4>1201<EOR>",
+       {"CALL=K1AB|TIME_ON=1200!split", "CALL=K2CD|TIME_ON=1201!split"}},
+      {"a second CALL that does not part the record", "<TIME_ON:4>1200<CALL:4>K1AB<CALL:4>K2CD<EOR>",
+       {"TIME_ON=1200|CALL=K1AB|CALL=K2CD!repeated"}},
       {"characters counted, not bytes", "<NAME:4>José <CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
       {"byte count recovered before a tag", "<NAME:5>José<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
       {"byte count recovered before blanks", "<NAME:5>Peña \r\n<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
@@ -147,11 +171,15 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
     QStringList records;
   };
   const Case cases[] = {
-      {"byte count before a tag", "<NAME:5>Jos\xE9<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!fixed"}},
-      {"byte count before a line end", "<NAME:5>Jos\xE9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!fixed"}},
+      {"byte count before a tag", "<NAME:5>Jos\xE9<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
+      {"byte count before a line end", "<NAME:5>Jos\xE9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
       {"byte count before <EOR>", "<CALL:4>K1AB<NAME:5>Jos\xE9<EOR><CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=José!fixed", "CALL=K2CD"}},
-      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año  |CALL=K1AB"}},
+       {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD"}},
+      {"characters that would swallow <EOR>", "<CALL:4>K1AB<NAME:10>\xC1\xC9\xCD\xD3\xDA<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|NAME=ÁÉÍÓÚ!bytes", "CALL=K2CD"}},
+      // Characters or bytes: which count was meant does not show; the bytes lose only a blank.
+      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año |CALL=K1AB!bytes"}},
+      {"characters where bytes cut the value", "<NAME:4>Pe\xF1" "a<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
   };
   for (const auto& c : cases) {
     const AdifDocument doc = ReadAdifBytes(QByteArray(c.text));

@@ -119,7 +119,10 @@ TEST_F(ImportWindow, ErrorLinesAfterTheRun) {
   dialogs.queueInput("lu9zz");
   open(fixturePath("bad_length.adi"));
   EXPECT_EQ(items(form().List2),
-            (QStringList{"<STATION_CALLSIGN:LU9ZZ", "> 1 error(es) Banda/Frec.", "> 3 error(es) ADIF."}));
+            (QStringList{"<STATION_CALLSIGN:LU9ZZ", "> 3 error(es) Banda/Frec.", "> 3 error(es) ADIF.",
+                         "   línea 2, sin CALL: no se carga, falta CALL; se omitió <CALL:x>",
+                         "   línea 3, sin CALL: no se carga, falta CALL; se omitió <CALL:-3>",
+                         "   línea 5, K5AB: no se carga, falta QSO_DATE; largo de COMMENT corregido"}));
   EXPECT_EQ(form().Label6->text(), "3");  // records holding a CALL
   EXPECT_EQ(form().Label9->text(), "2");
 }
@@ -208,7 +211,12 @@ TEST_F(ImportWindow, CargarAppendsNewAndReplacesDuplicatesOnYes) {
             "Se consideran DUPLICADOS los QSOs en un entorno de 10 minutos");
   EXPECT_EQ(dialogs.messages[0].style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   EXPECT_TRUE(form().ReplaceDuplicates);
-  EXPECT_FALSE(form().isVisible());
+  // The window stays with its summary; another file may be opened, this one is not loaded twice.
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_EQ(items(form().List2), QStringList{"> Cargados: 1 QSOs nuevos, 1 reemplazados"});
+  EXPECT_TRUE(form().Command1->isEnabled());
+  EXPECT_FALSE(form().Command3->isEnabled());
+  EXPECT_TRUE(form().Label8->isHidden());
   EXPECT_FALSE(form().ImportBusy);
   EXPECT_EQ(rows("Tabla1", "id=" + QString::number(stored)),
             QStringList{"SSB|20m|LU9ZZ|LU1AA|05/01/2024|12:30|59|59|||" + log + "|14.200|||0||" +
@@ -225,6 +233,7 @@ TEST_F(ImportWindow, CargarSkipsDuplicatesOnNo) {
   dialogs.queueMsgAnswer(vbNo);
   form().Command3_Click();
   EXPECT_FALSE(form().ReplaceDuplicates);
+  EXPECT_EQ(items(form().List2), QStringList{"> Cargados: 1 QSOs nuevos, 0 reemplazados, 1 duplicados sin cargar"});
   EXPECT_EQ(count("Tabla1"), 2);
   EXPECT_EQ(main_window::MainState().LastStoredId, 2);
   EXPECT_EQ(rows("Tabla1", "[Estacion]='LU1AA'"),

@@ -77,7 +77,8 @@ TEST(RecordParser, RejectsMissingOrUnreadableCallDateTime) {
       {"empty time", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:0>", Verdict::TimeError, "05/01/2024", ":"},
       {"hour 24", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:4>2400", Verdict::TimeError, "05/01/2024", "24:00"},
       {"short time", "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:3>930", Verdict::TimeError, "05/01/2024", "93:0"},
-      {"bad length", "<CALL:x>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError, "", ""},
+      {"bad length: the specifier is skipped", "<CALL:x>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230", Verdict::AdifError,
+       "05/01/2024", "12:30"},
   };
   for (const auto& c : cases) {
     const ParsedRecord p = parse(c.text, {});
@@ -110,9 +111,12 @@ TEST(RecordParser, FieldsCutsAndOwnCall) {
   EXPECT_EQ(q.myPota, "AR-0002");
   EXPECT_EQ(q.ldaStatus, "");  // QSL_RCVD is read for LdA exports only
 
+  // A typed own callsign goes to the records without one only.
   ParseOptions typed;
   typed.typedOwnCall = "LU1XYZ";
-  EXPECT_EQ(parse(text.constData(), typed).qso.myCall, "LU1XYZ");
+  EXPECT_EQ(parse(text.constData(), typed).qso.myCall, "LU9ZZ");
+  EXPECT_EQ(parse(kBase, typed).qso.myCall, "LU1XYZ");
+  EXPECT_EQ(parse((QByteArray(kBase) + "<STATION_CALLSIGN:0>").constData(), typed).qso.myCall, "LU1XYZ");
 
   // Calls are cut to 20 characters.
   const ParsedRecord longCall =

@@ -71,7 +71,12 @@ TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(counts.errors.adif, 3);
   // K5AB's comment runs past it; the record is read, and refused for its missing date and band.
-  EXPECT_EQ(ErrorLines(counts.errors), (QStringList{"> 1 error(es) Banda/Frec.", "> 3 error(es) ADIF."}));
+  // The records whose CALL specifier has no usable length are read without it, and refused.
+  EXPECT_EQ(ErrorLines(counts.errors), (QStringList{"> 3 error(es) Banda/Frec.", "> 3 error(es) ADIF."}));
+  EXPECT_EQ(NoteLines(fixture("bad_length.adi"), counts.notes),
+            (QStringList{"   línea 2, sin CALL: no se carga, falta CALL; se omitió <CALL:x>",
+                         "   línea 3, sin CALL: no se carga, falta CALL; se omitió <CALL:-3>",
+                         "   línea 5, K5AB: no se carga, falta QSO_DATE; largo de COMMENT corregido"}));
   EXPECT_EQ(count("Tabla3"), 2);
   EXPECT_EQ(rows("Tabla3", "[Estacion]='K1AB'").size(), 1);
 
@@ -83,6 +88,9 @@ TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
   const RunCounts c2 = StageRecords(store::Db(), ReadAdifBytes(mixed), {}, "Log");
   EXPECT_EQ(ErrorLines(c2.errors), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
                                                 "> 2 error(es) Banda/Frec.", "> 1 error(es) ADIF."}));
+  EXPECT_EQ(NoteLines(ReadAdifBytes(mixed), c2.notes),
+            (QStringList{"   línea 1, K1AB: no se carga, fecha no válida", "   línea 1, K1AB: no se carga, hora no válida",
+                         "   línea 1, K1AB: no se carga, falta QSO_DATE"}));
   EXPECT_EQ(rows("Tabla3"), QStringList{"|||K1AB|01/01/2024|12:00|599|599|||Log|||||||VA|||||"});
 }
 

@@ -1,5 +1,5 @@
 // Files whose declared lengths run past their values, imported end to end: every QSO arrives,
-// and each record whose length was mended counts one ADIF error.
+// and each record whose length was mended is counted and named.
 #include <gtest/gtest.h>
 
 #include "adif_import/db_helpers.h"
@@ -15,22 +15,22 @@ TEST(WrongLengths, EveryQsoOfTheFileArrives) {
   struct Case {
     const char* file;
     QStringList loaded;  // Estacion|Hora|RSE|Obs
-    QStringList errors;
+    QStringList notes;   // the records named in the window's list
   };
   const Case cases[] = {
       // Lengths too long: over <EOR> into the next record, and over the next field.
       {"miscounted.adi",
        {"K1AB|12:00|599|tnx qso", "K2CD|12:05|579|", "K3EF|12:10|599|said <CALL:5>XX9XX"},
-       {"> 2 error(es) ADIF."}},
+       {"   línea 3, K1AB: largo de COMMENT corregido", "   línea 4, K2CD: largo de NAME corregido"}},
       // Windows-1252 text whose lengths count UTF-8 bytes.
       {"cp1252_utf8_lengths.adi",
        {"EA1AB|09:00|599|Año nuevo", "EA1CD|09:05|599|", "EA1EF|09:10|599|"},
-       {"> 2 error(es) ADIF."}},
+       {"   línea 3, EA1AB: largo de NAME en bytes UTF-8", "   línea 4, EA1CD: largo de NAME en bytes UTF-8"}},
       // A multi-line comment counted with CR LF whose line ends became LF.
       {"comment_lf.adi",
        {"K4GH|13:00|599|first line\nsecond line\nthird", "K5IJ|13:05|599|first line\nsecond line\nthird",
         "K6KL|13:10|599|"},
-       {"> 2 error(es) ADIF."}},
+       {"   línea 3, K4GH: largo de COMMENT corregido", "   línea 6, K5IJ: largo de COMMENT corregido"}},
   };
   for (const auto& c : cases) {
     testenv::TempProgramFolder dir;
@@ -40,7 +40,8 @@ TEST(WrongLengths, EveryQsoOfTheFileArrives) {
     EXPECT_EQ(doc->qsoCount(), 3) << c.file;
     const RunCounts counts = StageRecords(store::Db(), *doc, {}, "Mi Log");
     EXPECT_EQ(counts.newQsos, 3) << c.file;
-    EXPECT_EQ(ErrorLines(counts.errors), c.errors) << c.file;
+    EXPECT_EQ(ErrorLines(counts.errors), QStringList{"> 2 QSO(s) con errores ADIF corregidos"}) << c.file;
+    EXPECT_EQ(NoteLines(*doc, counts.notes), c.notes) << c.file;
     LoadStagedQsos(store::Db(), "Mi Log", false);
     QStringList loaded;
     store::Statement st = store::Db().prepare("SELECT Estacion, Hora, RSE, Obs FROM Tabla1 ORDER BY id");

@@ -1,0 +1,91 @@
+#pragma once
+// Small pieces of the ADIF reader shared by its files: data specifiers and where values may end.
+#include <QStringView>
+#include <QtGlobal>
+
+namespace adif_import::scan {
+
+inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// Parses a length text; -1 when it is not a plain non-negative number that fits.
+inline qint64 parseLength(QStringView s) {
+  s = s.trimmed();
+  if (s.isEmpty() || s.size() > 9) return -1;
+  qint64 v = 0;
+  for (QChar c : s) {
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c.unicode() - u'0');
+  }
+  return v;
+}
+
+// Longest data specifier we look for before giving up on a "<" of free text.
+constexpr qsizetype kMaxSpecifier = 80;
+
+// "<NAME>" or "<NAME:LEN[:TYPE]>" at a "<". Blanks around the name are allowed ("<CALL :6>").
+struct Specifier {
+  qsizetype nameStart = 0, nameEnd = 0;  // the name without the blanks around it
+  qsizetype lenStart = 0, lenEnd = 0;
+  qsizetype valueStart = 0;  // after ">"
+  bool bare = false;         // "<NAME>"
+};
+
+inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifier* s) {
+  // Name: up to ":" or ">"; anything else ends the attempt (free text holding "<").
+  qsizetype i = lt + 1;
+  const qsizetype limit = std::min(n, lt + kMaxSpecifier);
+  while (i < limit && d[i] != u':' && d[i] != u'>' && d[i] != u'<') ++i;
+  if (i >= limit || d[i] == u'<') return false;
+  qsizetype a = lt + 1, b = i;
+  while (a < b && d[a] == u' ') ++a;
+  while (b > a && d[b - 1] == u' ') --b;
+  if (a == b) return false;
+  for (qsizetype k = a; k < b; ++k)
+    if (isSpace(d[k])) return false;  // words of free text, not a name
+  s->nameStart = a;
+  s->nameEnd = b;
+  if (d[i] == u'>') {
+    s->bare = true;
+    s->valueStart = i + 1;
+    return true;
+  }
+  // Length, then an optional type, then ">".
+  s->bare = false;
+  s->lenStart = i + 1;
+  qsizetype j = s->lenStart;
+  while (j < limit && d[j] != u':' && d[j] != u'>' && d[j] != u'<') ++j;
+  s->lenEnd = j;
+  qsizetype gt = j;
+  if (j < limit && d[j] == u':') {
+    gt = j + 1;
+    while (gt < limit && d[gt] != u'>' && d[gt] != u'<') ++gt;
+  }
+  if (gt >= limit || d[gt] != u'>') return false;
+  s->valueStart = gt + 1;
+  return true;
+}
+
+inline bool nameIs(const char16_t* d, const Specifier& s, const char16_t* name) {
+  return QStringView(d + s.nameStart, s.nameEnd - s.nameStart).compare(QStringView(name), Qt::CaseInsensitive) == 0;
+}
+
+enum class MarkerKind : unsigned char { None, Field, Eor, Eoh };
+
+// What stands at `pos`: a data specifier with a usable length, <EOR>, <EOH>, or none of them.
+inline MarkerKind markerAt(const char16_t* d, qsizetype n, qsizetype pos, Specifier* out = nullptr) {
+  Specifier s;
+  if (pos >= n || d[pos] != u'<' || !readSpecifier(d, n, pos, &s)) return MarkerKind::None;
+  if (out) *out = s;
+  if (s.bare) {
+    if (nameIs(d, s, u"EOR")) return MarkerKind::Eor;
+    if (nameIs(d, s, u"EOH")) return MarkerKind::Eoh;
+    return MarkerKind::None;
+  }
+  return parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart)) >= 0 ? MarkerKind::Field : MarkerKind::None;
+}
+
+inline bool isMarkerAt(const char16_t* d, qsizetype n, qsizetype pos) {
+  return markerAt(d, n, pos) != MarkerKind::None;
+}
+
+}  // namespace adif_import::scan
