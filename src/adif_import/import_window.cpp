@@ -16,6 +16,7 @@
 #include "adif_import/sota_pota_help_window.h"
 #include "adif_import/loader.h"
 #include "adif_import/main_link.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/form_registry.h"
@@ -153,6 +154,7 @@ Form12::Form12(QWidget* parent) : QDialog(parent) {
   connect(Check1, &QCheckBox::clicked, this, &Form12::Check1_Click);
   connect(Check2, &QCheckBox::clicked, this, &Form12::Check2_Click);
   Command3->setEnabled(false);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void Form12::emptyInfo() {

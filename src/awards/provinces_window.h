@@ -61,6 +61,7 @@ class Form14 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Esc closes
 
  private:
   void buildControls();

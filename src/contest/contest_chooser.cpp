@@ -18,6 +18,7 @@
 #include "contest/contest_store.h"
 #include "contest/contest_window.h"
 #include "contest/main_link.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -93,6 +94,8 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
   connect(Command1, &QPushButton::clicked, this, &Form8::Command1_Click);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form8::ListView1_DblClick);
   connect(mnuBorrar, &QAction::triggered, this, &Form8::mnuBorrar_Click);
+  platform::EnterOpensCurrentItem(ListView1, [this] { ListView1_DblClick(); });
+  platform::EnterPressesFocusedButtons(this);
 }
 
 bool Form8::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include "contest/contest_store.h"
 #include "contest/editor_rules.h"
 #include "contest/contest_window.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -102,6 +103,7 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
   setTabOrder(Text6, Text7);
   setTabOrder(Text7, Command1);
   setTabOrder(Command1, Command2);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void OpenContestQsoEditor(int64_t id, int position, bool fromList) {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/main_window_link.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/text_file.h"
@@ -51,6 +52,7 @@ Form3::Form3(QWidget* parent) : QDialog(parent) {
   layout->addWidget(List1);
   resize(360, 300);
   connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+  platform::EnterOpensCurrentItem(List1, [this] { List1_DblClick(); });
 }
 
 void Form3::fill(const std::vector<LogBookInfo>& books) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/profiles_file.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 
@@ -56,6 +57,7 @@ Form16::Form16(QWidget* parent) : QDialog(parent) {
   Combo1->setFixedWidth(140);
   layout->addWidget(Combo1, 0, Qt::AlignLeft);
   resize(460, 190);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void Form16::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@
 #include "dialogs/main_window_link.h"
 #include "dialogs/qsl_request.h"
 #include "dialogs/qso_editor.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "store/bands.h"
 #include "store/callsign_rules.h"
@@ -129,9 +130,10 @@ Form5::Form5(QWidget* parent) : QDialog(parent) {
   Command3 = tool("Command3", QStringLiteral("LdA"), QStringLiteral("Buscar Corresponsal en LdA"),
                   QStyle::SP_FileDialogContentsView);
   for (QPushButton* b : {Command1, Command2}) {
-    b->setAutoDefault(false);  // Enter has no meaning of its own in the editor
+    b->setAutoDefault(false);  // Enter in a box has no meaning of its own in the editor
     b->setDefault(false);
   }
+  platform::EnterPressesFocusedButtons(this);
   for (const auto& l : kLimits) (this->*l.box)->setMaxLength(l.max);
   for (QLineEdit* call : {Text1, Text2, Text3}) InstallEntryFilter(call, FilterKind::Callsign);
   InstallEntryFilter(Text4, FilterKind::Date);

@@ -44,7 +44,19 @@ void SortSatelliteList(QStringList& entries) {
 
 QString SatelliteListName(const QString& entryText) { return entryText.section(QLatin1Char(';'), 0, 0); }
 
-int SatelliteFrequencyLimit(const QString& uplinkBand) { return uplinkBand == QLatin1String("23cm") ? 8 : 7; }
+bool IsOfferedSatelliteBand(const QString& band) {
+  return band == QLatin1String("2m") || band == QLatin1String("70cm") || band == QLatin1String("23cm");
+}
+
+namespace {
+// A band typed into the file by hand: its frequency is kept as it is, checked by nothing.
+bool IsHandWrittenBand(const QString& band) { return !band.isEmpty() && !IsOfferedSatelliteBand(band); }
+}  // namespace
+
+int SatelliteFrequencyLimit(const QString& uplinkBand) {
+  if (IsHandWrittenBand(uplinkBand)) return 10;  // room for MHz of four or five digits
+  return uplinkBand == QLatin1String("23cm") ? 8 : 7;
+}
 
 QString SatelliteFormatMessage(const QString& uplinkBand) {
   if (uplinkBand == QLatin1String("23cm"))
@@ -53,7 +65,7 @@ QString SatelliteFormatMessage(const QString& uplinkBand) {
 }
 
 QString SatelliteFrequencyError(const QString& text, const QString& uplinkBand) {
-  if (text.isEmpty()) return {};
+  if (text.isEmpty() || IsHandWrittenBand(uplinkBand)) return {};
   const bool is23 = uplinkBand == QLatin1String("23cm");
   if (text.size() != (is23 ? 8 : 7) || !text.contains(u'.')) return SatelliteFormatMessage(uplinkBand);
   const double value = LeadingNumber(text.left(is23 ? 4 : 3));

@@ -16,11 +16,15 @@ void SortSatelliteList(QStringList& entries);
 // The name part of a list text (before the first ";").
 QString SatelliteListName(const QString& entryText);
 
-// Typing limit of an uplink frequency box: 8 characters for "23cm", 7 for the other bands.
+// True for the bands the editor's lists offer: "2m", "70cm", "23cm".
+bool IsOfferedSatelliteBand(const QString& band);
+// Typing limit of an uplink frequency box: 8 characters for "23cm", 7 for "2m" and "70cm", 10 for a
+// band the lists do not offer (written into the file by hand).
 int SatelliteFrequencyLimit(const QString& uplinkBand);
 // The format message of an uplink band.
 QString SatelliteFormatMessage(const QString& uplinkBand);
-// The check on leaving a frequency box: empty when it passes (an empty box passes; a blank does not).
+// The check on leaving a frequency box: empty when it passes (an empty box passes; a blank does not;
+// a band the lists do not offer has no format or range to check).
 QString SatelliteFrequencyError(const QString& text, const QString& uplinkBand);
 // The add's lighter format check: a point is needed, and 8 characters for "23cm".
 bool SatelliteAddFrequencyOk(const QString& text, const QString& uplinkBand);

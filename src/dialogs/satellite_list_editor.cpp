@@ -17,6 +17,7 @@
 #include "dialogs/main_window_link.h"
 #include "dialogs/satellite_editor_rules.h"
 #include "dialogs/satellite_list_file.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -29,7 +30,10 @@ const QStringList kModes = {"FM", "SSB"};
 
 QString FilePath() { return platform::ProgramFile(kSatelliteFileName); }
 
-void FillList(QComboBox* combo, const QStringList& items, const QString& preset) {
+// A stored value the lists do not offer (a file edited by hand) becomes one more item, so that
+// "Aceptar" writes it back instead of an empty field.
+void FillList(QComboBox* combo, QStringList items, const QString& preset) {
+  if (!preset.isEmpty() && !items.contains(preset)) items << preset;
   combo->clear();
   combo->addItems(items);
   combo->setCurrentIndex(int(items.indexOf(preset)));
@@ -146,6 +150,8 @@ Form11::Form11(QWidget* parent) : QDialog(parent) {
   connect(Command2, &QPushButton::clicked, this, &Form11::Command2_Click);
   connect(Command3, &QPushButton::clicked, this, &Form11::Command3_Click);
   connect(Command4, &QPushButton::clicked, this, &Form11::Command4_Click);
+  platform::EnterOpensCurrentItem(List1, [this] { List1_DblClick(); });
+  platform::EnterPressesFocusedButtons(this);
 }
 
 QStringList Form11::entries() const {
@@ -184,6 +190,7 @@ void Form11::Form_Load() {
 
 void Form11::reject() {
   // The close box (and Esc) unloads the window: the next opening runs the load step again.
+  pendingCheck_ = nullptr;
   showEditPanel(false);
   loaded_ = false;
   QDialog::reject();
@@ -192,9 +199,6 @@ void Form11::reject() {
 void Form11::List1_DblClick() {
   QListWidgetItem* item = List1->currentItem();
   if (!item) return;
-  FillList(Combo8, kBands, {});
-  FillList(Combo7, kBands, {});
-  FillList(Combo6, kModes, {});
   Label2->setText(QString::number(List1->row(item)));
   editedText_ = item->text();
   const QStringList f = editedText_.split(QLatin1Char(';'));
@@ -202,12 +206,13 @@ void Form11::List1_DblClick() {
   // Six fields: the frequency is what follows the fifth separator.
   const QString freq = f.size() > 5 ? QStringList(f.mid(5)).join(QLatin1Char(';')) : QString();
   Text2->setText(field(0));
-  Combo8->setCurrentIndex(int(kBands.indexOf(field(1))));
-  Combo7->setCurrentIndex(int(kBands.indexOf(field(2))));
-  Combo6->setCurrentIndex(int(kModes.indexOf(field(3))));
+  FillList(Combo8, kBands, field(1));
+  FillList(Combo7, kBands, field(2));
+  FillList(Combo6, kModes, field(3));
   Text3->setText(field(4));
   SetLimitedText(Text5, freq, SatelliteFrequencyLimit(field(1)));
   showEditPanel(true);
+  Text2->setFocus();  // the list that had the focus is hidden now
 }
 
 void Form11::Combo1_Click() { Frec_new->setMaxLength(SatelliteFrequencyLimit(Combo1->currentText())); }
@@ -219,11 +224,13 @@ void Form11::Combo8_Change() {
 void Form11::checkFrequency(QLineEdit* box, QComboBox* band) {
   const QString error = SatelliteFrequencyError(box->text(), band->currentText());
   if (error.isEmpty()) return;
-  checkPending_ = true;
+  // Reported on the next turn, after the click that left the box; that click's button waits for it.
+  pendingCheck_ = box;
   QTimer::singleShot(0, this, [this, box, error] {
+    if (pendingCheck_ != box) return;  // dropped by "Cancelar", "Eliminar" or closing
     box->setFocus();
     platform::MsgBox(error, platform::vbExclamation);
-    checkPending_ = false;
+    pendingCheck_ = nullptr;
   });
 }
 
@@ -231,7 +238,7 @@ void Form11::Frec_new_LostFocus() { checkFrequency(Frec_new, Combo1); }
 void Form11::Text5_LostFocus() { checkFrequency(Text5, Combo8); }
 
 bool Form11::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && isVisible() && !checkPending_) {
+  if (event->type() == QEvent::FocusOut && isVisible() && !pendingCheck_) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
       if (watched == Frec_new) Frec_new_LostFocus();
@@ -242,6 +249,8 @@ bool Form11::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form11::Command1_Click() {
+  // A frequency check already reports the box being left: one message, nothing added.
+  if (pendingCheck_) return;
   auto refuse = [](QWidget* focus, const QString& text) {
     platform::MsgBox(text, platform::vbExclamation);
     focus->setFocus();
@@ -307,6 +316,7 @@ bool Form11::writeListToFile() {
 }
 
 void Form11::Command2_Click() {
+  if (pendingCheck_) return;
   Text2->setText(Text2->text().toUpper());
   if (Text2->text().trimmed().isEmpty()) {
     platform::MsgBox(QStringLiteral("Falta el nombre del Satélite!"), platform::vbExclamation);
@@ -341,6 +351,7 @@ void Form11::Command2_Click() {
 }
 
 void Form11::Command4_Click() {
+  pendingCheck_ = nullptr;
   const int answer = platform::MsgBox(QStringLiteral("Elimina Satélite ") + Text2->text() + QStringLiteral("?"),
                                       platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (answer != platform::vbYes) return;
@@ -356,9 +367,11 @@ void Form11::Command4_Click() {
   showEditPanel(false);
   MainLink().loadSatellites();
   buildList();
+  List1->setFocus();
 }
 
 void Form11::Command3_Click() {
+  pendingCheck_ = nullptr;
   showEditPanel(false);
   hide();
 }

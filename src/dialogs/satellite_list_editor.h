@@ -71,7 +71,7 @@ class Form11 : public QDialog {
   void checkFrequency(QLineEdit* box, QComboBox* band);
 
   bool loaded_ = false;
-  bool checkPending_ = false;
+  QLineEdit* pendingCheck_ = nullptr;  // a frequency box whose check is about to report
   QString editedText_;  // the entry as it was double-clicked
 };
 

@@ -22,6 +22,7 @@
 #include "dialogs/ptt_line.h"
 #include "platform/audio_player.h"
 #include "platform/dialogs.h"
+#include "platform/enter_keys.h"
 #include "platform/program_folder.h"
 #include "platform/serial_line.h"
 #include "store/callsign_rules.h"
@@ -264,12 +265,14 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
   statusTimer_ = new QTimer(this);
   statusTimer_->setInterval(100);
 
-  QWidget* order[] = {Text1, Text2, Text4, Text3, panta, Text8, Text7, Text5, Text6, Text9, Text10,
+  // Tab follows the screen from top to bottom: LdA, eQSL, HamQTH.
+  QWidget* order[] = {Text1, Text2, Text4, Text3, panta, Text8, Text7, Text9, Text10, Text5, Text6,
                       Command5, Command6, Command7, Puerto, DTR, RTS, Command8, Command1, Command2,
                       user_lda, pass_lda, Command3, Command4, Combo1, Combo2};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   for (QWidget* w : order) w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::TabFocus : w->focusPolicy());
   Command7->setEnabled(false);
+  platform::EnterPressesFocusedButtons(this);
 
   connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
@@ -311,6 +314,8 @@ platform::AudioPlayer* Form2::MMControl1() {
 bool Form2::validateSettings() {
   if (Text1->text().isEmpty()) {
     platform::MsgBox(QStringLiteral("La Señal Distintiva de la Estación es obligatiria!"), platform::vbExclamation);
+    // What is typed next goes where the missing call belongs.
+    Text1->setFocus();
     return false;
   }
   for (QLineEdit* box : {Text1, Text2}) {

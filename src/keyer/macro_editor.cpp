@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "keyer/state.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 
@@ -82,6 +83,7 @@ Form20::Form20(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(frames);
   layout->addLayout(buttons);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void Form20::showEvent(QShowEvent* event) {

@@ -5,10 +5,21 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+// Log text at its tallest: accented capitals (names, remarks, "Córdoba"), descenders, digits, "/".
+const QString kTallestText = QStringLiteral("ÁÉÍÓÚÑÜ LU1ABC gjpqy 14.250 12/12/2026");
+}  // namespace
 
 int ReadableRowHeight(const QFont& font) {
   const QFontMetrics m(font);
-  return std::max(m.height(), m.tightBoundingRect(QStringLiteral("LU1ABC 14.250 12/12/2026")).height() + 1);
+  const QRect ink = m.tightBoundingRect(kTallestText);
+  // The row centres the font's line (ascent over descent); what the glyphs draw beyond it on
+  // either side must fit on both sides, since the centring gives each side half the spare room.
+  const int overTop = -ink.top() - m.ascent();
+  const int overBottom = ink.bottom() + 1 - m.descent();
+  const int over = std::max({0, overTop, overBottom});
+  const int centred = over > 0 ? m.height() + 2 * over + 2 : m.height();
+  return std::max({m.height(), ink.height() + 1, centred});
 }
 
 QSize ReadableRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

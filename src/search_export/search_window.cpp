@@ -20,6 +20,7 @@
 #include "dialogs/entry_filters.h"
 #include "dialogs/qso_editor.h"
 #include "online/search_upload.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "search_export/cell_text.h"
@@ -257,6 +258,8 @@ void Form6::connectHandlers() {
   connect(Command6, &QToolButton::clicked, this, &Form6::Command6_Click);
   connect(Command8, &QToolButton::clicked, this, &Form6::Command8_Click);
   connect(ListView2, &QTreeView::doubleClicked, this, &Form6::ListView2_DblClick);
+  platform::EnterOpensCurrentItem(ListView2, [this] { ListView2_DblClick(); });
+  platform::EnterPressesFocusedButtons(this);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this,
           [this](int logical) { ListView2_ColumnClick(logical + 1); });
   connect(Check1, &QCheckBox::toggled, this, &Form6::Check1_Click);
@@ -345,6 +348,11 @@ bool Form6::eventFilter(QObject* watched, QEvent* event) {
 void Form6::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     Form_KeyDown(13);
+    return;
+  }
+  // The window has no other way out from the keyboard; closing reloads the main list as ever.
+  if (event->key() == Qt::Key_Escape) {
+    close();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "adif_import/db_helpers.h"
+#include "common/enter_sweep.h"
 #include "adif_import/import_window.h"
 #include "adif_import/sota_pota_help_window.h"
 #include "adif_import/main_link.h"
@@ -449,4 +451,15 @@ TEST_F(ImportWindow, EscIsSeenAfterFiftyMillisecondsOfWork) {
   EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
   EXPECT_GT(count("Tabla1"), 0);
   EXPECT_LT(count("Tabla1"), 20);
+}
+
+// Keyboard only: Enter presses the focused button; in a box it presses none.
+TEST_F(ImportWindow, EnterPressesTheFocusedButton) {
+  form().show();
+  form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&form());
+  EXPECT_FALSE(sweep.pressed.isEmpty());
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
 }

@@ -2,6 +2,7 @@
 // panel.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,6 +108,14 @@ TEST(Form14, ALogBookWithoutArgentineStations) {
   for (int c = 3; c < 15; ++c) EXPECT_EQ(w.ListView2->topLevelItem(25)->text(c), QStringLiteral("0/0"));
   EXPECT_EQ(w.Frame2->title(), QStringLiteral("Confirmadas (0)"));
   EXPECT_EQ(w.Frame3->title(), QStringLiteral("Trabajadas (0)"));
+  // Esc from the grid or a list closes the window.
+  for (QWidget* focus : {static_cast<QWidget*>(w.ListView2), static_cast<QWidget*>(w.List2)}) {
+    awards::ShowProvincesGrid();
+    ASSERT_TRUE(w.isVisible());
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << focus->objectName().toStdString();
+  }
 }
 
 TEST(Form14, ShowingAgainRebuildsFromTheLogBook) {

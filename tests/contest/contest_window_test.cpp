@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "common/enter_sweep.h"
 #include "common/test_env.h"
 #include "contest/contest_rules.h"
 #include "contest/contest_state.h"
@@ -206,7 +207,7 @@ TEST_F(ContestWindowTest, DeletingTheContestClosesTheWindowSoTheNextOpeningShows
   Form8& c = ContestChooser();
   ASSERT_EQ(c.ListView1->topLevelItemCount(), 1);
   c.ListView1->setCurrentItem(c.ListView1->topLevelItem(0));
-  c.ListView1_DblClick();
+  QTest::keyClick(c.ListView1, Qt::Key_Return);  // Enter opens the selected contest, as a double-click does
   EXPECT_EQ(ContestWindow().Label2->text(), "B");
   EXPECT_EQ(ContestWindow().ListView2->topLevelItemCount(), 0);
   EXPECT_EQ(ContestWindow().Label9->text(), "0 QSOs ");
@@ -232,6 +233,28 @@ TEST_F(ContestWindowTest, ChooserDeleteAsksAndRemovesOnlyThatContest) {
   c.mnuBorrar_Click();
   EXPECT_EQ(ListContests().size(), 1u);
   EXPECT_EQ(c.ListView1->topLevelItemCount(), 1);
+}
+
+// Keyboard only: Enter presses the focused button of the chooser and of the contest QSO editor.
+TEST_F(ContestWindowTest, EnterPressesTheFocusedButtonOfTheChooserAndTheEditor) {
+  Form4& f = create("KB");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+  f.ListView2_DblClick();
+  Form7& e = ContestQsoEditor();
+  ASSERT_TRUE(e.isVisible());
+  const testenv::EnterSweep editor = testenv::SweepEnterKeys(&e);
+  EXPECT_EQ(editor.pressed.size(), 2) << editor.pressed.join(", ").toStdString();  // Guardar, Eliminar
+  EXPECT_TRUE(editor.notPressed.isEmpty()) << editor.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(editor.pressedFromBoxes.isEmpty()) << editor.pressedFromBoxes.join(", ").toStdString();
+  e.hide();
+
+  Form8& c = ContestChooser();
+  c.show();
+  const testenv::EnterSweep chooser = testenv::SweepEnterKeys(&c);
+  EXPECT_EQ(chooser.pressed, QStringList{"Command1 \"Aceptar\""});
+  EXPECT_TRUE(chooser.pressedFromBoxes.isEmpty()) << chooser.pressedFromBoxes.join(", ").toStdString();
 }
 
 TEST_F(ContestWindowTest, EditorKeepsTheFrequencyAndWritesTypedTextSafely) {

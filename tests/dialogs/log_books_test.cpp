@@ -1,4 +1,5 @@
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "dialogs/log_book_chooser.h"
@@ -53,21 +54,26 @@ TEST_F(LogBooksTest, ChoosingTakesTheStoredNameNotTheLineText) {
   AddQsos(kFieldDay, 2);
   AddQsos(kOHiggins, 1);
   main.logName = "Field Day";
+  // The double-click, then Enter on the selected line: both choose it.
   for (const QString& wanted : {kFieldDay, kOHiggins}) {
     Chooser().fill(ListLogBooks());
     Chooser().show();
     const auto items = Chooser().List1->findItems(wanted + " (", Qt::MatchStartsWith);
     ASSERT_EQ(items.size(), 1);
     Chooser().List1->setCurrentItem(items[0]);
-    Chooser().List1_DblClick();
+    if (wanted == kFieldDay)
+      Chooser().List1_DblClick();
+    else
+      QTest::keyClick(Chooser().List1, Qt::Key_Return);
     EXPECT_EQ(main.logName, wanted);
     EXPECT_FALSE(Chooser().isVisible());
   }
   EXPECT_EQ(main.pagesLoaded, (std::vector<int>{1, 1}));
   EXPECT_EQ(main.configSaves, 2);
-  // A double click on an empty list does nothing.
+  // A double click or Enter on an empty list does nothing.
   Chooser().fill({});
   Chooser().List1_DblClick();
+  QTest::keyClick(Chooser().List1, Qt::Key_Return);
   EXPECT_EQ(main.configSaves, 2);
 }
 

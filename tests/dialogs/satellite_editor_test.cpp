@@ -1,13 +1,16 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "dialogs/satellite_list_editor.h"
 #include "dialogs/satellite_editor_rules.h"
 #include "dialogs/satellite_list_file.h"
+#include "common/enter_sweep.h"
 #include "editor_fixture.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
@@ -197,4 +200,81 @@ TEST_F(SatelliteEditorTest, ChangeRefusesSeparatorsAndLeavingABadFrequencyWarns)
   f.show();
   f.close();
   EXPECT_FALSE(f.loaded());
+}
+
+// A hand-written line with bands and a mode the lists do not offer keeps them through "Aceptar".
+TEST_F(SatelliteEditorTest, ValuesTheListsDoNotOfferAreShownAndWrittenBack) {
+  QStringList lines = FileLines();
+  lines << "QO-100;13cm;3cm;CW; ;2400.250";
+  ASSERT_TRUE(WriteSatelliteFile(platform::ProgramFile("satelites.txt"), lines));
+  Form11& f = Editor();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  DoubleClick("QO-100;13cm;3cm;CW; ;2400.250");
+  EXPECT_EQ(f.Combo8->currentText(), "13cm");
+  EXPECT_EQ(f.Combo7->currentText(), "3cm");
+  EXPECT_EQ(f.Combo6->currentText(), "CW");
+  EXPECT_EQ(f.Combo8->count(), 4);  // the three offered bands and the stored one
+  EXPECT_EQ(f.focusWidget(), f.Text2);  // the double-click leads into the entry being edited
+  // Its frequency has no format of ours to fail: leaving the box says nothing.
+  f.Text5->setFocus();
+  f.Text2->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.messages.empty());
+  f.Command2_Click();
+  EXPECT_TRUE(FileLines().contains("QO-100;13cm;3cm;CW; ;2400.250"));
+  // The next entry opened offers the three bands again.
+  f.show();
+  DoubleClick("SO-50;2m;70cm;FM;67.0;");
+  EXPECT_EQ(f.Combo8->count(), 3);
+  EXPECT_EQ(f.Combo8->currentText(), "2m");
+}
+
+// A bad frequency, then a click on "Agregar" (which leaves the box): one message, nothing added.
+TEST_F(SatelliteEditorTest, ABadFrequencyAndAClickOnAgregarWarnOnce) {
+  Form11& f = Editor();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  for (const char* freq : {"145850", "149.000"}) {
+    dialogs.messages.clear();
+    f.Text1->setText("NEW");
+    f.Frec_new->setFocus();
+    f.Frec_new->setText(freq);
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    QTRY_COMPARE(dialogs.messages.size(), size_t(1));
+    QApplication::processEvents();  // a second report would have been posted by now
+    EXPECT_EQ(dialogs.messages.size(), size_t(1)) << freq;
+    EXPECT_EQ(FileLines().size(), 16) << freq;
+    EXPECT_EQ(f.focusWidget(), f.Frec_new) << freq;
+  }
+  // The same with the edit panel's "Aceptar": the message, and the file as it was.
+  dialogs.messages.clear();
+  DoubleClick("SO-50;2m;70cm;FM;67.0;");
+  f.Text5->setFocus();
+  f.Text5->setText("441.000");
+  QTest::mouseClick(f.Command2, Qt::LeftButton);
+  QTRY_COMPARE(dialogs.messages.size(), size_t(1));
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(FileLines().contains("SO-50;2m;70cm;FM;67.0"));
+}
+
+// Keyboard only: Enter on the selected entry opens it; Enter on every button presses it.
+TEST_F(SatelliteEditorTest, EnterOpensTheSelectedEntryAndPressesTheFocusedButton) {
+  Form11& f = Editor();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.List1->setFocus();
+  f.List1->setCurrentRow(2);
+  QTest::keyClick(f.List1, Qt::Key_Return);
+  EXPECT_FALSE(f.Frame3->isHidden());
+  EXPECT_EQ(f.Text2->text(), SatelliteListName(f.entries()[2]));
+  EXPECT_EQ(f.focusWidget(), f.Text2);
+
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&f);
+  EXPECT_EQ(sweep.pressed.size(), 4) << sweep.pressed.join(", ").toStdString();  // Agregar, Aceptar, Cancelar, Eliminar
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
 }

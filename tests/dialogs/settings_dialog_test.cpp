@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "common/enter_sweep.h"
 #include "common/test_env.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/ptt_line.h"
@@ -67,8 +68,9 @@ class Form2Test : public ::testing::Test {
 
 TEST_F(Form2Test, GuardarChecksTheCallsignsBeforeSaving) {
   struct Case { QString station, op; QString message; int icon; const char* focus; };
+  // Every refusal puts the focus where the fault is, so what is typed next lands there.
   const Case cases[] = {
-      {"", "", QString::fromUtf8("La Señal Distintiva de la Estación es obligatiria!"), platform::vbExclamation, nullptr},
+      {"", "", QString::fromUtf8("La Señal Distintiva de la Estación es obligatiria!"), platform::vbExclamation, "Text1"},
       {"LUABC", "", QString::fromUtf8("LUABC no es una señal distintiva!"), platform::vbCritical, "Text1"},
       {"123", "", QString::fromUtf8("123 no es una señal distintiva!"), platform::vbCritical, "Text1"},
       {"LU1ABC", "LUX", QString::fromUtf8("LUX no es una señal distintiva!"), platform::vbCritical, "Text2"},
@@ -86,7 +88,7 @@ TEST_F(Form2Test, GuardarChecksTheCallsignsBeforeSaving) {
     EXPECT_TRUE(f.isVisible());
     // The focus comes back once the message box has given the keyboard back.
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus ? QString(c.focus) : QString("Command3"));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString(c.focus));
   }
   EXPECT_TRUE(calls.isEmpty());
 }
@@ -210,6 +212,35 @@ TEST_F(Form2Test, EyeShowsThePasswordWhileHeldAndTabReachesTheHiddenFrame) {
   f.Command2->setFocus();
   QTest::keyClick(f.Command2, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), f.user_lda);
+}
+
+// Tab walks the visible controls from the top of the window to the bottom, never back up.
+TEST_F(Form2Test, TabFollowsTheScreenFromTopToBottom) {
+  Form2& f = shown();
+  f.Text1->setFocus();
+  QStringList walked{"Text1"};
+  int lastTop = f.Text1->mapTo(&f, QPoint(0, 0)).y();
+  for (int step = 0; step < 30 && QApplication::focusWidget() != f.Command1; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    walked << w->objectName();
+    if (w == f.Command1) break;  // the buttons stand at the top right and come after the frames
+    const int top = w->mapTo(&f, QPoint(0, 0)).y();
+    EXPECT_GE(top, lastTop - 4) << walked.join(" ").toStdString();
+    lastTop = top;
+  }
+  EXPECT_EQ(walked.mid(5, 6), QStringList({"Text8", "Text7", "Text9", "Text10", "Text5", "Text6"}));
+}
+
+// Enter presses the focused button; in the boxes it keeps meaning "Guardar", which is no button press.
+TEST_F(Form2Test, EnterPressesEveryFocusedButton) {
+  Form2& f = shown();
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&f);
+  EXPECT_TRUE(sweep.pressed.contains("Command2 \"Cancelar\"")) << sweep.pressed.join(", ").toStdString();
+  EXPECT_GE(sweep.pressed.size(), 6);
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
 }
 
 TEST_F(Form2Test, SettingsGlueRoundTripsAndUpperCasesAStoredGrid) {

@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "dialogs/about_box.h"
 #include "dialogs/profiles_window.h"
 #include "dialogs/profiles_file.h"
 #include "dialogs/qsl_request.h"
+#include "common/enter_sweep.h"
+#include "dialogs/qso_editor_window.h"
 #include "editor_fixture.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
@@ -140,4 +143,27 @@ TEST_F(QslRequestTest, StartsTheProgramWithTheRequestAndOpensTheCard) {
   dialogs.queueMsgAnswer(platform::vbNo);
   RequestQslCard(fields);
   EXPECT_EQ(dialogs.shellCalls.size(), 3u);
+}
+
+// Keyboard only: Enter on each focused button presses it; Enter in a box presses none of them.
+TEST_F(EditorTest, EnterPressesTheFocusedButtonOfTheEditorAndTheProfiles) {
+  struct Case {
+    QWidget* window;
+    int buttons;
+  };
+  const Case cases[] = {
+      {&platform::SingleForm<Form5>(), 5},   // Guardar, Eliminar, QSL and the two look-ups
+      {&platform::SingleForm<Form16>(), 3},  // the three "Crear" of empty profiles
+  };
+  for (const Case& c : cases) {
+    c.window->show();
+    c.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+    const testenv::EnterSweep sweep = testenv::SweepEnterKeys(c.window);
+    const std::string name = c.window->objectName().toStdString();
+    EXPECT_EQ(sweep.pressed.size(), c.buttons) << name << ": " << sweep.pressed.join(", ").toStdString();
+    EXPECT_TRUE(sweep.notPressed.isEmpty()) << name << ": " << sweep.notPressed.join(", ").toStdString();
+    EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << name << ": " << sweep.pressedFromBoxes.join(", ").toStdString();
+    c.window->hide();
+  }
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/enter_sweep.h"
 #include "common/test_env.h"
 #include "keyer/macro_editor.h"
 #include "keyer/state.h"
@@ -99,6 +100,17 @@ TEST_F(MacroEditorTest, AFileThatCannotBeWrittenKeepsTheEditorOpen) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("No se pudo guardar macros_concurso.cfg")));
   EXPECT_EQ(editor().Text1[0]->text(), QStringLiteral("CQ"));
+}
+
+// Keyboard only: Enter presses the focused button; in a macro box it presses none.
+TEST_F(MacroEditorTest, EnterPressesTheFocusedButton) {
+  editor().show();
+  editor().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&editor());
+  EXPECT_EQ(sweep.pressed.size(), 3) << sweep.pressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ EDITOR = r"^Edici.+n de QSO #"
 MESSAGE = r"^Tolvaran Dorudiz$"  # every message box of the program
 CONTEST_CHOOSER = r"^Logs de Concursos"
 CONTEST = r"^Concurso$"
+CHOOSER = r"^Abrir Log"
 
 # Places in the windows, from their top left corner (negative: from the right or bottom edge).
 CALLSIGN_BOX = (95, 69)
@@ -21,6 +22,7 @@ REMARKS_BOX = (200, 170)
 EDITOR_ELIMINAR = (-60, -25)
 CHOOSER_NAME_BOX = (150, 306)
 CHOOSER_ACEPTAR = (-86, -46)
+SETTINGS_GUARDAR = (364, 28)
 
 
 def expect(condition, what):
@@ -166,7 +168,56 @@ def contest_then_f5(d):
     d.wait_gone(EDITOR)
 
 
-SCENARIOS = {"main_window": main_window, "contest_then_f5": contest_then_f5}
+def config_value(d, key):
+    """The value of one line of config.ini, or None while the file or the line is missing."""
+    try:
+        with open(d.file("config.ini"), encoding="cp1252") as f:
+            for line in f:
+                if line.startswith(key):
+                    return line[len(key):].rstrip("\r\n")
+    except OSError:
+        return None
+    return None
+
+
+def settings_warning_then_typing(d):
+    """"Guardar" with no station call warns; the letters typed next go into the station box."""
+    d.start()
+    settings, _ = d.wait_window(SETTINGS)
+    d.click_in(settings, *SETTINGS_GUARDAR)
+    d.wait_window(MESSAGE)
+    d.key("Return")
+    d.wait_gone(MESSAGE)
+    d.activate(settings)
+    d.type("lu1abc")
+    d.key("Return")
+    d.wait_gone(SETTINGS)
+    wait_for("config.ini with the station typed after the warning",
+             lambda: config_value(d, "Estacion=") == "LU1ABC")
+
+
+def enter_in_abrir_log(d):
+    """Enter on the selected line of "Abrir Log" opens that log book."""
+    main = first_run(d)
+    for name in ("Alfa", "Zulu"):
+        d.activate(main)
+        d.key("ctrl+n")
+        d.wait_window(MESSAGE)  # the name prompt
+        d.type(name)
+        d.key("Return")
+        d.wait_gone(MESSAGE)
+        wait_for("log book %s in use" % name, lambda: config_value(d, "LogenUso=") == name)
+    d.activate(main)
+    d.key("ctrl+a")
+    d.wait_window(CHOOSER)
+    d.key("Home", "Return")
+    d.wait_gone(CHOOSER)
+    wait_for("the first log book chosen with Enter", lambda: config_value(d, "LogenUso=") == "Alfa")
+
+
+SCENARIOS = {"main_window": main_window, "contest_then_f5": contest_then_f5,
+             "settings_warning_then_typing": settings_warning_then_typing,
+             "enter_in_abrir_log": enter_in_abrir_log}
 
 
 def main():

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "common/enter_sweep.h"
 #include "common/file_faults.h"
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/qso_editor.h"
@@ -463,6 +464,31 @@ TEST_F(Form6Test, DoubleClickOpensTheSelectedRow) {
   f.ListView2->setCurrentIndex(f.Model()->index(1, kColEstacion));
   f.ListView2_DblClick();
   EXPECT_EQ(opened, std::vector<int64_t>{f.ResultRows()[1].id});
+  // Enter on the selected row does what the double-click does, and starts no search.
+  f.ListView2->setCurrentIndex(f.Model()->index(2, kColEstacion));
+  f.ListView2->setFocus();
+  QTest::keyClick(f.ListView2, Qt::Key_Return);
+  EXPECT_EQ(opened, (std::vector<int64_t>{f.ResultRows()[1].id, f.ResultRows()[2].id}));
+  EXPECT_EQ(f.Label6->text(), QString("3"));
+}
+
+// Enter on a focused button presses it; in a filter box or a check box it still searches.
+TEST_F(Form6Test, EnterPressesTheFocusedButtonAndEscCloses) {
+  AddSample();
+  Form6& f = Open();
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&f);
+  // Buscar, Exportar ADIF, Subir a LdA, Subir a eQSL ("Borrar Filtros" is off without filters).
+  EXPECT_EQ(sweep.pressed.size(), 4) << sweep.pressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
+  QTRY_COMPARE(f.Label6->text(), QString("3"));  // the boxes' Enter searched
+
+  // Esc from any control closes the window, which reloads the main list.
+  f.Text5->setFocus();
+  QTest::keyClick(f.Text5, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(logListVisible);
 }
 
 TEST_F(Form6Test, EditorOpenedFromTheListRefreshesItsRow) {

@@ -1,0 +1,51 @@
+#include "common/enter_sweep.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+#include <memory>
+
+namespace testenv {
+namespace {
+QString NameOf(const QWidget* w) {
+  const QString text = qobject_cast<const QAbstractButton*>(w) ? static_cast<const QAbstractButton*>(w)->text() : QString();
+  return w->objectName() + (text.isEmpty() ? QString() : QStringLiteral(" \"") + text + QLatin1Char('"'));
+}
+}  // namespace
+
+EnterSweep SweepEnterKeys(QWidget* window) {
+  EnterSweep result;
+  std::vector<QAbstractButton*> buttons;
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) continue;
+    if (!b->isVisibleTo(window) || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus) continue;
+    b->disconnect();  // only the press itself is watched
+    buttons.push_back(b);
+  }
+  std::map<QAbstractButton*, std::unique_ptr<QSignalSpy>> spies;
+  for (QAbstractButton* b : buttons) spies[b] = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
+
+  for (QAbstractButton* b : buttons) {
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Return);
+    (spies[b]->count() == 1 ? result.pressed : result.notPressed) << NameOf(b);
+    spies[b]->clear();
+  }
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (!box->isVisibleTo(window) || !box->isEnabled()) continue;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    for (QAbstractButton* b : buttons) {
+      if (spies[b]->count() > 0) result.pressedFromBoxes << box->objectName() + QStringLiteral(" -> ") + NameOf(b);
+      spies[b]->clear();
+    }
+  }
+  return result;
+}
+
+}  // namespace testenv
