@@ -29,6 +29,7 @@
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "platform/readable_rows.h"
+#include "platform/serial_line.h"
 #include "platform/text_file.h"
 #include "store/database.h"
 #include "store/numeric_text.h"
@@ -404,7 +405,9 @@ void Form4::setCaptions() {
   mhz->addItems({"1", "3", "7", "14", "21", "28", "6", "2"});
   mhz->setCurrentText(QStringLiteral("3"));
   Text1->setText(QStringLiteral("650"));
-  for (int i = 1; i <= 20; ++i) Combo3->addItem(QStringLiteral("COM%1").arg(i));
+  // "NINGUNO" first, the default until the operator chooses the port that keys the transmitter.
+  Combo3->addItem(QStringLiteral("NINGUNO"));
+  Combo3->addItems(platform::AvailableSerialPorts());
 }
 
 void Form4::connectHandlers() {
@@ -433,6 +436,8 @@ void Form4::connectHandlers() {
   connect(IMP_C_FT8, &QAction::triggered, this, [this] {
     if (contest_exchange::ImportCabrilloFt8(ContestName, Text2->text(), SerialType) > 0) LoadContestLog(ContestName);
   });
+  installEntryFilters();
+  // After the entry filters: the window sees every key before them (Enter, the keyer's keys).
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   MCheck->viewport()->installEventFilter(this);
   Timer1->start();
