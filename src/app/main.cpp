@@ -12,6 +12,7 @@
 #include "main_window/state.h"
 #include "main_window/translations.h"
 #include "platform/form_registry.h"
+#include "platform/media_backend.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -34,6 +35,8 @@ class ExitAfterPageOne : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything of the media library runs: its default backend may crash on this desktop.
+  platform::ChooseMediaBackend();
   QApplication app(argc, argv);
   // However the program ends, no transmitter stays keyed; a crash is covered by the ports
   // themselves, which drop their lines when the system closes them.
