@@ -11,6 +11,7 @@
 #include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
+#include "platform/exit_signals.h"
 #include "platform/form_registry.h"
 #include "platform/media_backend.h"
 #include "platform/program_folder.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   struct TransmittersOff {
     ~TransmittersOff() { keyer::ReleaseTransmitters(); }
   } transmittersOff;
+  // Logout, shutdown, kill or Ctrl+C: the lines drop and the ports close before the program ends.
+  platform::EndOnSignals([] { keyer::ReleaseTransmitters(); });
   QApplication::setApplicationName(QStringLiteral("tolvaran"));
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);
