@@ -286,13 +286,14 @@ void Form4::build() {
   LabelVel = label(Frame1, "LabelVel", QStringLiteral("20"), 110, 108, 74);
   Label10 = label(Frame1, "Label10", QStringLiteral("PPM"), 186, 108, 38);
   Combo3 = make<QComboBox>(Frame1, "Combo3");
-  Combo3->setGeometry(10, 134, 80, 24);
+  // Wide enough for "NINGUNO" beside the arrow.
+  Combo3->setGeometry(10, 134, 102, 24);
   Check3 = make<QCheckBox>(Frame1, "Check3");
   Check3->setText(QStringLiteral("DTR"));
-  Check3->setGeometry(98, 134, 56, 24);
+  Check3->setGeometry(118, 134, 52, 24);
   Check4 = make<QCheckBox>(Frame1, "Check4");
   Check4->setText(QStringLiteral("RTS"));
-  Check4->setGeometry(156, 134, 56, 24);
+  Check4->setGeometry(172, 134, 52, 24);
   Check5 = make<QCheckBox>(Frame1, "Check5");
   Check5->setText(QStringLiteral("0T-9N"));
   Check5->setGeometry(10, 162, 70, 24);
