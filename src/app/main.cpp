@@ -11,7 +11,9 @@
 #include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
+#include "platform/exit_signals.h"
 #include "platform/form_registry.h"
+#include "platform/media_backend.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -34,12 +36,16 @@ class ExitAfterPageOne : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything of the media library runs: its default backend may crash on this desktop.
+  platform::ChooseMediaBackend();
   QApplication app(argc, argv);
   // However the program ends, no transmitter stays keyed; a crash is covered by the ports
   // themselves, which drop their lines when the system closes them.
   struct TransmittersOff {
     ~TransmittersOff() { keyer::ReleaseTransmitters(); }
   } transmittersOff;
+  // Logout, shutdown, kill or Ctrl+C: the lines drop and the ports close before the program ends.
+  platform::EndOnSignals([] { keyer::ReleaseTransmitters(); });
   QApplication::setApplicationName(QStringLiteral("tolvaran"));
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);

@@ -16,6 +16,7 @@
 #include "contest/editor_rules.h"
 #include "contest/contest_window.h"
 #include "platform/enter_keys.h"
+#include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
@@ -61,18 +62,23 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
   Label11->setText(QStringLiteral("Label11"));
   Label11->hide();
 
-  auto field = [this](const char* name, const QString& cap, int x, int y, int w, int maxLen) {
+  // Each box's characters pass its filter however they come (keys with any modifier, pasting, an
+  // input method); the dialog's own filter, installed after it, sees Esc first.
+  auto field = [this](const char* name, const QString& cap, int x, int y, int w, int maxLen,
+                      std::function<QChar(QChar)> filter) {
     caption(this, cap, x, y, std::max(w, 170));
     QLineEdit* e = make<QLineEdit>(this, name);
     e->setGeometry(x, y + 20, w, 26);
     if (maxLen) e->setMaxLength(maxLen);
+    dialogs::InstallEntryFilter(e, std::move(filter));
     e->installEventFilter(this);
     return e;
   };
-  Text1 = field("Text1", QStringLiteral("Mi Señal Distintiva"), 12, 40, 130, 0);
-  Text2 = field("Text2", QStringLiteral("Corresponsal"), 160, 40, 130, 0);
-  Text4 = field("Text4", QStringLiteral("Fecha UTC (AAAAMMDD)"), 308, 40, 100, 8);
-  Text5 = field("Text5", QStringLiteral("Hora UTC (HHMM)"), 12, 100, 70, 4);
+  auto serial = [this](QChar c) { return FilterSerialKey(c, Label10->text() == kIncremental); };
+  Text1 = field("Text1", QStringLiteral("Mi Señal Distintiva"), 12, 40, 130, 0, FilterCallsignKey);
+  Text2 = field("Text2", QStringLiteral("Corresponsal"), 160, 40, 130, 0, FilterCallsignKey);
+  Text4 = field("Text4", QStringLiteral("Fecha UTC (AAAAMMDD)"), 308, 40, 100, 8, FilterDigitsKey);
+  Text5 = field("Text5", QStringLiteral("Hora UTC (HHMM)"), 12, 100, 70, 4, FilterDigitsKey);
   caption(this, QStringLiteral("Banda"), 136, 100, 80);
   Combo1 = make<QComboBox>(this, "Combo1");
   Combo1->setEditable(true);
@@ -81,9 +87,9 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
   Combo2 = make<QComboBox>(this, "Combo2");
   Combo2->setEditable(true);
   Combo2->setGeometry(228, 120, 80, 26);
-  Text6 = field("Text6", QStringLiteral("Serie E"), 322, 100, 72, 6);
-  Text7 = field("Text7", QStringLiteral("Serie R"), 406, 100, 72, 6);
-  Text3 = field("Text3", QStringLiteral("KHz"), 12, 160, 80, 6);
+  Text6 = field("Text6", QStringLiteral("Serie E"), 322, 100, 72, 6, serial);
+  Text7 = field("Text7", QStringLiteral("Serie R"), 406, 100, 72, 6, serial);
+  Text3 = field("Text3", QStringLiteral("KHz"), 12, 160, 80, 6, FilterDigitsKey);
   Text3->setFocusPolicy(Qt::ClickFocus);
   Command1 = make<QPushButton>(this, "Command1");
   Command1->setText(QStringLiteral("Guardar"));
@@ -156,22 +162,6 @@ bool Form7::eventFilter(QObject* watched, QEvent* event) {
     if (ke->key() == Qt::Key_Escape) {
       hide();
       return true;
-    }
-    const QString t = ke->text();
-    if (t.size() == 1 && t.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      const QChar c = t.at(0);
-      QChar out;
-      if (edit == Text1 || edit == Text2)
-        out = FilterCallsignKey(c);
-      else if (edit == Text3 || edit == Text4 || edit == Text5)
-        out = FilterDigitsKey(c);
-      else
-        out = FilterSerialKey(c, Label10->text() == kIncremental);
-      if (out.isNull()) return true;
-      if (out != c) {
-        edit->insert(QString(out));
-        return true;
-      }
     }
   }
   if (edit && event->type() == QEvent::FocusOut && isVisible()) {

@@ -29,6 +29,7 @@
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "platform/readable_rows.h"
+#include "platform/serial_line.h"
 #include "platform/text_file.h"
 #include "store/database.h"
 #include "store/numeric_text.h"
@@ -285,13 +286,14 @@ void Form4::build() {
   LabelVel = label(Frame1, "LabelVel", QStringLiteral("20"), 110, 108, 74);
   Label10 = label(Frame1, "Label10", QStringLiteral("PPM"), 186, 108, 38);
   Combo3 = make<QComboBox>(Frame1, "Combo3");
-  Combo3->setGeometry(10, 134, 80, 24);
+  // Wide enough for "NINGUNO" beside the arrow.
+  Combo3->setGeometry(10, 134, 102, 24);
   Check3 = make<QCheckBox>(Frame1, "Check3");
   Check3->setText(QStringLiteral("DTR"));
-  Check3->setGeometry(98, 134, 56, 24);
+  Check3->setGeometry(118, 134, 52, 24);
   Check4 = make<QCheckBox>(Frame1, "Check4");
   Check4->setText(QStringLiteral("RTS"));
-  Check4->setGeometry(156, 134, 56, 24);
+  Check4->setGeometry(172, 134, 52, 24);
   Check5 = make<QCheckBox>(Frame1, "Check5");
   Check5->setText(QStringLiteral("0T-9N"));
   Check5->setGeometry(10, 162, 70, 24);
@@ -404,7 +406,9 @@ void Form4::setCaptions() {
   mhz->addItems({"1", "3", "7", "14", "21", "28", "6", "2"});
   mhz->setCurrentText(QStringLiteral("3"));
   Text1->setText(QStringLiteral("650"));
-  for (int i = 1; i <= 20; ++i) Combo3->addItem(QStringLiteral("COM%1").arg(i));
+  // "NINGUNO" first, the default until the operator chooses the port that keys the transmitter.
+  Combo3->addItem(QStringLiteral("NINGUNO"));
+  Combo3->addItems(platform::AvailableSerialPorts());
 }
 
 void Form4::connectHandlers() {
@@ -433,6 +437,8 @@ void Form4::connectHandlers() {
   connect(IMP_C_FT8, &QAction::triggered, this, [this] {
     if (contest_exchange::ImportCabrilloFt8(ContestName, Text2->text(), SerialType) > 0) LoadContestLog(ContestName);
   });
+  installEntryFilters();
+  // After the entry filters: the window sees every key before them (Enter, the keyer's keys).
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   MCheck->viewport()->installEventFilter(this);
   Timer1->start();

@@ -177,6 +177,9 @@ class Form4 : public QDialog {
  private:
   void build();
   void connectHandlers();
+  // What the entry boxes accept, however the characters come: keys with any modifier, pasting,
+  // dropping, an input method.
+  void installEntryFilters();
   void setCaptions();
   void refreshWorkedBefore();
   void presetFromStore();

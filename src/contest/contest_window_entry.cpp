@@ -22,7 +22,9 @@
 #include "contest/contest_window.h"
 #include "contest/main_link.h"
 #include "contest/super_check.h"
+#include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
+#include "platform/popup_keys.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
 
@@ -78,6 +80,10 @@ void Form4::keyPressEvent(QKeyEvent* event) {
 void Form4::keyReleaseEvent(QKeyEvent* event) { QDialog::keyReleaseEvent(event); }
 
 bool Form4::eventFilter(QObject* watched, QEvent* event) {
+  // An open drop-down list or menu gets its keys first: a pick with Return stores nothing, Down
+  // moves its highlight without keying the transmitter, Esc closes it.
+  const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+  if (keyEvent && platform::KeyBelongsToPopup(watched, this)) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       // The menu's shortcuts win over the text boxes' own Ctrl keys (copy, select all, end of
@@ -87,32 +93,9 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
         if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq) return true;
       break;
     }
-    case QEvent::KeyPress: {
-      auto* ke = static_cast<QKeyEvent*>(event);
-      if (handleKey(ke)) return true;
-      auto* edit = qobject_cast<QLineEdit*>(watched);
-      const QString t = ke->text();
-      if (!edit || t.size() != 1 || !t.at(0).isPrint() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        break;
-      const QChar c = t.at(0);
-      QChar out = c;
-      if (edit == Corresponsal || edit == Text2)
-        out = FilterCallsignKey(c);
-      else if (edit == RSE || edit == RSR)
-        out = FilterSerialKey(c, SerialType == kIncremental);
-      else if (edit == Fecha)
-        out = FilterDateKey(c);
-      else if (edit == Hora)
-        out = FilterTimeKey(c);
-      else if (edit == Text1)
-        out = FilterDigitsKey(c);
-      if (out.isNull()) return true;
-      if (out != c) {
-        edit->insert(QString(out));
-        return true;
-      }
+    case QEvent::KeyPress:
+      if (handleKey(static_cast<QKeyEvent*>(event))) return true;
       break;
-    }
     case QEvent::FocusIn: {
       if (auto* e = qobject_cast<QLineEdit*>(watched); e && (e == Corresponsal || e == RSE || e == RSR || e == Fecha || e == Hora)) {
         paintBox(e, true);
@@ -151,6 +134,15 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- fields ----
+
+void Form4::installEntryFilters() {
+  for (QLineEdit* call : {Corresponsal, Text2}) dialogs::InstallEntryFilter(call, FilterCallsignKey);
+  for (QLineEdit* serial : {RSE, RSR})
+    dialogs::InstallEntryFilter(serial, [this](QChar c) { return FilterSerialKey(c, SerialType == kIncremental); });
+  dialogs::InstallEntryFilter(Fecha, FilterDateKey);
+  dialogs::InstallEntryFilter(Hora, FilterTimeKey);
+  dialogs::InstallEntryFilter(Text1, FilterDigitsKey);
+}
 
 void Form4::Timer1_Timer() {
   // One clock for the whole program: the main window's rule.

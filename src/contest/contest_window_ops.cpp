@@ -1,5 +1,6 @@
 // The contest window's operations: deleting the contest, the transfer into the log book, the
 // MasterCheck update and the openers of the contest QSO editor.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTreeWidget>
@@ -26,7 +27,10 @@ void Form4::Command3_Click() {
                      platform::vbCritical);
     return;
   }
-  // The window goes with its contest, so nothing of it shows at the next opening.
+  // The window goes with its contest, so nothing of it shows at the next opening. It leaves as
+  // through its close box: the keying port is closed and the port, line and colours are saved.
+  if (ContestHooks().closing) ContestHooks().closing(*this);
+  SaveDarkBackground(Check7->isChecked());
   leaving_ = true;
   close();
 }

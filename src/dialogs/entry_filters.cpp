@@ -87,6 +87,19 @@ EntryFilter::EntryFilter(QLineEdit* box, FilterKind kind) : QValidator(box), box
   box->installEventFilter(this);
 }
 
+EntryFilter::EntryFilter(QLineEdit* box, std::function<QChar(QChar)> filter)
+    : QValidator(box), box_(box), kind_(FilterKind::Reference), filter_(std::move(filter)) {
+  box->installEventFilter(this);
+}
+
+QString EntryFilter::filtered(const QString& text) const {
+  if (!filter_) return FilterText(kind_, text);
+  QString out;
+  for (QChar c : text)
+    if (const QChar f = filter_(c); !f.isNull()) out += f;
+  return out;
+}
+
 QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   if (!userInput_ || input == before_) return Acceptable;
   // Filter only what this edit inserted: the part between the common head and tail.
@@ -96,9 +109,9 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   qsizetype tail = 0;
   while (tail < maxHead - head && input.at(input.size() - 1 - tail) == before_.at(before_.size() - 1 - tail)) ++tail;
   const QString inserted = input.mid(head, input.size() - head - tail);
-  const QString kept = FilterText(kind_, inserted);
+  const QString kept = filtered(inserted);
   if (kept == inserted) return Acceptable;
-  if (kind_ == FilterKind::OwnReference) {
+  if (!filter_ && kind_ == FilterKind::OwnReference) {
     // Told after the edit, not from inside the box's own handling of it.
     QString refused;
     for (qsizetype i = 0; i < inserted.size() && refused.isEmpty(); ++i) {
@@ -142,6 +155,12 @@ bool EntryFilter::eventFilter(QObject* watched, QEvent* event) {
 
 EntryFilter* InstallEntryFilter(QLineEdit* box, FilterKind kind) {
   auto* f = new EntryFilter(box, kind);
+  box->setValidator(f);
+  return f;
+}
+
+EntryFilter* InstallEntryFilter(QLineEdit* box, std::function<QChar(QChar)> filter) {
+  auto* f = new EntryFilter(box, std::move(filter));
   box->setValidator(f);
   return f;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QValidator>
+#include <functional>
 
 class QLineEdit;
 
@@ -39,6 +40,8 @@ class EntryFilter : public QValidator {
   Q_OBJECT
  public:
   EntryFilter(QLineEdit* box, FilterKind kind);
+  // A box with a rule of its own: `filter` gives the character the box receives, null to drop it.
+  EntryFilter(QLineEdit* box, std::function<QChar(QChar)> filter);
   FilterKind kind() const { return kind_; }
   State validate(QString& input, int& pos) const override;
 
@@ -46,13 +49,17 @@ class EntryFilter : public QValidator {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QString filtered(const QString& text) const;
   QLineEdit* box_;
   FilterKind kind_;
+  std::function<QChar(QChar)> filter_;
   bool userInput_ = false;
   QString before_;
 };
 
 EntryFilter* InstallEntryFilter(QLineEdit* box, FilterKind kind);
+// Installs a filter with a rule of its own. Filters installed later on the box see its keys first.
+EntryFilter* InstallEntryFilter(QLineEdit* box, std::function<QChar(QChar)> filter);
 
 // The grid locator rule on one box: trims a typed or pasted text (TrimGridTail), upper-cases a text
 // set by code without trimming it (a stored "gf05tj" stays whole), and on losing the focus with a

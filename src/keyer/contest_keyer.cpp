@@ -19,6 +19,7 @@
 #include "keyer/morse.h"
 #include "keyer/state.h"
 #include "main_window/voice_caller.h"
+#include "platform/popup_keys.h"
 #include "platform/serial_line.h"
 
 namespace keyer {
@@ -50,6 +51,8 @@ ContestKeyer::~ContestKeyer() {
   if (KeyingPort* port = KeyerPortIfMade()) {
     if (manualDown_) port->keyUp();
     port->setLamp({});
+    // The port belongs to the window: no way of its going leaves it open and held.
+    port->close();
   }
 }
 
@@ -112,7 +115,10 @@ void ContestKeyer::opened() {
   if (c_.Check4) c_.Check4->setChecked(!ports.dtr);
   KeyerPort().setUseDtr(ports.dtr);
   if (c_.Combo3) {
-    if (c_.Combo3->count() == 0) c_.Combo3->addItems(platform::AvailableSerialPorts());
+    if (c_.Combo3->count() == 0) {
+      c_.Combo3->addItem(kNoKeyerPort);
+      c_.Combo3->addItems(platform::AvailableSerialPorts());
+    }
     if (!ports.port.isEmpty() && c_.Combo3->findText(ports.port) < 0) c_.Combo3->addItem(ports.port);
     c_.Combo3->setCurrentText(ports.port);
   }
@@ -167,6 +173,9 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
       return true;
     case Qt::Key_Down:
       if (!Visible(c_.Frame1)) return false;
+      // In a closed band, mode or port list Down chooses the next entry, as the operator sees it
+      // do; keying the transmitter while choosing would go out on the wrong band.
+      if (c_.window && platform::ArrowsChooseIn(c_.window->focusWidget())) return false;
       if (!manualDown_) {
         manualDown_ = true;
         KeyerPort().keyDown();
@@ -208,6 +217,8 @@ void ContestKeyer::panelChanged() {
 }
 
 bool ContestKeyer::eventFilter(QObject* watched, QEvent* event) {
+  // The release of the manual key is taken wherever it arrives, an open list included: a key
+  // held down must never stay down.
   if (event->type() == QEvent::KeyRelease) return keyReleased(static_cast<QKeyEvent*>(event));
   if (watched == c_.window) {
     // A key held while the window loses the keyboard would never see its release.

@@ -132,7 +132,8 @@ CwPortSettings ReadCwPortSettings() {
   CwPortSettings s;
   const auto lines = platform::ReadTextLines(platform::ProgramFile(kCwConfigFile));
   if (!lines) return s;
-  s.port = lines->value(0);
+  s.port = lines->value(0).trimmed();
+  if (s.port.isEmpty() || s.port.compare(kNoKeyerPort, Qt::CaseInsensitive) == 0) s.port = kNoKeyerPort;
   // Only a value of exactly 1 means DTR; blanks around it are allowed.
   bool ok = false;
   const double v = lines->value(1).trimmed().toDouble(&ok);

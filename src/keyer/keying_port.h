@@ -12,7 +12,8 @@ class SerialLine;
 
 namespace keyer {
 
-inline const QString kNoKeyerPort = QStringLiteral("Ninguno");
+// The first entry of the port list: no port is opened, the key only lights the lamp.
+inline const QString kNoKeyerPort = QStringLiteral("NINGUNO");
 
 // Safe to use from the window's thread and the keying thread at once.
 class KeyingPort {
@@ -21,7 +22,7 @@ class KeyingPort {
   ~KeyingPort();
 
   // Closes the open port, then opens `portText` ("COM1".."COM20" or a device path) with both lines
-  // low, so choosing a port never keys the transmitter. "Ninguno" (or empty) only closes.
+  // low, so choosing a port never keys the transmitter. "NINGUNO" (or empty) only closes.
   // False when the port cannot be opened; it then stays closed and status() says why.
   bool choosePort(const QString& portText);
   void close();
@@ -63,10 +64,12 @@ class KeyingPort {
 
 // varCW.cfg: line 1 the port text, line 2 the "DTR" box value (1 ticked, else RTS).
 struct CwPortSettings {
-  QString port = QStringLiteral("COM1");
+  // No port until the operator chooses one: the first serial device may be a console, a GPS or
+  // another program's line.
+  QString port = kNoKeyerPort;
   bool dtr = true;
 };
-// The settings of varCW.cfg in the program folder; COM1 with DTR when the file is missing.
+// The settings of varCW.cfg in the program folder; no port, DTR, when the file is missing.
 CwPortSettings ReadCwPortSettings();
 // Writes varCW.cfg (through a temporary name); false with *error when it cannot be written.
 bool SaveCwPortSettings(const QString& portText, int dtrBoxValue, QString* error = nullptr);

@@ -102,6 +102,48 @@ class PosixSerialLine : public SerialLine {
   bool modemLines_ = false;
   QString name_;
 };
+// Passes everything to the real line and appends what it did to a file (see CreateSerialLine).
+class RecordedSerialLine : public SerialLine {
+ public:
+  RecordedSerialLine(std::unique_ptr<SerialLine> line, QByteArray file) : line_(std::move(line)), file_(std::move(file)) {}
+  ~RecordedSerialLine() override { close(); }
+  bool open(const QString& portName) override {
+    if (line_->isOpen()) record("close");
+    const bool ok = line_->open(portName);
+    if (ok) record("open");
+    return ok;
+  }
+  void close() override {
+    if (!line_->isOpen()) return;
+    line_->close();
+    record("close", portName_);
+  }
+  bool isOpen() const override { return line_->isOpen(); }
+  QString portName() const override { return line_->portName(); }
+  void setDtr(bool on) override {
+    line_->setDtr(on);
+    if (line_->isOpen()) record(on ? "DTR 1" : "DTR 0");
+  }
+  void setRts(bool on) override {
+    line_->setRts(on);
+    if (line_->isOpen()) record(on ? "RTS 1" : "RTS 0");
+  }
+  QString errorString() const override { return line_->errorString(); }
+
+ private:
+  void record(const char* what, QString port = {}) {
+    if (port.isEmpty()) port = portName_ = line_->portName();
+    // One write per line onto a file opened for appending: lines of two ports never mix.
+    const QByteArray text = port.toLocal8Bit() + ' ' + what + '\n';
+    const int fd = ::open(file_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    (void)!::write(fd, text.constData(), size_t(text.size()));
+    ::close(fd);
+  }
+  std::unique_ptr<SerialLine> line_;
+  QByteArray file_;
+  QString portName_;
+};
 }  // namespace
 
 SerialSystem RealSerialSystem() {
@@ -136,7 +178,10 @@ QStringList AvailableSerialPorts() {
 
 std::unique_ptr<SerialLine> CreateSerialLine() {
   if (g_factory) return g_factory();
-  return std::make_unique<PosixSerialLine>(g_system ? g_system() : RealSerialSystem());
+  auto line = std::make_unique<PosixSerialLine>(g_system ? g_system() : RealSerialSystem());
+  const QByteArray record = qgetenv("TOLVARAN_SERIAL_RECORD");
+  if (record.isEmpty()) return line;
+  return std::make_unique<RecordedSerialLine>(std::move(line), record);
 }
 
 void SetSerialLineFactory(SerialLineFactory f) { g_factory = std::move(f); }

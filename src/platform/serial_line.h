@@ -30,7 +30,10 @@ QString SerialDevicePath(const QString& portName);
 // The ports offered in lists: "COM1".."COM20" followed by the serial devices present (by path).
 QStringList AvailableSerialPorts();
 
-// Creates a line: the real one, or what the test factory makes.
+// Creates a line: the real one, or what the test factory makes. With TOLVARAN_SERIAL_RECORD naming
+// a file, the real line also appends each of its changes to that file, one line each ("<port>
+// open", "<port> DTR 1", "<port> RTS 0", "<port> close"): a pseudo-terminal has no modem lines, so
+// this is how a test of the whole program sees the transmitter keyed.
 std::unique_ptr<SerialLine> CreateSerialLine();
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 void SetSerialLineFactory(SerialLineFactory f);

@@ -64,6 +64,8 @@ struct Harness {
     c.audioFile = [] { return QStringLiteral("/cq.wav"); };
     c.pttPin = [this] { return pin; };
     showCw(true);
+    // The operator chose COM1 in an earlier contest.
+    SaveCwPortSettings(QStringLiteral("COM1"), 1);
   }
   void showCw(bool cw) {
     c.Frame1->setVisible(cw);
@@ -114,13 +116,20 @@ class ContestKeyerTest : public ::testing::Test {
   Harness h;
 };
 
-TEST_F(ContestKeyerTest, OpeningWithoutFilesUsesCom1DtrAndWritesTheDefaultMacros) {
+TEST_F(ContestKeyerTest, OpeningWithoutFilesOpensNoPortAndWritesTheDefaultMacros) {
+  QFile::remove(h.folder.file("varCW.cfg"));
   h.keyer().opened();
-  EXPECT_EQ(h.ports.log.opens, QStringList{"COM1"});
-  for (const auto& e : h.ports.log.events) EXPECT_FALSE(e.level);
+  EXPECT_TRUE(h.ports.log.opens.isEmpty());
+  EXPECT_FALSE(KeyerPort().isOpen());
   EXPECT_TRUE(h.c.Check3->isChecked());
   EXPECT_FALSE(h.c.Check4->isChecked());
-  EXPECT_EQ(h.c.Combo3->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(h.c.Combo3->currentText(), QStringLiteral("NINGUNO"));
+  EXPECT_EQ(h.c.Combo3->itemText(0), QStringLiteral("NINGUNO"));
+  // The manual key then only lights the lamp.
+  EXPECT_TRUE(h.press(Qt::Key_Down));
+  EXPECT_TRUE(KeyerPort().isDown());
+  EXPECT_TRUE(h.release(Qt::Key_Down));
+  EXPECT_TRUE(h.ports.log.events.empty());
   EXPECT_EQ(Sender().speed(), 20);
   EXPECT_EQ(state().contestMacros, DefaultMacros());
   EXPECT_TRUE(QFile::exists(h.folder.file("macros_concurso.cfg")));
@@ -273,6 +282,7 @@ TEST(ContestKeyerLifetime, AWindowClosedDuringASendLeavesTheKeyUp) {
   InstalledSteppedClock clock;
   RecordingPorts ports{&clock};
   testenv::TempProgramFolder folder;
+  ASSERT_TRUE(SaveCwPortSettings(QStringLiteral("COM1"), 1));
   {
     QWidget window;
     auto* call = new QLineEdit(&window);

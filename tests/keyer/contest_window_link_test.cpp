@@ -7,6 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -176,6 +179,131 @@ TEST_F(ContestWindowKeyerTest, EveryWayOutOfTheWindowDuringAVoiceCqDropsPtt) {
     platform::ResetAllForms();
     dialogs::ClosePttPort();
   }
+}
+
+// Every way out of the window closes the keying port, which another program may then open; the
+// ways that the operator takes also write the chosen port and line for the next opening.
+TEST_F(ContestWindowKeyerTest, EveryWayOutClosesTheKeyingPort) {
+  struct Case {
+    const char* way;
+    std::function<void(contest::Form4&)> out;
+    bool saves = true;
+  };
+  const std::vector<Case> cases = {
+      {"Salir de Concurso", [](contest::Form4& f) { f.sdc_Click(); }},
+      {"the close box", [](contest::Form4& f) { f.close(); }},
+      {"Eliminar Log", [this](contest::Form4& f) {
+         dialogs.queueMsgAnswer(platform::vbYes);
+         f.Command3_Click();
+       }},
+      {"the window deleted", [](contest::Form4& f) { delete &f; }, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    QFile::remove(folder.file("varCW.cfg"));
+    contest::Form4& f = create(QStringLiteral("PUERTO%1").arg(++n));
+    EXPECT_EQ(f.Combo3->currentText(), "NINGUNO") << k.way;
+    EXPECT_FALSE(KeyerPort().isOpen()) << k.way;
+    f.Combo3->setCurrentText("COM5");
+    emit f.Combo3->textActivated("COM5");
+    f.Check4->click();
+    ASSERT_TRUE(KeyerPort().isOpen()) << k.way;
+    k.out(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(contest::ContestWindowExists()) << k.way;
+    EXPECT_FALSE(KeyerPort().isOpen()) << k.way;
+    QFile cfg(folder.file("varCW.cfg"));
+    EXPECT_EQ(cfg.open(QIODevice::ReadOnly) ? cfg.readAll() : QByteArray(), k.saves ? QByteArray("COM5\r\n0\r\n") : QByteArray())
+        << k.way;
+    platform::ResetAllForms();
+  }
+}
+
+// Keys typed into an open band or mode list: they move its highlight and pick, the transmitter is
+// not keyed and the typed QSO is not stored.
+TEST_F(ContestWindowKeyerTest, AnOpenListTakesDownAndReturnWithoutKeyingOrStoring) {
+  ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
+  contest::Form4& f = create("LISTAS");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  struct Case {
+    QComboBox* list;
+    QString start, after;  // two Downs and Return from `start` pick `after`
+  };
+  const Case cases[] = {{f.Combo2, "40m", "15m"}, {f.Combo1, "SSB", "CW"}};
+  for (const Case& c : cases) {
+    f.Combo1->setCurrentText("CW");
+    f.Combo1_Click();
+    f.Corresponsal->setText("LU2AA");
+    f.RSR->setText("5");
+    c.list->setCurrentText(c.start);
+    c.list->setFocus();
+    ports.log.named.clear();
+    c.list->showPopup();
+    QAbstractItemView* view = c.list->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    const int row = view->currentIndex().row();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), row + 2) << c.start.toStdString();
+    EXPECT_FALSE(KeyerPort().isDown());
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
+    EXPECT_EQ(c.list->currentText(), c.after);
+    EXPECT_FALSE(ports.log.named.join(' ').contains(" 1")) << ports.log.named.join(", ").toStdString();
+    EXPECT_EQ(contest::ContestQsoCount("LISTAS"), 0);
+    EXPECT_EQ(f.Corresponsal->text(), "LU2AA");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join(" | ").toStdString();
+  }
+}
+
+// The closed band list with the focus: Down chooses the next band and keys nothing; from the
+// callsign box Down is the manual key.
+TEST_F(ContestWindowKeyerTest, DownChoosesInAClosedListAndKeysFromTheCallsignBox) {
+  ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
+  contest::Form4& f = create("CERRADA");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.Combo2->setCurrentText("40m");
+  f.Combo2->setFocus();
+  ports.log.named.clear();
+  QTest::keyPress(f.Combo2, Qt::Key_Down);
+  EXPECT_FALSE(KeyerPort().isDown());
+  QTest::keyRelease(f.Combo2, Qt::Key_Down);
+  EXPECT_EQ(f.Combo2->currentText(), "20m");
+  EXPECT_FALSE(ports.log.named.join(' ').contains(" 1"));
+  f.Corresponsal->setFocus();
+  QTest::keyPress(f.Corresponsal, Qt::Key_Down);
+  EXPECT_TRUE(KeyerPort().isDown());
+  EXPECT_TRUE(ports.log.named.contains("COM3 DTR 1"));
+  QTest::keyRelease(f.Corresponsal, Qt::Key_Down);
+  EXPECT_FALSE(KeyerPort().isDown());
+  EXPECT_EQ(f.Combo2->currentText(), "20m");
+}
+
+// The "Operaciones" menu open: Esc closes it, Return runs the highlighted item, and neither
+// stores the typed QSO or warns about an empty field.
+TEST_F(ContestWindowKeyerTest, AnOpenMenuTakesEscAndReturn) {
+  contest::Form4& f = create("MENU");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.Corresponsal->setText("LU2AA");
+  f.RSR->setText("5");
+  f.opera->popup(f.mapToGlobal(QPoint(10, 30)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.opera->isVisible(); }));
+  QTest::keyClick(f.opera, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.opera->isVisible(); }));
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  f.opera->popup(f.mapToGlobal(QPoint(10, 30)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.opera->isVisible(); }));
+  QTest::keyClick(f.opera, Qt::Key_Down);  // the first item, "Exportar Cabrillo"
+  ASSERT_EQ(f.opera->activeAction(), f.eca);
+  QTest::keyClick(f.opera, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"No hay ningún QSO para exportar a Cabrillo!"});
+  EXPECT_EQ(contest::ContestQsoCount("MENU"), 0);
+  EXPECT_EQ(f.Corresponsal->text(), "LU2AA");
 }
 
 }  // namespace

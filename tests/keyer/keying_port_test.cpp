@@ -64,7 +64,7 @@ TEST(KeyingPort, AFailedPortSaysSoAndTheLampStillFollows) {
   port.keyUp();
   EXPECT_TRUE(ports.log.events.empty());
   EXPECT_EQ(lamp, (std::vector<bool>{true, false}));
-  // "Ninguno" closes without a complaint.
+  // "NINGUNO" closes without a complaint.
   EXPECT_TRUE(port.choosePort(kNoKeyerPort));
   EXPECT_TRUE(port.status().isEmpty());
 }
@@ -86,7 +86,8 @@ TEST(KeyingPort, ClosingWithTheKeyDownReleasesIt) {
 
 TEST(CwPortFile, ReadsPortAndLine) {
   testenv::TempProgramFolder folder;
-  EXPECT_EQ(ReadCwPortSettings().port, QStringLiteral("COM1"));
+  // No file: no port until the operator chooses one.
+  EXPECT_EQ(ReadCwPortSettings().port, QStringLiteral("NINGUNO"));
   EXPECT_TRUE(ReadCwPortSettings().dtr);
   const std::vector<std::pair<QByteArray, bool>> cases = {
       {"COM3\r\n1\r\n", true}, {"COM3\r\n 1 \r\n", true}, {"COM3\r\n0\r\n", false},
@@ -99,6 +100,14 @@ TEST(CwPortFile, ReadsPortAndLine) {
     const CwPortSettings s = ReadCwPortSettings();
     EXPECT_EQ(s.port, QStringLiteral("COM3")) << bytes.toStdString();
     EXPECT_EQ(s.dtr, dtr) << bytes.toStdString();
+  }
+  // An empty first line, or "none" in any case, is no port.
+  for (const QByteArray bytes : {QByteArray("\r\n1\r\n"), QByteArray("Ninguno\r\n1\r\n"), QByteArray(" NINGUNO \r\n0\r\n")}) {
+    QFile f(folder.file("varCW.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(ReadCwPortSettings().port, QStringLiteral("NINGUNO")) << bytes.toStdString();
   }
 }
 

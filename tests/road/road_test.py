@@ -2,6 +2,7 @@
 """Road tests: the real program on a real X server with a window manager, typed at with XTest keys.
 Usage: road_test.py PROGRAM SCENARIO. Each scenario starts its own X server in a temporary home."""
 import os
+import signal
 import sys
 import tempfile
 
@@ -215,9 +216,113 @@ def enter_in_abrir_log(d):
     wait_for("the first log book chosen with Enter", lambda: config_value(d, "LogenUso=") == "Alfa")
 
 
+def recorded(path, port):
+    """What the program did to the lines of one port (TOLVARAN_SERIAL_RECORD), in order."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return [l.rstrip("\n")[len(port) + 1:] for l in f if l.startswith(port + " ")]
+    except FileNotFoundError:
+        return []
+
+
+def program_windows(d):
+    """The program's visible windows, popups (open lists and menus) included."""
+    return set(d.run(["xdotool", "search", "--onlyvisible", "--pid", str(d.app.pid)], check=False).split())
+
+
+def contest_cw_keys(d):
+    """The contest window in CW mode keying a pseudo-terminal: keys inside an open band or mode
+    list and in the open menu move and pick there, keying nothing and storing nothing; Down in the
+    callsign box is the manual key; SIGTERM with the key down drops the line and closes the port."""
+    master, slave = os.openpty()
+    port = os.ttyname(slave)
+    os.close(slave)
+    record = os.path.join(d.home, "lines.txt")
+    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
+    os.makedirs(d.folder, exist_ok=True)
+    with open(d.file("varCW.cfg"), "w", newline="") as f:
+        f.write(port + "\r\n1\r\n")
+    try:
+        main = first_run(d)
+        d.key("ctrl+o")
+        chooser, _ = d.wait_window(CONTEST_CHOOSER)
+        d.click_in(chooser, *CHOOSER_NAME_BOX)
+        d.type("prueba")
+        d.click_in(chooser, *CHOOSER_ACEPTAR)
+        contest, _ = d.wait_window(CONTEST)
+        wait_for("the keying port opened", lambda: recorded(record, port)[:1] == ["open"])
+        keyed = lambda: "DTR 1" in recorded(record, port)
+        stored = lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Modo <> ''")[0][0]
+
+        def pick_in_open_list(downs):
+            """Opens the focused list with Alt+Down, moves with Down and picks with Return."""
+            before = program_windows(d)
+            d.key("alt+Down")
+            wait_for("the list to drop down", lambda: len(program_windows(d)) > len(before))
+            d.key(*(["Down"] * downs))
+            d.key("Return")
+            wait_for("the list to close", lambda: program_windows(d) == before)
+
+        # A call and a report typed, then the mode list (two Tabs on from the report): SSB, FM, CW.
+        d.type("lu5ddd")
+        d.key("Tab", "Tab")
+        d.type("12")
+        d.key("Tab", "Tab")
+        pick_in_open_list(2)
+        expect(not keyed(), "Down in the open mode list keyed the transmitter: %s" % recorded(record, port))
+        expect(stored() == 0, "Return in the open mode list stored the QSO")
+        expect(d.stays_away(MESSAGE, 0.5), "a message came up from the mode list")
+
+        # The mode is CW now and the focus back in the callsign box: Down is the manual key.
+        d.run(["xdotool", "keydown", "Down"])
+        wait_for("the manual key down", keyed)
+        d.run(["xdotool", "keyup", "Down"])
+        wait_for("the manual key up", lambda: recorded(record, port)[-1] == "DTR 0")
+        presses = recorded(record, port).count("DTR 1")
+
+        # The band list (three Tabs on from the callsign box): 80m, then 40m.
+        d.key("Tab", "Tab", "Tab")
+        pick_in_open_list(1)
+        expect(recorded(record, port).count("DTR 1") == presses, "Down in the open band list keyed the transmitter")
+        expect(stored() == 0, "Return in the open band list stored the QSO")
+
+        # The "Operaciones" menu: Esc closes it, nothing runs.
+        before = program_windows(d)
+        d.click_in(contest, 40, 10)
+        wait_for("the menu to open", lambda: len(program_windows(d)) > len(before))
+        d.key("Escape")
+        wait_for("Esc to close the menu", lambda: program_windows(d) == before)
+        expect(d.stays_away(MESSAGE, 0.5), "a menu item ran")
+
+        # Return in the callsign box stores the QSO on the band and mode picked from the lists.
+        d.activate(contest)
+        d.key("ctrl+w")
+        d.type("lu6eee")
+        d.key("Tab", "Tab")
+        d.type("7")
+        d.key("Return")
+        wait_for("the QSO stored", lambda: stored() == 1)
+        row = d.query("SELECT Estacion, Banda, Modo, RSR FROM Tabla2 WHERE Modo <> ''")[0]
+        expect(row == ("LU6EEE", "40m", "CW", "7"), "the stored QSO: %s" % (row,))
+        expect(recorded(record, port).count("DTR 1") == presses, "keyed while storing")
+
+        # SIGTERM while the manual key is down: the line drops and the port closes, then the end.
+        d.run(["xdotool", "keydown", "Down"])
+        wait_for("the manual key down again", lambda: recorded(record, port)[-1] == "DTR 1")
+        d.app.send_signal(signal.SIGTERM)
+        code = d.wait_exit()
+        d.run(["xdotool", "keyup", "Down"], check=False)
+        expect(code == 128 + signal.SIGTERM, "the program ends through its normal exit: %s" % code)
+        lines = recorded(record, port)
+        expect(lines[-2:] == ["DTR 0", "close"] or lines[-3:] == ["DTR 0", "RTS 0", "close"],
+               "the line dropped and the port closed: %s" % lines[-4:])
+    finally:
+        os.close(master)
+
+
 SCENARIOS = {"main_window": main_window, "contest_then_f5": contest_then_f5,
              "settings_warning_then_typing": settings_warning_then_typing,
-             "enter_in_abrir_log": enter_in_abrir_log}
+             "enter_in_abrir_log": enter_in_abrir_log, "contest_cw_keys": contest_cw_keys}
 
 
 def main():

@@ -1,0 +1,46 @@
+#include "platform/exit_signals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+// Only what is safe inside a signal handler: one write to the pipe.
+void OnSignal(int sig) {
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(sig);
+  (void)!::write(g_pipe[1], &number, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+void EndOnSignals(std::function<void()> onSignal) {
+  if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, onSignal = std::move(onSignal)] {
+    unsigned char sig = 0;
+    if (::read(g_pipe[0], &sig, 1) != 1) return;
+    notifier->setEnabled(false);  // one ending is enough
+    if (onSignal) onSignal();
+    const int code = 128 + sig;
+    QCoreApplication::exit(code);
+    // A signal taken before the program's loop began (during its start) ends that loop too.
+    QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
+  });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace platform
