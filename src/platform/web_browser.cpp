@@ -19,11 +19,23 @@ QNetworkAccessManager& manager() {
   return *m;
 }
 
-// Whether a finished reply holds the server's whole page. Qt reports an HTTP error status only
-// once the page has been read to its end, as one of these errors; a transfer cut short after the
-// status line (the server closing early, a body shorter than its Content-Length) is a network
-// error, and its partial text is no page.
-bool PageArrivedWhole(const QNetworkReply& reply) {
+// Whether a body of `received` bytes is as long as the reply's Content-Length says. Qt may take a
+// connection closed in the middle of the body for its end, depending on when it notices the close.
+bool BodyAsLongAsAnnounced(const QNetworkReply& reply, qint64 received) {
+  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return true;  // the length counts the encoded bytes
+  bool ok = false;
+  const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return !ok || received == length;
+}
+
+// Whether a finished reply holds the server's whole page, its body `received` bytes long. Qt
+// reports an HTTP error status only once the page has been read to its end, as one of these
+// errors; a transfer cut short after the status line (the server closing early, a body shorter
+// than its Content-Length) is a network error, or a body shorter than announced, and its partial
+// text is no page.
+bool PageArrivedWhole(const QNetworkReply& reply, qint64 received) {
+  if (!BodyAsLongAsAnnounced(reply, received)) return false;
   const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   switch (reply.error()) {
     case QNetworkReply::NoError:
@@ -64,10 +76,12 @@ class QtWebBrowser : public WebBrowser {
       reply->deleteLater();
       if (reply != current_) return;  // an abandoned request
       current_ = nullptr;
-      const bool ok = reply->error() == QNetworkReply::NoError;
-      if (PageArrivedWhole(*reply)) {
+      const QByteArray body = reply->readAll();
+      const bool whole = PageArrivedWhole(*reply, body.size());
+      const bool ok = whole && reply->error() == QNetworkReply::NoError;
+      if (whole) {
         status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        text_ = DecodeUtf8OrCp1252(reply->readAll());
+        text_ = DecodeUtf8OrCp1252(body);
       }
       state_ = Complete;
       emit documentComplete(location_, ok);
@@ -120,9 +134,13 @@ std::optional<HttpPage> FetchPage(const QString& url, int timeoutMs) {
   timer.start(timeoutMs);
   loop.exec();
   std::optional<HttpPage> result;
-  if (reply->isFinished() && PageArrivedWhole(*reply))
-    result = HttpPage{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-  else reply->abort();
+  if (reply->isFinished()) {
+    QByteArray body = reply->readAll();
+    if (PageArrivedWhole(*reply, body.size()))
+      result = HttpPage{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), std::move(body)};
+  } else {
+    reply->abort();
+  }
   reply->deleteLater();
   return result;
 }

@@ -98,6 +98,15 @@ void LoopbackServer::serve(QTcpSocket* socket) {
   socket->disconnectFromHost();
 }
 
+const char* LoopbackServer::Name(Delivery d) {
+  switch (d) {
+    case Delivery::Whole: return "whole";
+    case Delivery::CutShort: return "cut short of its length";
+    case Delivery::HeadersOnly: return "closed after the headers";
+  }
+  return "";
+}
+
 QByteArray ServerErrorPage(const QByteArray& status) {
   const QByteArray reason = status.mid(status.indexOf(' ') + 1);
   return "<!DOCTYPE html>\n<html><head><title>" + status + "</title></head>\n<body>\n<h1>" + reason +

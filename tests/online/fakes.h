@@ -35,6 +35,8 @@ class LoopbackServer : public QObject {
     CutShort,     // the first half of the body, then the connection is closed
     HeadersOnly,  // the connection is closed right after the headers
   };
+  static constexpr Delivery kBrokenDeliveries[] = {Delivery::CutShort, Delivery::HeadersOnly};
+  static const char* Name(Delivery d);
   // The page for every request whose path starts with the prefix.
   void page(const QString& pathPrefix, const QByteArray& body, const QByteArray& contentType = "text/html; charset=utf-8",
             const QByteArray& status = "200 OK", Delivery delivery = Delivery::Whole);

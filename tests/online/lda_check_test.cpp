@@ -404,8 +404,8 @@ TEST_F(LdaCheckTest, OverTheNetworkAServerErrorPageIsAnErrorOfItsQsoAndWritesNot
 TEST_F(LdaCheckTest, OverTheNetworkATransferBrokenAfterTheStatusLineIsNoReply) {
   using Delivery = onlinetest::LoopbackServer::Delivery;
   platform::SetWebBrowserFactory(nullptr);
-  for (const Delivery delivery : {Delivery::CutShort, Delivery::HeadersOnly}) {
-    SCOPED_TRACE(delivery == Delivery::CutShort ? "cut short" : "headers only");
+  for (const Delivery delivery : onlinetest::LoopbackServer::kBrokenDeliveries) {
+    SCOPED_TRACE(onlinetest::LoopbackServer::Name(delivery));
     store::Db().exec(QStringLiteral("DELETE FROM Tabla1 WHERE [Estacion]<>''"));
     onlinetest::LoopbackServer server;
     Services().lda = server.base();

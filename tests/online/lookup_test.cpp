@@ -268,10 +268,10 @@ const char* PathName(LookupPath p) {
 }  // namespace
 
 TEST_F(LookupOverNetworkTest, TransferBrokenAfterTheStatusLineIsNoReplyOnEveryLookup) {
-  for (const Delivery delivery : {Delivery::CutShort, Delivery::HeadersOnly}) {
+  for (const Delivery delivery : onlinetest::LoopbackServer::kBrokenDeliveries) {
     for (const LookupPath path : kLookupPaths) {
       SCOPED_TRACE(PathName(path));
-      SCOPED_TRACE(delivery == Delivery::CutShort ? "cut short" : "headers only");
+      SCOPED_TRACE(onlinetest::LoopbackServer::Name(delivery));
       auto& s = freshServer();
       const QByteArray ldaBody = QByteArray(kLdaRecord) + "<addr1>Calle 1</addr1>";
       s.page(QStringLiteral("/php/tolvaran_lda.php"), ldaBody, "text/xml", "200 OK", delivery);
@@ -324,12 +324,13 @@ TEST_F(LookupOverNetworkTest, AccountTestSaysNoConnectionForABrokenTransferAndTh
   f.pass_lda->setText(QStringLiteral("pw"));
   struct Case { QByteArray status; Delivery delivery; QString label; };
   const QByteArray answer = "<html><body>Usuario OK: LU1ABC, bienvenido a LdA</body></html>";
-  std::vector<Case> cases{{"200 OK", Delivery::CutShort, QString::fromUtf8("No parace haber conexión con internet!")},
-                          {"200 OK", Delivery::HeadersOnly, QString::fromUtf8("No parace haber conexión con internet!")}};
+  std::vector<Case> cases;
+  for (const Delivery broken : onlinetest::LoopbackServer::kBrokenDeliveries)
+    cases.push_back({"200 OK", broken, QString::fromUtf8("No parace haber conexión con internet!")});
   for (const QByteArray& status : onlinetest::kServerErrorStatuses)
     cases.push_back({status, Delivery::Whole, QString::fromUtf8("LdA respondió con un error (estado %1)").arg(status.left(3))});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status.toStdString() + (c.delivery == Delivery::Whole ? "" : " broken"));
+    SCOPED_TRACE(c.status.toStdString() + " " + onlinetest::LoopbackServer::Name(c.delivery));
     auto& s = freshServer();
     s.page(QStringLiteral("/php/tolvaran_c2.php"), c.delivery == Delivery::Whole ? onlinetest::ServerErrorPage(c.status) : answer,
            "text/html", c.status, c.delivery);

@@ -75,12 +75,12 @@ TEST_F(VersionCheckTest, OverTheNetworkABrokenTransferIsNoConnectionAndAServerEr
   platform::SetTransferResponder(nullptr);
   const QString noConnection = QString::fromUtf8("No parace haber conexión con internet!");
   struct Case { QByteArray status; QByteArray body; Delivery delivery; QString message; };
-  std::vector<Case> cases{
-      {"200 OK", "2.1.30\r\n", Delivery::CutShort, noConnection},
-      {"200 OK", "2.1.30\r\n", Delivery::HeadersOnly, noConnection},
+  std::vector<Case> cases;
+  for (const Delivery broken : onlinetest::LoopbackServer::kBrokenDeliveries)
+    cases.push_back({"200 OK", "2.1.30\r\n", broken, noConnection});
+  cases.push_back(
       {"404 Not Found", onlinetest::ServerErrorPage("404 Not Found"), Delivery::Whole,
-       QString::fromUtf8("La Web respondió con un error (estado 404)")},
-  };
+       QString::fromUtf8("La Web respondió con un error (estado 404)")});
   for (const QByteArray& status : onlinetest::kServerErrorStatuses)
     cases.push_back({status, onlinetest::ServerErrorPage(status), Delivery::Whole,
                      QString::fromUtf8("La Web respondió con un error (estado %1)").arg(QString::fromLatin1(status.left(3)))});
@@ -91,7 +91,7 @@ TEST_F(VersionCheckTest, OverTheNetworkABrokenTransferIsNoConnectionAndAServerEr
                    QString::fromUtf8("Su versión: 2.1.28\r\nen la Web: 2.1.28\r\n\r\nestá actualizado")});
   const QString webo = folder.file(QStringLiteral("webo.txt"));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status.toStdString());
+    SCOPED_TRACE(c.status.toStdString() + " " + onlinetest::LoopbackServer::Name(c.delivery));
     onlinetest::LoopbackServer server;
     server.page(QStringLiteral("/assets/dorudiz/version.dat"), c.body, "text/html", c.status, c.delivery);
     Services().maker = server.base();
