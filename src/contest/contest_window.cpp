@@ -542,7 +542,9 @@ void Form4::closeEvent(QCloseEvent* event) {
 }
 
 void Form4::sdc_Click() {
-  if (g_hooks.closing) g_hooks.closing(*this);
+  // The files first, as the operator may still keep the window for a call not logged; the port
+  // stays open until the window really closes, so the key still works if it stays.
+  if (g_hooks.saving) g_hooks.saving(*this);
   SaveDarkBackground(Check7->isChecked());
   close();
 }

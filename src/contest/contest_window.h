@@ -207,6 +207,8 @@ struct ContestWindowHooks {
   std::function<void(Form4&)> opened;
   // The window leaves (save the keying port and line).
   std::function<void(Form4&)> closing;
+  // Only the keying port and line written for the next opening; the port stays open.
+  std::function<void(Form4&)> saving;
   // The mode changed (after the CW or voice panel was shown).
   std::function<void(Form4&, const QString& mode)> modeChanged;
 };

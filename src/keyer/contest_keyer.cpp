@@ -136,9 +136,13 @@ void ContestKeyer::closing() {
   Sender().stopNow();
   releaseManualKey();
   voice_->stop();
-  QString port = c_.Combo3 ? c_.Combo3->currentText() : KeyerPort().portText();
-  SaveCwPortSettings(port, c_.Check3 && c_.Check3->isChecked() ? 1 : 0);
+  savePortSettings();
   KeyerPort().close();
+}
+
+void ContestKeyer::savePortSettings() {
+  const QString port = c_.Combo3 ? c_.Combo3->currentText() : KeyerPort().portText();
+  SaveCwPortSettings(port, c_.Check3 && c_.Check3->isChecked() ? 1 : 0);
 }
 
 bool ContestKeyer::keyPressed(QKeyEvent* event) {

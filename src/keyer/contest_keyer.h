@@ -69,6 +69,8 @@ class ContestKeyer : public QObject {
   void opened();
   // The window leaves: the send stops with the key up, varCW.cfg is written, the port closes.
   void closing();
+  // varCW.cfg written with the chosen port and line.
+  void savePortSettings();
   // Key down of the window; true when the key was used up. Esc and F12 are left to the window too.
   bool keyPressed(QKeyEvent* event);
   // Key up of the window: the manual key goes up.

@@ -58,6 +58,7 @@ void InstallContestKeyer() {
   hooks.keyPressed = [](contest::Form4& f, QKeyEvent* e) { return KeyerOf(f).keyPressed(e); };
   hooks.opened = [](contest::Form4& f) { KeyerOf(f).opened(); };
   hooks.closing = [](contest::Form4& f) { KeyerOf(f).closing(); };
+  hooks.saving = [](contest::Form4& f) { KeyerOf(f).savePortSettings(); };
   hooks.modeChanged = [](contest::Form4& f, const QString&) { KeyerOf(f).panelChanged(); };
   contest::SetContestWindowHooks(std::move(hooks));
 }

@@ -219,6 +219,25 @@ TEST_F(ContestWindowKeyerTest, EveryWayOutClosesTheKeyingPort) {
   }
 }
 
+// "Salir de Concurso" with a call not logged, answered No: the files are written, the window
+// stays, and so does its keying port: the key still works.
+TEST_F(ContestWindowKeyerTest, LeavingRefusedForAnUnloggedCallKeepsThePort) {
+  ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
+  contest::Form4& f = create("QUEDA");
+  f.Corresponsal->setText("LU2AA");
+  QFile::remove(folder.file("varCW.cfg"));
+  dialogs.queueMsgAnswer(platform::vbNo);
+  f.sdc_Click();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"LU2AA sin registrar, lo descarta?"});
+  EXPECT_TRUE(contest::ContestWindowExists());
+  EXPECT_TRUE(QFile::exists(folder.file("varCW.cfg")));
+  ASSERT_TRUE(KeyerPort().isOpen());
+  ports.log.named.clear();
+  QTest::keyPress(f.Corresponsal, Qt::Key_Down);
+  QTest::keyRelease(f.Corresponsal, Qt::Key_Down);
+  EXPECT_EQ(ports.log.named, (QStringList{"COM3 DTR 1", "COM3 DTR 0"}));
+}
+
 // Keys typed into an open band or mode list: they move its highlight and pick, the transmitter is
 // not keyed and the typed QSO is not stored.
 TEST_F(ContestWindowKeyerTest, AnOpenListTakesDownAndReturnWithoutKeyingOrStoring) {
