@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -26,29 +30,45 @@ QString createTable(const QString& name, const QStringList& cols, const QStringL
   return QStringLiteral("CREATE TABLE %1 (%2);").arg(name, defs.join(QStringLiteral(", ")));
 }
 
+struct IndexStatement {
+  const char* name;
+  QString sql;
+};
+
 // Our indexes: paging and date order per log book, and the per-callsign lookups (grid,
 // duplicates, worked-before).
-QStringList indexStatements() {
+std::vector<IndexStatement> indexStatements() {
   return {
       // QSOs only (header rows have no mode); the id that every index ends with breaks ties, so
       // pages are read newest first straight from it.
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, [Hora]) WHERE [Modo]<>''")
-          .arg(DateKeySql()),
-      QStringLiteral(
-          "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])"),
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_call ON Tabla1([Estacion])"),
+      {"ix_tabla1_log_day",
+       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, [Hora]) WHERE [Modo]<>''")
+           .arg(DateKeySql())},
+      {"ix_tabla1_log_call",
+       QStringLiteral(
+           "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])")},
+      {"ix_tabla1_call", QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_call ON Tabla1([Estacion])")},
       // Contest logs: the worked-before check on every keystroke and the next serial of a mode.
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora])"),
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])"),
+      {"ix_tabla2_station",
+       QStringLiteral(
+           "CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora])")},
+      {"ix_tabla2_mode_time",
+       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])")},
       // The highest serial sent in a mode (the number, not the text, orders it).
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], "
-                     "CAST([RSE] AS INTEGER) COLLATE BINARY)"),
+      {"ix_tabla2_mode_serial", QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], "
+                                               "CAST([RSE] AS INTEGER) COLLATE BINARY)")},
   };
 }
 
-void ensureIndexes(Database& db) {
-  // The day index is only of use with today's date key; an older one (ix_tabla1_log_date read
-  // "5/7/2024" wrongly) gives way.
+bool hasObject(Database& db, const char* name) {
+  Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
+  st.bind(1, QLatin1String(name));
+  return st.step();
+}
+
+// Drops a day index built on another date key than today's (an older one, ix_tabla1_log_date,
+// read "5/7/2024" wrongly); ensureIndexes then builds it again.
+void dropOutdatedDayIndex(Database& db) {
   try {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
     Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='ix_tabla1_log_day'"));
@@ -58,9 +78,22 @@ void ensureIndexes(Database& db) {
     }
   } catch (const DbError&) {
   }
-  for (const QString& sql : indexStatements()) {
+}
+
+// Our indexes the file lacks.
+std::vector<IndexStatement> missingIndexes(Database& db) {
+  std::vector<IndexStatement> out;
+  for (IndexStatement& ix : indexStatements())
+    if (!hasObject(db, ix.name)) out.push_back(std::move(ix));
+  return out;
+}
+
+void ensureIndexes(Database& db, const std::function<void(double)>& done) {
+  const std::vector<IndexStatement> missing = missingIndexes(db);
+  for (size_t i = 0; i < missing.size(); ++i) {
+    if (done) done(double(i) / double(missing.size()));
     try {
-      db.exec(sql);
+      db.exec(missing[i].sql);
     } catch (const DbError&) {
       // A file without Tabla1 (or read-only) works without our indexes.
     }
@@ -190,7 +223,8 @@ class LegacyRename {
 // collation in place): same rows, same ids, same next id; the columns, indexes, triggers and
 // unique constraints another program added come along, and the file's views keep working. All
 // or nothing. False when the table holds what a rebuild cannot carry (it is left as it is).
-bool rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols) {
+bool rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
+                        const std::function<void(double)>& done) {
   const std::optional<OwnAdditions> additions = additionsOf(db, table, cols);
   if (!additions) return false;
   const QStringList present = db.columns(table);
@@ -210,7 +244,38 @@ bool rebuildWithoutCase(Database& db, const QString& table, const QStringList& c
   const QStringList views = readableViews(db);
   const QStringList dependents = indexesAndTriggersOf(db, table);
   db.exec(createTable(fresh, cols, additions->definitions));
-  db.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(fresh, list, table));
+  // Copied in slices of rows, so that the share done can be shown.
+  {
+    constexpr int64_t kSlice = 50000;
+    int64_t total = 0;
+    {
+      Statement st = db.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
+      if (st.step()) total = st.integer(0);
+    }
+    Statement next = db.prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid>=? ORDER BY rowid LIMIT 1 OFFSET %2").arg(table).arg(kSlice));
+    Statement slice = db.prepare(
+        QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 WHERE rowid>=? AND rowid<?").arg(fresh, list, table));
+    Statement rest = db.prepare(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 WHERE rowid>=?").arg(fresh, list, table));
+    int64_t from = std::numeric_limits<int64_t>::min();
+    for (int64_t copied = 0;; copied += kSlice) {
+      if (done) done(total > 0 ? double(copied) / double(total) : 0.0);
+      next.reset();
+      next.bind(1, from);
+      if (!next.step()) {
+        rest.bind(1, from);
+        rest.run();
+        break;
+      }
+      const int64_t end = next.integer(0);
+      next.reset();
+      slice.reset();
+      slice.bind(1, from);
+      slice.bind(2, end);
+      slice.run();
+      from = end;
+    }
+  }
   db.exec(QStringLiteral("DROP TABLE ") + table);
   {
     LegacyRename legacy(db);
@@ -238,6 +303,80 @@ void tellRebuildFailed(const QString& reason) {
                        QStringLiteral("\r\n\r\nEl log sigue funcionando como hasta ahora; se intentará de nuevo "
                                       "al volver a abrir el programa."),
                    platform::vbExclamation);
+}
+
+StartupProgress& startupProgress() {
+  static StartupProgress p;
+  return p;
+}
+
+// From this many rows on, the start-up work is shown (below it takes no noticeable time).
+constexpr int64_t kRowsWorthProgress = 20000;
+
+int64_t rows(Database& db) {
+  try {
+    Statement st = db.prepare(QStringLiteral("SELECT max(rowid) FROM Tabla1"));
+    return st.step() ? st.integer(0) : 0;
+  } catch (const DbError&) {
+    return 0;
+  }
+}
+
+// Shows the share done of the start-up work, also while one long statement runs (the database
+// calls back every so many steps; the display then only repaints, it touches no database).
+class LongWork {
+ public:
+  LongWork(Database& db, bool shown) : db_(db), shown_(shown && startupProgress().begin && startupProgress().step) {
+    if (!shown_) return;
+    startupProgress().begin();
+    sqlite3_progress_handler(db_.handle(), 2000000, &LongWork::tick, this);
+  }
+  ~LongWork() { finish(); }
+  void at(double share) {
+    percent_ = std::clamp(int(share * 100.0), 0, 100);
+    if (shown_) startupProgress().step(percent_);
+  }
+  void finish() {
+    if (!shown_) return;
+    shown_ = false;
+    sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
+    if (startupProgress().end) startupProgress().end();
+  }
+
+ private:
+  static int tick(void* self) {
+    auto* w = static_cast<LongWork*>(self);
+    startupProgress().step(w->percent_);
+    return 0;
+  }
+  Database& db_;
+  bool shown_;
+  int percent_ = 0;
+};
+
+// The share of the file's pages that hold nothing.
+double freeShare(Database& db) {
+  Statement pages = db.prepare(QStringLiteral("PRAGMA page_count"));
+  Statement free = db.prepare(QStringLiteral("PRAGMA freelist_count"));
+  if (!pages.step() || !free.step() || pages.integer(0) <= 0) return 0.0;
+  return double(free.integer(0)) / double(pages.integer(0));
+}
+
+// VACUUM gives rows of a table without its own integer key new row numbers; a table of another
+// program that may rely on them keeps the file as it is.
+bool safeToCompact(Database& db) {
+  QStringList tables;
+  {
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' AND sql NOT LIKE '%WITHOUT ROWID%'"));
+    while (st.step()) tables << st.text(0);
+  }
+  for (const QString& t : tables) {
+    Statement st = db.prepare(QStringLiteral("SELECT count(*), max(upper(type)) FROM pragma_table_info(?) WHERE pk>0"));
+    st.bind(1, t);
+    if (!st.step() || st.integer(0) != 1 || st.text(1) != QLatin1String("INTEGER")) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -273,9 +412,9 @@ void CreateMissingTables(Database& db) {
       {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
   for (const auto& [name, cols] : tables)
     if (!db.hasTable(QLatin1String(name))) db.exec(createTable(QLatin1String(name), *cols));
-  for (const QString& sql : indexStatements()) {
+  for (const IndexStatement& ix : indexStatements()) {
     try {
-      db.exec(sql);
+      db.exec(ix.sql);
     } catch (const DbError& e) {
       // A table of the file lacking a column of our index: it is upgraded later, the index made then.
       if (e.number() != kErrMissingColumn) throw;
@@ -305,6 +444,8 @@ void UpgradeSchema() {
   }
 }
 
+void SetStartupProgress(StartupProgress progress) { startupProgress() = std::move(progress); }
+
 void EnsureSchemaUpToDate() {
   Database& db = Db();  // failure to open goes to the caller
   // Read the tables' metadata, so an older file is upgraded whether it holds rows or not.
@@ -320,19 +461,46 @@ void EnsureSchemaUpToDate() {
   // so "LOG INICIAL" is "Log inicial" and a search for "lu1aa" finds LU1AA. Done once per file.
   const std::pair<const char*, const QStringList*> tables[] = {
       {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
-  QString failure;
+  std::vector<std::pair<QString, const QStringList*>> rebuilds;
   for (const auto& [name, cols] : tables) {
     const QString table = QLatin1String(name);
+    if (db.hasTable(table) && !comparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
+  }
+  dropOutdatedDayIndex(db);
+  const size_t missing = missingIndexes(db).size();
+  if (rebuilds.empty() && missing == 0) return;
+
+  // Long work on a large log: the operator sees the progress line while it runs.
+  LongWork work(db, rows(db) >= kRowsWorthProgress);
+  const double rebuildShare = rebuilds.empty() ? 0.0 : 0.55;
+  QString failure;
+  for (size_t i = 0; i < rebuilds.size(); ++i) {
+    const auto& [table, cols] = rebuilds[i];
+    const double start = rebuildShare * double(i) / double(rebuilds.size());
+    const double width = rebuildShare / double(rebuilds.size());
     try {
-      if (db.hasTable(table) && !comparesWithoutCase(db, table, *cols)) rebuildWithoutCase(db, table, *cols);
+      rebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f); });
     } catch (const DbError& e) {
       // Nothing changed; the file keeps working as it is and the next start tries again. A file
       // that cannot be written at all (read-only) says so when a QSO is stored.
       if (e.number() != kErrReadOnly && failure.isEmpty()) failure = e.message();
     }
   }
+  ensureIndexes(db, [&](double f) { work.at(rebuildShare + (0.9 - rebuildShare) * f); });
+  // The rebuilt table's old pages stay in the file as free space: given back when they are a
+  // good share of it (what the new indexes take is no waste, and compacting for a little would
+  // cost another long wait).
+  if (freeShare(db) >= 0.25 && safeToCompact(db)) {
+    work.at(0.9);
+    try {
+      db.exec(QStringLiteral("VACUUM"));
+    } catch (const DbError&) {
+      // No room for the compacted copy: the file stays larger, nothing else changes.
+    }
+  }
+  work.at(1.0);
+  work.finish();
   if (!failure.isEmpty()) tellRebuildFailed(failure);
-  ensureIndexes(Db());
 }
 
 int64_t AddLogHeaderRow(const QString& logName) {

@@ -1,6 +1,7 @@
 #pragma once
 // The three tables of base0.mdb, their columns in ordinal order, and the schema upgrade.
 #include <QStringList>
+#include <functional>
 
 #include "store/database.h"
 
@@ -22,8 +23,20 @@ void CreateMissingTables(Database& db);
 // creates a table, never shows a message.
 void UpgradeSchema();
 // Start-up check: brings an older file up to date, whether Tabla1 has rows or not; also makes
-// sure our indexes exist. Constant time in the number of rows.
+// sure our indexes exist. Constant time in the number of rows for a file already up to date;
+// the one-time work on an older large file is shown through the start-up progress below, and
+// the space it leaves free is given back when it made the file more than twice as large.
 void EnsureSchemaUpToDate();
+
+// What the window shows while the start-up check works on a large log: `begin` once, `step`
+// with the share done (0 to 100) now and then, also from inside a long statement (it must then
+// only repaint, never touch the database or run the event loop's timers), `end` once.
+struct StartupProgress {
+  std::function<void()> begin;
+  std::function<void(int percent)> step;
+  std::function<void()> end;
+};
+void SetStartupProgress(StartupProgress progress);
 // Appends a LogHeaderRow (only `Nombre Log` set) so an empty log book exists.
 int64_t AddLogHeaderRow(const QString& logName);
 

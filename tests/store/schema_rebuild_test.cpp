@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "common/test_env.h"
 #include "store/database.h"
@@ -210,6 +212,54 @@ TEST_F(SchemaRebuildTest, ALockHeldByAnotherProgramAsksToRetry) {
                                            "Cierre ese programa (o espere a que termine) y pulse Reintentar.");
   EXPECT_EQ(dialogs_.messages[0].style & 0x7, platform::vbRetryCancel);
   other->exec("ROLLBACK");
+}
+
+// An old large file: the work is shown from start to end, and the space the rebuild left free is
+// given back, unless a table of another program could lose its row numbers by it.
+TEST_F(SchemaRebuildTest, ALargeOldFileShowsItsProgressAndGivesTheSpaceBack) {
+  struct Seen {
+    int begins = 0, ends = 0;
+    std::vector<int> steps;
+  };
+  const auto run = [&](const QString& extra, int rows, Seen& seen) {
+    CloseDb();
+    QFile::remove(DatabasePath());
+    makeOldFile(extra);
+    {
+      Database db(DatabasePath());
+      db.exec("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + QString::number(rows) +
+              ") INSERT INTO Tabla1(Modo,Estacion,Fecha,[Nombre Log],Obs) SELECT 'CW','LU'||i,'01/02/2024','L',"
+              "printf('%.400c','x') FROM n; COMMIT;");
+    }
+    SetStartupProgress({[&] { ++seen.begins; }, [&](int p) { seen.steps.push_back(p); }, [&] { ++seen.ends; }});
+    const qint64 before = QFileInfo(DatabasePath()).size();
+    EnsureSchemaUpToDate();
+    SetStartupProgress({});
+    EXPECT_EQ(firstValue(Db(), "SELECT count(*) FROM Tabla1 WHERE [Nombre Log]='l'"), QString::number(rows));
+    return before;
+  };
+  Seen seen;
+  const qint64 before = run("", 30000, seen);
+  EXPECT_EQ(seen.begins, 1);
+  EXPECT_EQ(seen.ends, 1);
+  ASSERT_FALSE(seen.steps.empty());
+  EXPECT_TRUE(std::is_sorted(seen.steps.begin(), seen.steps.end()));
+  EXPECT_EQ(seen.steps.back(), 100);
+  EXPECT_GT(std::count_if(seen.steps.begin(), seen.steps.end(), [](int p) { return p > 0 && p < 55; }), 0);
+  EXPECT_EQ(firstValue(Db(), "PRAGMA freelist_count"), "0");
+  EXPECT_LT(QFileInfo(DatabasePath()).size(), 2 * before);
+
+  // A table of another program with row numbers of its own: the free space stays.
+  Seen kept;
+  run("CREATE TABLE Notas(texto TEXT); INSERT INTO Notas VALUES('a'),('b');", 30000, kept);
+  EXPECT_NE(firstValue(Db(), "PRAGMA freelist_count"), "0");
+  EXPECT_EQ(firstValue(Db(), "SELECT group_concat(rowid || texto) FROM Notas"), "1a,2b");
+
+  // A small file is done at once, without a progress line.
+  Seen small;
+  run("", 100, small);
+  EXPECT_EQ(small.begins, 0);
+  EXPECT_TRUE(small.steps.empty());
 }
 
 }  // namespace
