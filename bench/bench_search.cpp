@@ -66,6 +66,35 @@ void BM_OpenSearchWindow(benchmark::State& state) {
   state.counters["rows"] = double(log.qsosInUse);
 }
 
+// The same on a copy of the log whose book holds one QSO more, stored with id 60,000,000 (as an
+// import from another program can leave): the opening must cost what the number of QSOs costs.
+void BM_OpenSearchWindowFarId(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  const QString copy = QStringLiteral("/tmp/tolvaran-bench/search_far_id_%1.mdb").arg(state.range(0));
+  store::CloseDb();
+  QFile::remove(copy);
+  QFile::copy(log.path, copy);
+  {
+    store::Database db(copy);
+    store::Statement st = db.prepare(QStringLiteral(
+        "INSERT INTO Tabla1([id],[Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[Nombre Log]) "
+        "VALUES (60000000,'CW','20m','LU1ABC','LU9FAR','01/01/2020','10:00',?)"));
+    st.bind(1, log.bookInUse);
+    st.run();
+  }
+  QFile::remove(platform::ProgramFile(QStringLiteral("base0.mdb")));
+  QFile::link(copy, platform::ProgramFile(QStringLiteral("base0.mdb")));
+  for (auto _ : state) {
+    OpenSearchWindow();
+    drawList(platform::SingleForm<Form6>());
+    state.PauseTiming();
+    if (platform::SingleForm<Form6>().ResultCount() != log.qsosInUse + 1) state.SkipWithError("wrong row count");
+    closeSearchWindow();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(log.qsosInUse + 1);
+}
+
 void runSearch(benchmark::State& state, void (*setFilter)(Form6&)) {
   useLog(state.range(0), true);
   OpenSearchWindow();
@@ -118,6 +147,7 @@ void BM_Backup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenSearchWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenSearchWindowFarId)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SearchCallPattern)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchRemarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCallAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "search_export/result_model.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace search_export {
@@ -39,6 +40,8 @@ void ResultListModel::setRows(std::vector<SearchResultRow> rows, unsigned greenC
   allValid_ = false;
   reader_ = nullptr;
   green_ = greenColumns;
+  missingSeen_ = false;
+  sorted_.reset();
   endResetModel();
 }
 
@@ -50,7 +53,45 @@ void ResultListModel::setIds(std::vector<int64_t> ids, RowReader reader, unsigne
   allValid_ = false;
   reader_ = std::move(reader);
   green_ = greenColumns;
+  missingSeen_ = false;
+  sorted_.reset();
   endResetModel();
+}
+
+void ResultListModel::watch(const FileStamp& taken, std::function<FileStamp()> stamp, std::function<void()> refill) {
+  watch_ = {taken, std::move(stamp), std::move(refill)};
+  missingSeen_ = false;
+}
+
+bool ResultListModel::fileChanged() const {
+  if (!watch_.stamp || !watch_.refill) return false;
+  const FileStamp now = watch_.stamp();
+  // A QSO gone after a write of this connection (none reported it) counts too; without any
+  // write the list is as found, and a row that is not there shows empty.
+  return watch_.taken.othersChanged(now) || (missingSeen_ && watch_.taken.anyChange(now));
+}
+
+bool ResultListModel::refreshIfChanged() {
+  refreshQueued_ = false;
+  if (refilling_) return false;
+  bool changed = false;
+  try {
+    changed = fileChanged();
+  } catch (const std::exception&) {
+    return false;  // a file that cannot be read now: the next read tries again
+  }
+  if (!changed) return false;
+  const auto sorted = sorted_;
+  refilling_ = true;
+  try {
+    watch_.refill();
+  } catch (...) {
+    refilling_ = false;
+    throw;
+  }
+  refilling_ = false;
+  if (sorted) sortByColumn(sorted->first, sorted->second);
+  return true;
 }
 
 void ResultListModel::readPositions(size_t from, size_t to) const {
@@ -61,7 +102,28 @@ void ResultListModel::readPositions(size_t from, size_t to) const {
   // In id order the table is read front to back.
   std::sort(missing.begin(), missing.end());
   std::vector<SearchResultRow> rows = reader_(missing);
-  for (SearchResultRow& r : rows) read_.insert_or_assign(r.id, std::move(r));
+  for (SearchResultRow& r : rows) {
+    if (r.missing) missingSeen_ = true;
+    read_.insert_or_assign(r.id, std::move(r));
+  }
+  // Noticed while the list draws: it is found again right after, not in the middle of a paint.
+  if (!refreshQueued_ && !refilling_) {
+    bool changed = false;
+    try {
+      changed = fileChanged();
+    } catch (const std::exception&) {
+    }
+    if (changed) {
+      refreshQueued_ = true;
+      auto* self = const_cast<ResultListModel*>(this);
+      QTimer::singleShot(0, self, [self] {
+        try {
+          self->refreshIfChanged();
+        } catch (const std::exception&) {
+        }
+      });
+    }
+  }
 }
 
 const SearchResultRow& ResultListModel::row(int i) const {
@@ -77,7 +139,8 @@ const SearchResultRow& ResultListModel::row(int i) const {
   return it->second;
 }
 
-const std::vector<SearchResultRow>& ResultListModel::rows() const {
+const std::vector<SearchResultRow>& ResultListModel::rows() {
+  refreshIfChanged();
   if (!allValid_) {
     readPositions(0, ids_.size());
     all_.clear();
@@ -109,6 +172,9 @@ void ResultListModel::removeRowAt(int i) {
 }
 
 void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
+  sorted_ = std::make_pair(column, order);
+  // A list found again is sorted this way by the refresh itself.
+  if (!refilling_ && refreshIfChanged()) return;
   readPositions(0, ids_.size());
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.

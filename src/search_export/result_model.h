@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +29,21 @@ class ResultListModel : public QAbstractTableModel {
   // Replaces every row by the rows of these ids in this order, read through `reader` when shown.
   void setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns);
   int count() const { return int(ids_.size()); }
-  // Every row in list order; rows not read yet are read now.
-  const std::vector<SearchResultRow>& rows() const;
+  int64_t idAt(int i) const { return ids_[size_t(i)]; }
+
+  // Watches the file the rows came from: `taken` is its stamp from before they were found,
+  // `stamp` reads it now, and `refill` finds the list again (calling setIds or setRows, then
+  // watch). Rows are read only while the file is as the list found it: when another program
+  // wrote to it, or a QSO of the list is gone, the list is found again before rows are read
+  // for an export or a sort, and right after a page read that noticed it.
+  void watch(const FileStamp& taken, std::function<FileStamp()> stamp, std::function<void()> refill);
+  // Finds the list again when the file changed as above; true when it did. The order of the last
+  // header click is kept.
+  bool refreshIfChanged();
+
+  // Every row in list order; rows not read yet are read now (after a refresh when the file
+  // changed).
+  const std::vector<SearchResultRow>& rows();
   // One row, read with its page when not read yet.
   const SearchResultRow& row(int i) const;
   // Position of the row whose ID is `id`, or -1.
@@ -46,6 +60,18 @@ class ResultListModel : public QAbstractTableModel {
 
  private:
   void readPositions(size_t from, size_t to) const;
+  bool fileChanged() const;
+
+  struct Watch {
+    FileStamp taken;
+    std::function<FileStamp()> stamp;
+    std::function<void()> refill;
+  };
+  Watch watch_;
+  mutable bool missingSeen_ = false;     // a page read did not find a QSO of the list
+  mutable bool refreshQueued_ = false;
+  bool refilling_ = false;
+  std::optional<std::pair<int, Qt::SortOrder>> sorted_;  // the last header click since the list was found
 
   std::vector<int64_t> ids_;                                     // list order
   mutable std::unordered_map<int64_t, SearchResultRow> read_;  // rows read so far, by id

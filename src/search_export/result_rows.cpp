@@ -124,34 +124,45 @@ std::pair<int64_t, int64_t> fileState(store::Database& db) {
 }
 
 bool ranksValid(store::Database& db, const QString& logName, const DateRanks* r) {
-  return r && r->handle == db.handle() && r->logName == logName && !r->byId.empty() &&
+  return r && r->handle == db.handle() && r->logName == logName && !r->empty() &&
          fileState(db) == std::pair<int64_t, int64_t>(r->changes, r->version);
 }
 
-// The ranks from the book's ids in date order (oldest first when !newestFirst); none when the
-// ids are too sparse for a table by id.
+// The ranks from the book's ids in date order (oldest first when !newestFirst).
 void takeRanks(store::Database& db, const QString& logName, const std::vector<int64_t>& ids, bool newestFirst,
                std::pair<int64_t, int64_t> state, DateRanks& r) {
   r = DateRanks{};
-  int64_t top = -1;
-  for (int64_t id : ids) {
-    if (id < 0) return;
-    top = std::max(top, id);
-  }
-  if (top < 0 || top >= int64_t(64) * 1024 * 1024) return;
-  r.byId.assign(size_t(top) + 1, 0);
   const size_t n = ids.size();
-  for (size_t i = 0; i < n; ++i) r.byId[size_t(ids[i])] = uint32_t(newestFirst ? n - i : i + 1);
+  if (n == 0) return;
+  // The table covers ids below a few times the number of QSOs: one far id (60,000,000, say)
+  // costs one entry of `far`, not a table up to it.
+  int64_t top = -1;
+  for (int64_t id : ids) top = std::max(top, id);
+  const int64_t limit = std::min<int64_t>(top + 1, int64_t(4) * int64_t(n) + 65536);
+  r.byId.assign(size_t(std::max<int64_t>(limit, 0)), 0);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t id = ids[i];
+    const uint32_t place = uint32_t(newestFirst ? n - i : i + 1);
+    if (id >= 0 && id < limit) r.byId[size_t(id)] = place;
+    else r.far.emplace_back(id, place);
+  }
+  std::sort(r.far.begin(), r.far.end());
+  r.far.shrink_to_fit();
   r.handle = db.handle();
   r.logName = logName;
   r.changes = state.first;
   r.version = state.second;
 }
 
-// Puts ids of the book in its date order, oldest first.
+// Puts ids of the book in its date order, oldest first: each place looked up once, then the
+// places sorted with the position of their id in the low bits.
 void sortByRank(std::vector<int64_t>& ids, const DateRanks& r) {
-  const auto rank = [&r](int64_t id) { return id >= 0 && size_t(id) < r.byId.size() ? r.byId[size_t(id)] : 0u; };
-  std::sort(ids.begin(), ids.end(), [&rank](int64_t a, int64_t b) { return rank(a) < rank(b); });
+  std::vector<uint64_t> keys(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) keys[i] = uint64_t(r.rank(ids[i])) << 32 | uint64_t(i);
+  std::sort(keys.begin(), keys.end());
+  std::vector<int64_t> out(ids.size());
+  for (size_t i = 0; i < keys.size(); ++i) out[i] = ids[size_t(keys[i] & 0xFFFFFFFFu)];
+  ids = std::move(out);
 }
 
 std::vector<int64_t> readIds(store::Database& db, const SqlQuery& q) {
@@ -163,6 +174,18 @@ std::vector<int64_t> readIds(store::Database& db, const SqlQuery& q) {
 
 }  // namespace
 
+uint32_t DateRanks::rank(int64_t id) const {
+  if (id >= 0 && size_t(id) < byId.size()) return byId[size_t(id)];
+  if (far.empty()) return 0;
+  const auto it = std::lower_bound(far.begin(), far.end(), std::pair<int64_t, uint32_t>(id, 0));
+  return it != far.end() && it->first == id ? it->second : 0;
+}
+
+FileStamp ReadFileStamp(store::Database& db) {
+  const auto state = fileState(db);
+  return {db.serial(), state.second, state.first};
+}
+
 std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName, DateRanks* ranks) {
   const auto state = ranks ? fileState(db) : std::pair<int64_t, int64_t>();
   std::vector<int64_t> ids = readIds(db, BuildDateOrderIdsQuery(logName, true));
@@ -170,7 +193,8 @@ std::vector<int64_t> LoadOpeningIds(store::Database& db, const QString& logName,
   return ids;
 }
 
-std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vector<int64_t>& ids, LdaCell lda) {
+std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vector<int64_t>& ids, LdaCell lda,
+                                           const std::optional<QString>& logName) {
   std::vector<SearchResultRow> out(ids.size());
   std::unordered_map<int64_t, size_t> at;
   at.reserve(ids.size());
@@ -181,8 +205,11 @@ std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vecto
     QString sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [id] IN (?").arg(ResultColumnsSql());
     for (size_t i = 1; i < n; ++i) sql += QStringLiteral(",?");
     sql += QLatin1Char(')');
+    // A QSO moved to another book, or no longer a QSO, is not one of the list's.
+    if (logName) sql += QStringLiteral(" AND [Nombre Log]=? AND [Modo]<>''");
     store::Statement st = db.prepare(sql);
     for (size_t i = 0; i < n; ++i) st.bind(int(i) + 1, ids[from + i]);
+    if (logName) st.bind(int(n) + 1, *logName);
     while (st.step()) {
       SearchResultRow r = RowFromStatement(st, lda);
       if (const auto it = at.find(r.id); it != at.end()) out[it->second] = std::move(r);
@@ -194,6 +221,7 @@ std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vecto
       cells[kColIndice] = kNombre1;
       cells[kColId] = QString::number(ids[i]);
       out[i] = SearchResultRow::FromCells(ids[i], cells);
+      out[i].missing = true;
     }
   }
   return out;
@@ -220,15 +248,6 @@ std::vector<int64_t> SearchIds(store::Database& db, const SearchFilter& f, DateR
     DateRanks fresh;
     DateRanks& r = ranks ? *ranks : fresh;
     takeRanks(db, f.logName, order, false, state, r);
-    if (r.byId.empty()) {
-      // Ids too sparse for a table by id: the matches as the date order meets them.
-      std::sort(ids.begin(), ids.end());
-      std::vector<int64_t> out;
-      out.reserve(ids.size());
-      for (int64_t id : order)
-        if (std::binary_search(ids.begin(), ids.end(), id)) out.push_back(id);
-      return out;
-    }
     sortByRank(ids, r);
     return ids;
   }

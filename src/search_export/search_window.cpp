@@ -393,15 +393,34 @@ unsigned openingGreen() {
 
 void Form6::FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement) {
   model_->setRows(std::move(rows), openingGreen());
+  model_->watch({}, {}, {});
   showOpening(statement);
 }
 
-void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement, DateRanks ranks) {
+void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& logName, DateRanks ranks, const FileStamp& taken) {
   ranks_ = std::move(ranks);
-  model_->setIds(
-      std::move(ids), [](const std::vector<int64_t>& some) { return ReadRowsByIds(store::Db(), some, LdaCell::Trimmed); },
-      openingGreen());
-  showOpening(statement);
+  ResultListing listing;
+  listing.filter.logName = logName;
+  listing.green = openingGreen();
+  model_->setIds(std::move(ids), ListingRowReader(listing), listing.green);
+  watchList(listing, taken);
+  showOpening(BuildOpeningQuery(logName).sql);
+}
+
+void Form6::watchList(const ResultListing& listing, const FileStamp& taken) {
+  model_->watch(
+      taken, [] { return ReadFileStamp(store::Db()); }, [this, listing] { refillList(listing); });
+}
+
+void Form6::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Back from another program, which may have changed the file: the list shows the QSOs as they are.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    try {
+      model_->refreshIfChanged();
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void Form6::showOpening(const QString& statement) {
@@ -439,7 +458,9 @@ void OpenSearchWindow() {
   progress(QStringLiteral("Cargando ..."));
   std::vector<int64_t> ids;
   DateRanks ranks;
+  FileStamp taken;
   try {
+    taken = ReadFileStamp(store::Db());
     ids = LoadOpeningIds(store::Db(), logName, &ranks);
   } catch (const std::exception& e) {
     progress({});
@@ -456,7 +477,7 @@ void OpenSearchWindow() {
   Form6& form = platform::SingleForm<Form6>();
   if (QWidget* owner = link.ownerWindow ? link.ownerWindow() : nullptr; owner && form.parentWidget() != owner)
     form.setParent(owner, form.windowFlags());
-  form.FillFromOpeningIds(std::move(ids), BuildOpeningQuery(logName).sql, std::move(ranks));
+  form.FillFromOpeningIds(std::move(ids), logName, std::move(ranks), taken);
   progress({});
   form.ShowModal();
 }

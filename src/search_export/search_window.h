@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search_export/result_listing.h"
 #include "search_export/result_model.h"
 #include "search_export/search_query.h"
 
@@ -27,9 +28,10 @@ class Form6 : public QWidget {
 
   // Fills the list with the opening's rows (every QSO of the log book, newest first).
   void FillFromOpening(std::vector<SearchResultRow> rows, const QString& statement);
-  // The same from the rows' ids, newest first: the list reads each row as it shows it.
-  // `ranks` (the book's date order taken with the ids) spare the searches that follow reading it.
-  void FillFromOpeningIds(std::vector<int64_t> ids, const QString& statement, DateRanks ranks = {});
+  // The same from the rows' ids of the book `logName`, newest first: the list reads each row as it
+  // shows it. `ranks` (the book's date order taken with the ids) spare the searches that follow
+  // reading it; `taken` is the file's stamp from before the ids were read.
+  void FillFromOpeningIds(std::vector<int64_t> ids, const QString& logName, DateRanks ranks, const FileStamp& taken);
   // Shows the window modal over the main window, centred on the screen.
   void ShowModal();
   // The filters as the panel holds them, for the log book in use.
@@ -81,6 +83,7 @@ class Form6 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +95,9 @@ class Form6 : public QWidget {
   void Label6_Change();
   void checkDateBox(QLineEdit* box);
   void showOpening(const QString& statement);
+  // Finds the list again when another program changed the file (see ResultListModel::watch).
+  void watchList(const ResultListing& listing, const FileStamp& taken);
+  void refillList(const ResultListing& listing);
 
   ResultListModel* model_;
   DateRanks ranks_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "platform/dialogs.h"
@@ -67,16 +68,15 @@ void Form6::Command3_Click() {
   Label13->setText(QStringLiteral("Buscando ..."));
   Label13->show();
   ListView2->hide();
-  const SearchFilter filter = CurrentFilter();
-  unsigned green = 0;
-  for (int c = kColId; c <= kColSatelite; ++c) green |= 1u << c;
-  SearchOutcome outcome;
-  std::vector<int64_t> ids;
-  // Without per-record tests only the ids are found; the list reads each row as it shows it.
-  const bool lazy = !HasRecordTests(filter);
+  ResultListing listing;
+  listing.opening = false;
+  listing.filter = CurrentFilter();
+  for (int c = kColId; c <= kColSatelite; ++c) listing.green |= 1u << c;
+  SearchOutcome::Status status = SearchOutcome::Ok;
+  FileStamp taken;
   try {
-    if (lazy) ids = SearchIds(store::Db(), filter, &ranks_);
-    else outcome = RunSearch(store::Db(), filter, &provinceThroughLink);
+    taken = ReadFileStamp(store::Db());
+    status = FillResultList(*model_, store::Db(), listing, ranks_, &provinceThroughLink);
   } catch (const std::exception& e) {
     Label13->hide();
     ListView2->show();
@@ -85,23 +85,18 @@ void Form6::Command3_Click() {
                      platform::vbCritical);
     return;
   }
-  if (outcome.status != SearchOutcome::Ok) {
+  if (status != SearchOutcome::Ok) {
     // The list stays hidden and empty and the count stays "?" until the next search.
-    model_->setRows({}, 0);
-    QLineEdit* box = outcome.status == SearchOutcome::BadFrom ? Text1 : Text2;
+    model_->watch({}, {}, {});
+    QLineEdit* box = status == SearchOutcome::BadFrom ? Text1 : Text2;
     platform::MsgBox(box->text() + QStringLiteral("\r\nformato de fecha no válido!"), platform::vbExclamation);
     box->setFocus();
     return;
   }
-  if (lazy)
-    model_->setIds(
-        std::move(ids), [](const std::vector<int64_t>& some) { return ReadRowsByIds(store::Db(), some, LdaCell::Number); },
-        green);
-  else
-    model_->setRows(std::move(outcome.rows), green);
+  watchList(listing, taken);
   Label13->hide();
   setCountCaption(QString::number(ResultCount()));
-  Label7->setText(BuildSearchQuery(filter).sql);
+  Label7->setText(BuildSearchQuery(listing.filter).sql);
   ListView2->show();
 }
 
@@ -119,6 +114,11 @@ void Form6::ListView2_ColumnClick(int position) {
 }
 
 void Form6::ListView2_DblClick() {
+  // A QSO changed by another program opens as it is now (or not at all when it is gone).
+  try {
+    model_->refreshIfChanged();
+  } catch (const std::exception&) {
+  }
   const QModelIndex current = ListView2->currentIndex();
   if (!current.isValid() || current.row() >= ResultCount()) return;  // nothing selected: nothing to open
   const MainWindowLink& link = MainLink();
@@ -150,6 +150,28 @@ void Form6::RefreshSearchRow(int64_t id) {
   Label13->hide();
   ListView2->show();
   setCountCaption(QString::number(ResultCount()));
+}
+
+void Form6::refillList(const ResultListing& listing) {
+  // The QSO the operator stands on, and the scroll position, stay where they were.
+  const QModelIndex current = ListView2->currentIndex();
+  const int64_t currentId = current.isValid() && current.row() < ResultCount() ? model_->idAt(current.row()) : -1;
+  const int currentColumn = current.isValid() ? current.column() : 0;
+  const int scroll = ListView2->verticalScrollBar()->value();
+  FileStamp taken;
+  try {
+    taken = ReadFileStamp(store::Db());
+    FillResultList(*model_, store::Db(), listing, ranks_, &provinceThroughLink);
+  } catch (const std::exception&) {
+    return;  // the list stays as it was; the next read tries again
+  }
+  watchList(listing, taken);
+  setCountCaption(QString::number(ResultCount()));
+  if (currentId >= 0) {
+    const int at = model_->findId(currentId);
+    if (at >= 0) ListView2->setCurrentIndex(model_->index(at, currentColumn));
+  }
+  ListView2->verticalScrollBar()->setValue(scroll);
 }
 
 void RefreshSearchRow(int64_t id) {

@@ -1,6 +1,8 @@
 // The result list read a page at a time shows exactly the rows of the list read in one go.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "search_export/log_fixture.h"
 #include "search_export/result_model.h"
 #include "search_export/result_rows.h"
@@ -141,5 +143,53 @@ TEST(ResultListSort, OrdersAsTheCaseBlindComparison) {
     model.setRows(rows, 0);
     model.sortByColumn(kColEstacion, order);
     EXPECT_EQ(Ids(model.rows()), Ids(expected)) << order;
+  }
+}
+
+// The date order kept for the searches holds one entry per QSO whatever the ids are: one far id,
+// ids spread over the whole range, negative ids. The searches order their matches as the full
+// search does with every layout.
+TEST(DateRanksLayout, SizeFollowsTheRowsAndTheOrderHolds) {
+  struct Layout {
+    const char* name;
+    std::function<int64_t(int)> id;  // id of the i-th QSO
+  } layouts[] = {
+      {"dense", [](int i) { return int64_t(i) + 2; }},
+      {"one far id", [](int i) { return i == 350 ? int64_t(60000000) : int64_t(i) + 2; }},
+      {"two far ids at the ends", [](int i) { return i == 0 ? int64_t(9000000000000000000) : i == 1 ? int64_t(-5) : int64_t(i) + 2; }},
+      {"spread", [](int i) { return int64_t(i) * 100003 + 7; }},
+      {"mostly far", [](int i) { return i % 10 ? int64_t(i) * 1000003 : int64_t(i) + 2; }},
+  };
+  constexpr int kQsos = 700;
+  for (const Layout& layout : layouts) {
+    setest::LogFixture log;
+    log.add({{"Nombre Log", "Log inicial"}});
+    log.db().exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < kQsos; ++i) {
+      setest::Qso q = MakeQso(QStringLiteral("%1%2X").arg(i % 2 ? "LU" : "EA").arg(i % 37),
+                              QStringLiteral("%1/%2/2024").arg(1 + i * 7 % 28, 2, 10, QChar('0')).arg(1 + i % 12),
+                              QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')),
+                              {{"Obs", i % 5 ? QStringLiteral("tnx") : QStringLiteral("QSL")},
+                               {"Nombre Log", i % 10 == 9 ? "Otro log" : "Log inicial"}});
+      q.insert("id", QString::number(layout.id(i)));
+      log.add(q);
+    }
+    log.db().exec(QStringLiteral("COMMIT"));
+    DateRanks ranks;
+    const std::vector<int64_t> opening = LoadOpeningIds(log.db(), "Log inicial", &ranks);
+    ASSERT_EQ(opening.size(), size_t(kQsos - kQsos / 10)) << layout.name;
+    EXPECT_FALSE(ranks.empty()) << layout.name;
+    // At most a table of 4 entries per QSO plus 64 Ki ids, and 16 bytes per id beyond it.
+    EXPECT_LE(ranks.bytes(), size_t(kQsos) * 32 + 65536 * 4) << layout.name;
+    for (const char* station : {"", "LU1*", "*1*"}) {
+      for (const char* remarks : {"", "QSL"}) {
+        SearchFilter f;
+        f.logName = "Log inicial";
+        f.station = station;
+        f.remarks = remarks;
+        EXPECT_EQ(SearchIds(log.db(), f, &ranks), Ids(RunSearch(log.db(), f, nullptr).rows))
+            << layout.name << " " << station << " " << remarks;
+      }
+    }
   }
 }
