@@ -136,6 +136,19 @@ void BM_ReadLengthsPastTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLengthsPastTheEnd)->Unit(benchmark::kMillisecond);
 
+// 1.8 MB of "<Fn:1>x" with 160,000 distinct field names: each new name is found by hash.
+void BM_ReadManyFieldNames(benchmark::State& state) {
+  QByteArray bytes;
+  for (int i = 0; i < 160000; ++i) bytes += "<F" + QByteArray::number(i) + ":1>x";
+  bytes += "<CALL:4>K1AB<EOR>";
+  for (auto _ : state) {
+    const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(bytes);
+    benchmark::DoNotOptimize(doc.names.size());
+  }
+  state.SetBytesProcessed(int64_t(bytes.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_ReadManyFieldNames)->Unit(benchmark::kMillisecond);
+
 // The reader and the record parser together: every record turned into the values of a staging row.
 void BM_ReadAndParseRecords(benchmark::State& state) {
   const QByteArray& bytes = adifFile();

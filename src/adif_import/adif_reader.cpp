@@ -104,17 +104,19 @@ inline bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Where a value of `len` characters starting at `start` ends, or -1 when it runs past `n`.
-// Also finds where `len` UTF-8 bytes end (-1 when that cuts a character or runs past `n`).
-// Walks `len` characters: for short values only.
+// Also finds where `len` UTF-8 bytes end (-1 when that cuts a character or runs past `n`), and the
+// first "<" on the way (-1 when none). Walks `len` characters: for short values only.
 void valueEnds(const char16_t* d, qsizetype n, qsizetype start, qint64 len, qsizetype* charEnd,
-               qsizetype* byteEnd) {
+               qsizetype* byteEnd, qsizetype* firstLt) {
   *charEnd = -1;
   *byteEnd = -1;
+  *firstLt = -1;
   qsizetype i = start;
   qint64 chars = 0, bytes = 0;
   while (chars < len || bytes < len) {
     if (i >= n) return;
     const char16_t c = d[i];
+    if (c == u'<' && *firstLt < 0) *firstLt = i;
     int units = 1, b;
     if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(d[i + 1])) {
       units = 2;
@@ -406,6 +408,7 @@ class Reader {
     if (d_[e] == u'\n' && e > 0 && d_[e - 1] == u'\r') return false;
     return isSpace(d_[e]) || isMarkerAt(d_, n_, e);
   }
+  bool holdsLt(qsizetype from, qsizetype to) const { return QStringView(d_ + from, to - from).contains(u'<'); }
   void startRecord(qsizetype at) {
     current_ = AdifRecord();
     current_.first = qsizetype(doc_.fields.size());
@@ -500,9 +503,9 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
   const qsizetype start = spec.valueStart;
   const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
   (void)lt;
-  qsizetype charEnd, byteEnd;
+  qsizetype charEnd, byteEnd, firstLt = -2;  // -2: not looked for
   if (len <= kWalkedLength)
-    valueEnds(d_, n_, start, len, &charEnd, &byteEnd);
+    valueEnds(d_, n_, start, len, &charEnd, &byteEnd, &firstLt);
   else
     lengths_.ends(start, len, &charEnd, &byteEnd);
 
@@ -526,7 +529,7 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
   qsizetype cutAt = -1;
   if (end >= 0) {
     // A reading that ends well may still have swallowed a specifier or an <EOR>.
-    if (QStringView(d_ + start, end - start).contains(u'<')) {
+    if (firstLt == -2 ? holdsLt(start, end) : firstLt >= 0 && firstLt < end) {
       const qsizetype m = markers_.next(start);
       if (m < end && cutBeatsWhole(start, end, m)) cutAt = m;
     }
@@ -554,8 +557,7 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
     // A length that falls short leaves text before the next specifier: kept, but not silently.
     qsizetype q = end;
     while (q < n_ && isSpace(d_[q])) ++q;
-    Specifier next;
-    if (q < n_ && !(d_[q] == u'<' && readSpecifier(d_, n_, q, &next))) {
+    if (q < n_ && d_[q] != u'<') {
       current_.shortLength = true;
       noteField(&current_.shortName, nameId);
     }

@@ -9,7 +9,7 @@ inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' |
 
 // Parses a length text; -1 when it is not a plain non-negative number that fits.
 inline qint64 parseLength(QStringView s) {
-  s = s.trimmed();
+  if (!s.isEmpty() && (s.front() == u' ' || s.back() == u' ')) s = s.trimmed();
   if (s.isEmpty() || s.size() > 9) return -1;
   qint64 v = 0;
   for (QChar c : s) {
@@ -34,14 +34,21 @@ inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifie
   // Name: up to ":" or ">"; anything else ends the attempt (free text holding "<").
   qsizetype i = lt + 1;
   const qsizetype limit = std::min(n, lt + kMaxSpecifier);
-  while (i < limit && d[i] != u':' && d[i] != u'>' && d[i] != u'<') ++i;
+  bool blank = false;
+  for (; i < limit; ++i) {
+    const char16_t c = d[i];
+    if (c == u':' || c == u'>' || c == u'<') break;
+    blank |= c <= u' ';
+  }
   if (i >= limit || d[i] == u'<') return false;
   qsizetype a = lt + 1, b = i;
-  while (a < b && d[a] == u' ') ++a;
-  while (b > a && d[b - 1] == u' ') --b;
+  if (blank) {
+    while (a < b && d[a] == u' ') ++a;
+    while (b > a && d[b - 1] == u' ') --b;
+    for (qsizetype k = a; k < b; ++k)
+      if (d[k] <= u' ') return false;  // words of free text, not a name
+  }
   if (a == b) return false;
-  for (qsizetype k = a; k < b; ++k)
-    if (isSpace(d[k])) return false;  // words of free text, not a name
   s->nameStart = a;
   s->nameEnd = b;
   if (d[i] == u'>') {
@@ -65,8 +72,16 @@ inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifie
   return true;
 }
 
-inline bool nameIs(const char16_t* d, const Specifier& s, const char16_t* name) {
-  return QStringView(d + s.nameStart, s.nameEnd - s.nameStart).compare(QStringView(name), Qt::CaseInsensitive) == 0;
+// Whether the specifier's name is `upperName` (ASCII upper case), in any letter case.
+inline bool nameIs(const char16_t* d, const Specifier& s, const char16_t* upperName) {
+  qsizetype i = s.nameStart;
+  for (; *upperName; ++upperName, ++i) {
+    if (i >= s.nameEnd) return false;
+    char16_t c = d[i];
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    if (c != *upperName) return false;
+  }
+  return i == s.nameEnd;
 }
 
 enum class MarkerKind : unsigned char { None, Field, Eor, Eoh };

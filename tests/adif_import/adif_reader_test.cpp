@@ -212,3 +212,34 @@ TEST(AdifReader, ManyRecordsHaveNoLimit) {
   EXPECT_EQ(doc.records.size(), 100000u);
   EXPECT_EQ(doc.qsoCount(), 100000);
 }
+
+TEST(AdifReader, ManyDistinctFieldNames) {
+  // 160,000 names, each once, and the same names again in lower case: one name each.
+  QByteArray text;
+  for (int i = 0; i < 160000; ++i) text += "<F" + QByteArray::number(i) + ":1>x";
+  for (int i = 0; i < 1000; ++i) text += "<f" + QByteArray::number(i) + ":1>y";
+  text += "<CALL:4>K1AB<EOR>";
+  const AdifDocument doc = ReadAdifBytes(text);
+  ASSERT_EQ(doc.records.size(), 1u);
+  EXPECT_EQ(doc.names.size(), 160001);
+  EXPECT_EQ(doc.records[0].count, 161001);
+  EXPECT_EQ(doc.name(doc.fields[160000]), "F0");
+}
+
+TEST(AdifReader, ReadingStopsWhenAsked) {
+  QByteArray text;
+  for (int i = 0; i < 20000; ++i) text += "<CALL:4>K1AB<QSO_DATE:8>20240101<EOR>\n";
+  std::vector<qsizetype> asked;
+  const AdifDocument whole = ReadAdifBytes(text, [&](qsizetype done, qsizetype total) {
+    asked.push_back(done);
+    EXPECT_EQ(total, text.size());
+    return false;
+  });
+  EXPECT_FALSE(whole.cancelled);
+  EXPECT_EQ(whole.records.size(), 20000u);
+  EXPECT_GE(asked.size(), 10u);  // asked as the reading goes, not once at the end
+  const AdifDocument stopped = ReadAdifBytes(text, [](qsizetype, qsizetype) { return true; });
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_LT(stopped.records.size(), 20000u);
+  EXPECT_EQ(stopped.fields.size(), stopped.records.size() * 2);  // no half record left
+}
