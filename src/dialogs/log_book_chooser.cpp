@@ -83,12 +83,15 @@ void ShowLogBookChooser() {
 }
 
 void NewLogBook() {
+  // A refused name comes back in the box, to be corrected rather than typed again.
+  QString refused;
   for (;;) {
-    QString name = platform::InputBox(QStringLiteral("Ingrese el nombre del nuevo Log"));
+    QString name = platform::InputBox(QStringLiteral("Ingrese el nombre del nuevo Log"), {}, refused);
     if (name.isEmpty()) return;
     name.remove(u'\'');
     // A name of apostrophes alone is no name.
     if (name.isEmpty()) return;
+    refused = name;
     if (RefuseUnstorableName(name)) continue;
     try {
       if (LogBookNameTaken(name)) {

@@ -63,25 +63,27 @@ void showModal(dialogs::Form2& d) {
 
 }  // namespace
 
-bool SaveConfig() {
+bool SaveConfig(QString* why) {
+  const auto refuse = [why](const QString& message) {
+    if (why)
+      *why = message;
+    else
+      platform::MsgBox(message, platform::vbCritical);
+    return false;
+  };
   State& st = MainState();
   if (st.CurrentLogName.isEmpty()) {
     try {
       store::AddLogHeaderRow(kDefaultLogName);
     } catch (const store::DbError& e) {
-      platform::MsgBox(QStringLiteral("No se pudo crear el log \"") + kDefaultLogName + QStringLiteral("\":\r\n\r\n") +
-                           e.message(),
-                       platform::vbCritical);
-      return false;
+      return refuse(QStringLiteral("No se pudo crear el log \"") + kDefaultLogName + QStringLiteral("\":\r\n\r\n") +
+                    e.message());
     }
     st.CurrentLogName = kDefaultLogName;
   }
   const store::Settings s = currentSettings();
   QString error;
-  if (!store::SaveConfigFile(configPath(), s, &error)) {
-    platform::MsgBox(error, platform::vbCritical);
-    return false;
-  }
+  if (!store::SaveConfigFile(configPath(), s, &error)) return refuse(error);
   held() = s;
   st.SettingsLoaded = true;
   MainForm().Label8->setText(s.gridLoca);

@@ -84,6 +84,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
     f.Label9->show();
     f.ProgressBar1->show();
     bool upgraded = false;
+    QString failure;
     for (;;) {
       try {
         const QString name = s.CurrentLogName;
@@ -112,15 +113,16 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
           store::ForgetQsoCounts();
           continue;
         }
-        platform::MsgBox(QStringLiteral("No se pudo leer el log \"") + s.CurrentLogName + QStringLiteral("\":") +
-                             QStringLiteral("\r\n\r\n") + e.message(),
-                         platform::vbCritical);
+        failure = QStringLiteral("No se pudo leer el log \"") + s.CurrentLogName + QStringLiteral("\":") +
+                  QStringLiteral("\r\n\r\n") + e.message();
       }
       break;
     }
     f.ListView2->show();
     f.ProgressBar1->hide();
     f.Label9->hide();
+    // Told over the list as it is, not over a blank one.
+    if (!failure.isEmpty()) platform::MsgBox(failure, platform::vbCritical);
     if (!g.pending) break;
     firstRow = *g.pending;
     g.pending.reset();

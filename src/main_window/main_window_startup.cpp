@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
 
@@ -45,6 +46,7 @@ void fillCombo(QComboBox* combo, const QStringList& items, const QString& text) 
 }
 
 const QString kExitQuestion = QStringLiteral("Sale de Rev Ureve Dorudiz?");
+constexpr int kStartRetryMs = 100;
 
 }  // namespace
 
@@ -145,7 +147,10 @@ void Form1::Form_Load() {
     store::EnsureQsoCountTable();
   } catch (const store::DbError& e) {
     // Without its database the program can store nothing: one clear message, then it ends,
-    // rather than a message at every later step. The file is left as it is.
+    // rather than a message at every later step. The file is left as it is. Nothing of the start
+    // runs while the message is up: its timers stop, and the program is already ending.
+    for (QTimer* timer : findChildren<QTimer*>()) timer->stop();
+    s.Ending = true;
     platform::MsgBox(QStringLiteral("No se pudo abrir la base de datos ") + store::DatabasePath() +
                          QStringLiteral("\r\n\r\n") + e.message() +
                          QStringLiteral("\r\n\r\nEl programa se cerrará sin modificar el archivo."),
@@ -159,6 +164,11 @@ void Form1::Timer2_Timer() {
   Timer2->stop();
   State& s = MainState();
   if (s.Ending) return;
+  // A box of the load step still up: the start goes on once it is answered, not under it.
+  if (platform::ModalBoxOpen()) {
+    Timer2->start(kStartRetryMs);
+    return;
+  }
   if (!QFile::exists(platform::ProgramFile(QStringLiteral("config.ini")))) {
     s.FirstRunPending = true;
     RunFirstRunSettings();
@@ -190,8 +200,13 @@ void Form1::closeEvent(QCloseEvent* event) {
       kExitQuestion, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (answer != platform::vbYes) return;
   // Until the settings were read (or first saved) the dialog holds only empty design values.
-  // Settings that could not be written (the user was told) keep the window open.
-  if (s.SettingsLoaded && !s.FirstRunPending && !SaveConfig()) return;
+  // Settings that cannot be written never keep the program open: the operator is told why, once,
+  // and leaves without them or stays to put them right.
+  QString why;
+  if (s.SettingsLoaded && !s.FirstRunPending && !SaveConfig(&why) &&
+      platform::MsgBox(why + QStringLiteral("\r\n\r\nSale sin guardar la configuración?"),
+                       platform::vbYesNo | platform::vbExclamation) != platform::vbYes)
+    return;
   platform::DoEvents();
   SaveEntryMemoryFiles();
   event->accept();

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -12,12 +13,36 @@ MsgBoxResponder g_msg;
 InputBoxResponder g_input;
 FileDialogResponder g_file;
 QPointer<QWidget> g_parent;
+QPointer<QWidget> g_lastActive;
+int g_openBoxes = 0;
+
+// Follows the window that has the keyboard, so a box opened while none has it (the moment after
+// a box closed or a window hid, before the window manager gives the keyboard back) still knows
+// which window it belongs over.
+void followActiveWindow() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+    if (!window) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowHandle() == window) g_lastActive = w;
+  });
+}
+Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
 
 QWidget* parentWidget() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   if (QWidget* w = QApplication::activeWindow()) return w;
+  if (g_lastActive && g_lastActive->isVisible()) return g_lastActive.data();
   return g_parent.data();
 }
+
+// Counts the boxes up, the scripted ones of the tests included.
+struct OpenBox {
+  OpenBox() { ++g_openBoxes; }
+  ~OpenBox() { --g_openBoxes; }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+};
 
 QMessageBox::StandardButton toButton(int result) {
   switch (result) {
@@ -34,12 +59,15 @@ QMessageBox::StandardButton toButton(int result) {
 }  // namespace
 
 void SetDialogParent(QWidget* parent) { g_parent = parent; }
+
+bool ModalBoxOpen() { return g_openBoxes > 0 || QApplication::activeModalWidget() != nullptr; }
 void SetMsgBoxResponder(MsgBoxResponder r) { g_msg = std::move(r); }
 void SetInputBoxResponder(InputBoxResponder r) { g_input = std::move(r); }
 void SetFileDialogResponder(FileDialogResponder r) { g_file = std::move(r); }
 
 int MsgBox(const QString& text, int style, const QString& title) {
   const QString t = title.isEmpty() ? kProgramTitle : title;
+  const OpenBox open;
   if (g_msg) return g_msg({text, style, t});
 
   std::vector<int> buttons;
@@ -78,6 +106,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
   const QString t = title.isEmpty() ? kProgramTitle : title;
+  const OpenBox open;
   if (g_input) return g_input({prompt, t, defaultText});
   bool ok = false;
   QString s = QInputDialog::getText(parentWidget(), t, prompt, QLineEdit::Normal, defaultText, &ok);
@@ -85,6 +114,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 static QString fileDialog(FileDialogKind kind, const QString& title, const QString& filter, const QString& dir) {
+  const OpenBox open;
   if (g_file) return g_file({kind, title, filter, dir});
   const auto opts = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
   if (kind == FileDialogKind::Open)

@@ -44,8 +44,13 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& dir = {});
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& dir = {});
 
-// Parent for dialogs that are opened without an explicit owner (the active window by default).
+// Parent for dialogs that are opened without an explicit owner when no window is or was lately
+// active (the active window, else the one that last had the keyboard, by default).
 void SetDialogParent(QWidget* parent);
+
+// True while a message, input or file box (or any other modal window) is up: work that a timer
+// would start then waits until it is closed.
+bool ModalBoxOpen();
 
 // Test seams: when set, the responder answers instead of a real dialog.
 using MsgBoxResponder = std::function<int(const MsgBoxCall&)>;

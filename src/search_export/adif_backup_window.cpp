@@ -1,12 +1,11 @@
 #include "search_export/adif_backup_window.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/clock.h"
@@ -73,9 +72,14 @@ void Form15::Fill(const std::vector<LogBookCount>& books) {
     total_ += b.count;
   }
   logBooks_ = int(books.size());
+  warnPending_ = true;
 }
 
 void Form15::Form_Activate() {
+  // Once per opening: the warning's own return, the save dialog's and a desktop that passes the
+  // keyboard around in between (nothing active for a moment) are no new opening.
+  if (!warnPending_) return;
+  warnPending_ = false;
   if (total_ > 10000)
     platform::MsgBox(QStringLiteral("El ADIF tiene mas de 10.000 QSOs!\r\nNo podrá ser importado a Tolvaran Dorudiz, si "
                                     "para\r\nalgún otro logger. Haga BackUp de la base."),
@@ -83,17 +87,11 @@ void Form15::Form_Activate() {
 }
 
 void Form15::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange) {
-    if (isActiveWindow()) {
-      // Coming back from one of our own dialogs (the warning itself, the save dialog) is not a
-      // new activation.
-      if (!leftForDialog_) Form_Activate();
-      leftForDialog_ = false;
-    } else {
-      leftForDialog_ = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
-    }
-  }
   QWidget::changeEvent(event);
+  // The warning waits until the activation is over, so the window is drawn and takes the keyboard
+  // back from the box.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && warnPending_)
+    QTimer::singleShot(0, this, &Form15::Form_Activate);
 }
 
 void Form15::ListView1_ColumnClick(int position) {
@@ -126,8 +124,9 @@ void Form15::Command1_Click() {
     return;
   }
   hide();
-  OfferToView(path);
+  // The main list is whole again before the question comes up over it.
   if (link.setLogListVisible) link.setLogListVisible(true);
+  OfferToView(path);
 }
 
 void OpenBackupWindow() {

@@ -18,7 +18,8 @@ class Form15 : public QWidget {
  public:
   explicit Form15(QWidget* parent = nullptr);
 
-  // Lists the log books and their counts and enables "Hacer ADIF".
+  // Lists the log books and their counts, enables "Hacer ADIF" and makes the size warning due
+  // at the window's next activation.
   void Fill(const std::vector<LogBookCount>& books);
   int64_t Total() const { return total_; }
   int LogBooks() const { return logBooks_; }
@@ -30,7 +31,7 @@ class Form15 : public QWidget {
 
  public slots:
   void Command1_Click();  // "Hacer ADIF"
-  void Form_Activate();
+  void Form_Activate();  // the size warning, once per opening
   void ListView1_ColumnClick(int position);  // 1-based header position
 
  protected:
@@ -41,7 +42,7 @@ class Form15 : public QWidget {
   int logBooks_ = 0;
   int sortColumn_ = 0;
   bool descending_ = false;
-  bool leftForDialog_ = false;
+  bool warnPending_ = false;  // the size warning is still due for this opening
 };
 
 // The main window's "Hacer BackUp" > "ADIF".

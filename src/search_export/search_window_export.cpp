@@ -46,8 +46,9 @@ void Form6::Command1_Click() {
                      platform::vbExclamation);
   }
   hide();
-  OfferToView(path);
+  // The main list is whole again before the question comes up over it.
   if (link.setLogListVisible) link.setLogListVisible(true);
+  OfferToView(path);
 }
 
 // The uploads of the result rows live with the other online services.

@@ -106,7 +106,9 @@ QString ScramblePassword(const QString& text, const QString& key, int mode) {
 std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s) {
   for (int f = 0; f < kFieldCount; ++f) {
     const QString plain = PlainValue(s, f);
-    bool ok = platform::IsCp1252Encodable(plain) && !HasLineBreak(plain);
+    // Any text goes into the file (in UTF-8 when the code page cannot hold it); a password is
+    // scrambled byte by byte, so it must fit the code page.
+    bool ok = !HasLineBreak(plain) && (!IsScrambled(f) || platform::IsCp1252Encodable(plain));
     if (ok && IsScrambled(f)) {
       const QString stored = StoredValue(s, f);
       ok = !HasLineBreak(stored) && ScramblePassword(stored, kScrambleKey, -1) == plain;
@@ -126,13 +128,13 @@ std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s) {
 }
 
 QByteArray ConfigFileBytes(const Settings& s) {
-  QByteArray out;
+  QString text;
   const QStringList& keys = ConfigKeys();
-  for (int f = 0; f < kFieldCount; ++f) {
-    out += platform::EncodeCp1252(keys[f] + StoredValue(s, f));
-    out += "\r\n";
-  }
-  return out;
+  for (int f = 0; f < kFieldCount; ++f) text += keys[f] + StoredValue(s, f) + QStringLiteral("\r\n");
+  // The code page as always; a value it cannot hold (a log book named in Greek, read from a file
+  // an editor saved in UTF-8) makes the file UTF-8 with its byte-order mark, as it is read back.
+  if (platform::IsCp1252Encodable(text)) return platform::EncodeCp1252(text);
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {

@@ -50,7 +50,8 @@ const QStringList& ConfigKeys();
 QString ScramblePassword(const QString& text, const QString& key, int mode);
 
 // A value that cannot be written faithfully: one that would not read back the same, such as a
-// password whose scrambled form holds a line break.
+// value with a line break, a password outside the code page or one whose scrambled form holds a
+// line break.
 struct ConfigProblem {
   int field;        // index into ConfigKeys()
   QString message;  // Spanish, for the user
@@ -58,7 +59,8 @@ struct ConfigProblem {
 // The first such value; nullopt when every value can be stored.
 std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s);
 
-// The file's bytes for these settings: 24 lines, callsigns in capitals, passwords scrambled.
+// The file's bytes for these settings: 24 lines, callsigns in capitals, passwords scrambled; in
+// the code page, or in UTF-8 after a byte-order mark when a value does not fit the code page.
 QByteArray ConfigFileBytes(const Settings& s);
 
 // Reads the file's bytes over the settings in force, as the settings are loaded: a key applies

@@ -10,20 +10,33 @@
 namespace testenv {
 namespace {
 
-// The window that was active when a modal window showed, to be given the keyboard back after it.
-class FocusGapAfterModals : public QObject {
+// What a window manager does with the keyboard as windows come and go. A window that shows takes
+// it from the active one through a moment in which no window is active (the platform then
+// activates the new window); a window that hides while it has the keyboard, or a modal window that
+// closes, gives it back through the same gap to the window that was active when it showed.
+class DesktopActivation : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || !w->isWindow() || !w->isModal()) return false;
-    if (event->type() == QEvent::Show) below_[w] = QApplication::activeWindow();
+    if (!w || !w->isWindow() || !takesKeyboard(w)) return false;
+    if (event->type() == QEvent::Show) {
+      QWidget* active = QApplication::activeWindow();
+      below_[w] = active != w ? active : nullptr;
+      if (active && active != w) QApplication::setActiveWindow(nullptr);
+    }
     if (event->type() == QEvent::Hide && below_.contains(w)) {
-      LeaveFocusGap(below_.take(w));
+      QPointer<QWidget> below = below_.take(w);
+      QWidget* active = QApplication::activeWindow();
+      if (w->isModal() || !active || active == w) LeaveFocusGap(below);
     }
     return false;
   }
 
  private:
+  static bool takesKeyboard(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+  }
   QHash<QWidget*, QPointer<QWidget>> below_;
 };
 
@@ -36,16 +49,19 @@ void LeaveFocusGap(QWidget* windowBelow) {
   QPointer<QWidget> below = windowBelow;
   if (!below) return;
   QApplication::setActiveWindow(nullptr);
-  QTimer::singleShot(0, [below] {
+  QTimer::singleShot(0, below, [below] {
     QWidget* active = QApplication::activeWindow();
-    if (below && below->isVisible() && (!active || !active->isVisible())) QApplication::setActiveWindow(below);
+    if (below && below->isVisible() && (!active || !active->isVisible())) {
+      below->activateWindow();  // the platform's own record of the active window follows
+      QApplication::setActiveWindow(below);
+    }
   });
 }
 
 void InstallFocusGapAfterModals() {
-  static FocusGapAfterModals* filter = nullptr;
+  static DesktopActivation* filter = nullptr;
   if (filter) return;
-  filter = new FocusGapAfterModals;
+  filter = new DesktopActivation;
   qApp->installEventFilter(filter);
 }
 

@@ -25,10 +25,13 @@ class TempProgramFolder {
   QTemporaryDir dir_;
 };
 
-// What a desktop does after a modal window closes: for a moment no window is active and no control
-// has the focus, until the window manager gives the keyboard back to the window below. The scripted
-// dialogs leave this gap after each answer; InstallFocusGapAfterModals() leaves it after every real
-// modal window that closes. The window gets the focus back on the next turn of the event loop.
+// What a desktop does with the keyboard. When a window shows, the active window loses the keyboard
+// while no window is active, and only then does the new window become active. After a modal window
+// closes, or a window that had the keyboard hides, no window is active and no control has the
+// focus for a moment, until the window manager gives the keyboard back to the window below. The
+// scripted dialogs leave this gap after each answer; InstallFocusGapAfterModals() makes every real
+// window that shows or hides behave so. The window gets the focus back on the next turn of the
+// event loop.
 void LeaveFocusGap(QWidget* windowBelow);
 void InstallFocusGapAfterModals();
 

@@ -106,6 +106,10 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
     NewLogBook();
     EXPECT_EQ(dialogs.inputs.size(), size_t(c.answers.size())) << c.answers.join("|").toStdString();
     EXPECT_EQ(dialogs.inputs[0].prompt, "Ingrese el nombre del nuevo Log");
+    EXPECT_EQ(dialogs.inputs[0].defaultText, "");
+    // A refused name comes back in the box to be corrected.
+    for (size_t i = 1; i < dialogs.inputs.size(); ++i)
+      EXPECT_EQ(dialogs.inputs[i].defaultText, QString(c.answers[qsizetype(i) - 1]).remove('\''));
     EXPECT_EQ(dialogs.messageTexts(), c.messages);
     if (c.created.isEmpty()) {
       EXPECT_EQ(main.logName, before);

@@ -324,7 +324,14 @@ TEST_F(Form1Test, LoadErrorIsReportedAndTheListShown) {
   Form1& f = form();
   store::Db().exec(QStringLiteral("DROP TABLE Tabla1; DROP TABLE LogBookQsoCounts;"));
   ForgetQsoCounts();
+  bool listShownUnderTheBox = false;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    listShownUnderTheBox = !f.ListView2->isHidden() && f.Label9->isHidden();
+    return int(platform::vbOK);
+  });
   f.Timer2_Timer();
+  EXPECT_TRUE(listShownUnderTheBox);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("No se pudo leer el log \"Log A\"")));
   EXPECT_EQ(dialogs.messages[0].style & 0xF0, int(platform::vbCritical));
@@ -367,6 +374,76 @@ TEST_F(Form1Test, AnEmptyDatabaseFileIsNewAndAForeignOneEndsTheStart) {
   EXPECT_EQ(dialogs.messages[0].style & 0xF0, int(platform::vbCritical));
   EXPECT_EQ(endCalls, 1);
   EXPECT_EQ(platform::ReadFileBytes(store::DatabasePath()), foreign);
+}
+
+// The message about a foreign database stays up as long as the operator leaves it: the deferred
+// start falls due meanwhile and must not bring a second one (or anything else) under it.
+TEST_F(Form1Test, AForeignDatabaseGivesOneMessageHoweverLongItIsUp) {
+  writeConfig(QStringLiteral("Log A"));
+  store::CloseDb();
+  const QByteArray foreign(5000, 'x');
+  {
+    QFile db(store::DatabasePath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(foreign);
+  }
+  QList<QObject*> children;
+  QList<QTimer*> timers;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    if (dialogs.messages.size() == 1) {
+      // The box stays up until the deferred start is no longer due.
+      for (QObject* o : children)
+        if (auto* t = qobject_cast<QTimer*>(o)) timers.append(t);
+      QTimer* start = nullptr;
+      for (QTimer* t : timers)
+        if (t->objectName() == QLatin1String("Timer2")) start = t;
+      EXPECT_TRUE(start);
+      if (start) EXPECT_TRUE(QTest::qWaitFor([&] { return !start->isActive(); }, 10000));
+      for (QTimer* t : timers) EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+    }
+    return int(platform::vbOK);
+  });
+  // The window's timers as they run from its creation on, its load step included.
+  struct Watch : QObject {
+    QList<QObject*>* children;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      // Children are not yet what they will be when added; sorted out once they are.
+      if (e->type() == QEvent::ChildAdded && qobject_cast<Form1*>(o))
+        children->append(static_cast<QChildEvent*>(e)->child());
+      return false;
+    }
+  } watch;
+  watch.children = &children;
+  qApp->installEventFilter(&watch);
+  platform::SingleForm<Form1>();
+  qApp->removeEventFilter(&watch);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_FALSE(timers.isEmpty());
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("No se pudo abrir la base de datos ")));
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_EQ(platform::ReadFileBytes(store::DatabasePath()), foreign);
+}
+
+// The deferred start that falls due while a box is up waits until it is answered.
+TEST_F(Form1Test, TheDeferredStartWaitsForAnOpenBox) {
+  writeConfig(QStringLiteral("Log A"));
+  InsertManyQsos(QStringLiteral("Log A"), 3);
+  Form1& f = platform::SingleForm<Form1>();
+  bool loadedUnderTheBox = true;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    f.Timer2->start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.Timer2->isActive() || f.Timer2->interval() > 0; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    loadedUnderTheBox = MainState().LogLoaded;
+    return int(platform::vbOK);
+  });
+  platform::MsgBox(QStringLiteral("Aviso"));
+  EXPECT_FALSE(loadedUnderTheBox);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return MainState().LogLoaded; }));
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log A, con 3 QSOs"));
 }
 
 // A page asked for while a load waits on its error message runs after it, never into it.
@@ -427,18 +504,56 @@ TEST_F(Form1Test, CloseAnsweredYesSavesSettingsAndEntryFiles) {
   EXPECT_EQ(ReadProgramFile(QStringLiteral("memMhz.cfg")), QStringList{QStringLiteral("3")});
 }
 
-TEST_F(Form1Test, CloseKeepsTheWindowWhenTheSettingsCannotBeWritten) {
+// Settings that cannot be written never keep the program open: the close says why, once, and
+// leaves without them on Yes; No keeps the window to put them right.
+TEST_F(Form1Test, CloseOffersToLeaveWhenTheSettingsCannotBeWritten) {
   writeConfig(QStringLiteral("Log A"));
   Form1& f = form();
   f.Timer2_Timer();
   QFile::remove(platform::ProgramFile(QStringLiteral("config.ini")));
-  ASSERT_TRUE(QDir().mkpath(platform::ProgramFile(QStringLiteral("config.ini"))));
+  ASSERT_TRUE(QDir().mkpath(platform::ProgramFile(QStringLiteral("config.ini"))));  // a real failing write
   dialogs.queueMsgAnswer(platform::vbYes);
+  dialogs.queueMsgAnswer(platform::vbNo);
   f.close();
   EXPECT_EQ(endCalls, 0);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].style & 0xF0, int(platform::vbCritical));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("No se pudo guardar la configuración en ")));
+  EXPECT_TRUE(dialogs.messages[1].text.endsWith(QStringLiteral("\r\n\r\nSale sin guardar la configuración?")));
+  EXPECT_EQ(dialogs.messages[1].style, platform::vbYesNo | platform::vbExclamation);
   EXPECT_FALSE(ProgramFileExists(QStringLiteral("memModo.cfg")));
+
+  dialogs.messages.clear();
+  dialogs.queueMsgAnswer(platform::vbYes);
+  dialogs.queueMsgAnswer(platform::vbYes);
+  f.close();
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(ProgramFileExists(QStringLiteral("memModo.cfg")));
+}
+
+// A config.ini an editor saved in UTF-8, naming the log book "Log Ω": read, and written back on
+// closing without a word.
+TEST_F(Form1Test, AUtf8SettingsFileWithALogBookOutsideTheCodePageClosesQuietly) {
+  writeConfig(QStringLiteral("Log A"));
+  const QString path = platform::ProgramFile(QStringLiteral("config.ini"));
+  QByteArray text = platform::ReadFileBytes(path).value();
+  text.replace("LogenUso=Log A", QString::fromUtf8("LogenUso=Log Ω").toUtf8());
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xEF\xBB\xBF" + text);
+  }
+  InsertQso({QString::fromUtf8("Log Ω"), QStringLiteral("LU2AA"), QStringLiteral("01/02/2024"), QStringLiteral("10:00")});
+  Form1& f = form();
+  f.Timer2_Timer();
+  EXPECT_EQ(f.Label6->text(), QString::fromUtf8("Log: Log Ω, con 1 QSOs"));
+  dialogs.queueMsgAnswer(platform::vbYes);
+  f.close();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Sale de Rev Ureve Dorudiz?")});
+  EXPECT_EQ(endCalls, 1);
+  const auto again = store::LoadConfigFile(path, store::Settings{});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->logenUso, QString::fromUtf8("Log Ω"));
 }
 
 TEST_F(Form1Test, SalirSavesOnlyTheEntryFiles) {

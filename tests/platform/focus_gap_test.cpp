@@ -39,4 +39,33 @@ TEST(FocusGap, AfterAScriptedOrARealModalWindowNothingHasTheFocusForAMoment) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }));
 }
 
+// A window that shows takes the keyboard as a window manager hands it over: the active window is
+// told it lost it while no window has it yet; a window that hides with the keyboard gives it back
+// to the window below through the same gap.
+TEST(FocusGap, WindowsThatShowAndHideHandTheKeyboardOverThroughTheGap) {
+  struct Window : QWidget {
+    std::vector<QWidget*> activeAtChange;
+    void changeEvent(QEvent* e) override {
+      if (e->type() == QEvent::ActivationChange) activeAtChange.push_back(QApplication::activeWindow());
+      QWidget::changeEvent(e);
+    }
+  } below;
+  below.show();
+  QApplication::setActiveWindow(&below);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&below));
+  below.activeAtChange.clear();
+
+  QWidget other;
+  other.show();
+  ASSERT_EQ(below.activeAtChange, std::vector<QWidget*>{nullptr});
+  EXPECT_FALSE(below.isActiveWindow());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+
+  below.activeAtChange.clear();
+  other.hide();
+  EXPECT_EQ(QApplication::activeWindow(), nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&below));
+  EXPECT_EQ(below.activeAtChange, std::vector<QWidget*>{&below});
+}
+
 }  // namespace

@@ -86,13 +86,17 @@ class Desktop:
 
     # ---- the program ----
     def start(self, extra_env=None):
+        self.launch(extra_env)
+        return self.wait_window(r"^Tolvaran Dorudiz V")
+
+    def launch(self, extra_env=None):
+        """Starts the program without waiting for any window."""
         env = dict(self.env)
         env.update(self.app_env)
         env.update(extra_env or {})
         self.log_file = open(self.app_log, "ab")
         self.app = subprocess.Popen([self.program], env=env, stdout=self.log_file, stderr=self.log_file,
                                     cwd=self.home)
-        return self.wait_window(r"^Tolvaran Dorudiz V")
 
     def running(self):
         return self.app is not None and self.app.poll() is None
@@ -130,6 +134,11 @@ class Desktop:
             if title is not None and re.search(pattern, title):
                 found.append((wid, title))
         return found
+
+    def program_windows(self):
+        """Titles of the program's visible windows."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)], check=False)
+        return [t for t in (self.title(w) for w in out.split()) if t]
 
     def title(self, wid):
         p = subprocess.run(["xdotool", "getwindowname", wid], env=self.env, capture_output=True)
@@ -244,6 +253,23 @@ class Desktop:
                     return None
                 raise
         return wait_for("the database", attempt)[1]
+
+    def write(self, sql, rows):
+        """Writes into the database beside the running program, as another program would."""
+        def attempt():
+            try:
+                con = sqlite3.connect(self.file("base0.mdb"), timeout=5)
+                try:
+                    with con:
+                        con.executemany(sql, rows)
+                    return True
+                finally:
+                    con.close()
+            except sqlite3.OperationalError as e:
+                if "locked" in str(e) or "busy" in str(e):
+                    return None
+                raise
+        wait_for("the database to take the rows", attempt)
 
     def qso_count(self):
         return self.query("SELECT COUNT(*) FROM Tabla1 WHERE Modo <> ''")[0][0]

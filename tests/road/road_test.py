@@ -5,6 +5,7 @@ import os
 import signal
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, RoadError, wait_for  # noqa: E402
@@ -16,6 +17,8 @@ MESSAGE = r"^Tolvaran Dorudiz$"  # every message box of the program
 CONTEST_CHOOSER = r"^Logs de Concursos"
 CONTEST = r"^Concurso$"
 CHOOSER = r"^Abrir Log"
+BACKUP = r"^Back Up \.\.\.$"
+SAVE_DIALOG = r"^Exportar a ADIF"
 
 # Places in the windows, from their top left corner (negative: from the right or bottom edge).
 CALLSIGN_BOX = (95, 69)
@@ -24,6 +27,7 @@ EDITOR_ELIMINAR = (-60, -25)
 CHOOSER_NAME_BOX = (150, 306)
 CHOOSER_ACEPTAR = (-86, -46)
 SETTINGS_GUARDAR = (364, 28)
+BACKUP_HACER_ADIF = (64, 280)
 
 
 def expect(condition, what):
@@ -320,9 +324,72 @@ def contest_cw_keys(d):
         os.close(master)
 
 
-SCENARIOS = {"main_window": main_window, "contest_then_f5": contest_then_f5,
-             "settings_warning_then_typing": settings_warning_then_typing,
-             "enter_in_abrir_log": enter_in_abrir_log, "contest_cw_keys": contest_cw_keys}
+def backup_warning(d):
+    """Ctrl+F with more than 10,000 QSOs: the warning once, "Hacer ADIF" reachable, the close box
+    closes, and the warning comes once again at the next opening."""
+    main = first_run(d)
+    rows = [("SSB", "40m", "LU1ABC", "LU%dX" % i, "01/02/2024", "10:00", "59", "59", "Log inicial", "7.100")
+            for i in range(10001)]
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, [Nombre Log], Frecuencia) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?)", rows)
+    for opening in (1, 2):
+        d.activate(main)
+        d.key("ctrl+f")
+        d.wait_window(MESSAGE)
+        expect(d.windows(BACKUP), "the backup window is up under its warning")
+        d.key("Return")
+        d.wait_gone(MESSAGE)
+        expect(d.stays_away(MESSAGE, 1.5), "the warning came again after Aceptar (opening %d)" % opening)
+        backup, _ = d.wait_window(BACKUP)
+
+        # "Hacer ADIF" opens the save dialog; Esc cancels it, and no warning follows.
+        d.click_in(backup, *BACKUP_HACER_ADIF)
+        d.wait_window(SAVE_DIALOG)
+        d.key("Escape")
+        d.wait_gone(SAVE_DIALOG)
+        expect(d.stays_away(MESSAGE, 1.0), "the warning came again after the save dialog")
+
+        # The close box closes the window, without a warning.
+        d.click_close_box(backup)
+        d.wait_gone(BACKUP)
+        expect(d.stays_away(MESSAGE, 1.0), "a box came up as the backup window closed")
+    expect(d.running(), "the program still runs")
+
+
+def foreign_database(d):
+    """A base0.mdb that is no database: one message, then the program ends; the file untouched."""
+    os.makedirs(d.folder, exist_ok=True)
+    foreign = b"no es una base de datos " * 400
+    with open(d.file("base0.mdb"), "wb") as f:
+        f.write(foreign)
+    before = os.stat(d.file("base0.mdb")).st_mtime_ns
+    d.launch()
+    d.wait_window(MESSAGE)
+    # The deferred start falls due 900 ms after the start: nothing comes up beside the box.
+    end = time.monotonic() + 2.5
+    while time.monotonic() < end:
+        shown = d.program_windows()
+        expect(shown == ["Tolvaran Dorudiz"], "windows beside the one box: %s" % shown)
+        time.sleep(0.05)
+    d.key("Return")
+    code = d.wait_exit()
+    expect(code != 0, "the program says it did not start (exit %s)" % code)
+    with open(d.file("base0.mdb"), "rb") as f:
+        expect(f.read() == foreign, "the file was changed")
+    expect(os.stat(d.file("base0.mdb")).st_mtime_ns == before, "the file was written")
+    leftovers = [n for n in os.listdir(d.folder) if n.startswith("base0.mdb") and n != "base0.mdb"]
+    expect(not leftovers, "files beside the database: %s" % leftovers)
+
+
+SCENARIOS = {
+    "main_window": main_window,
+    "contest_then_f5": contest_then_f5,
+    "settings_warning_then_typing": settings_warning_then_typing,
+    "enter_in_abrir_log": enter_in_abrir_log,
+    "contest_cw_keys": contest_cw_keys,
+    "backup_warning": backup_warning,
+    "foreign_database": foreign_database,
+}
 
 
 def main():

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "common/file_faults.h"
@@ -216,7 +218,17 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   dialogs.queueFile(path);
   dialogs.queueMsgAnswer(platform::vbYes);
   logListVisible = false;
+  // The main list is whole under the "Guardado!" question, the window that hid it gone.
+  bool listUnderSaved = false;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    if (c.text.contains("Guardado!")) listUnderSaved = logListVisible;
+    const int answer = dialogs.msgAnswers.front();
+    dialogs.msgAnswers.pop_front();
+    return answer;
+  });
   f.Command1_Click();
+  EXPECT_TRUE(listUnderSaved);
   EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
   EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
   ASSERT_EQ(dialogs.shellCalls.size(), 1u);
@@ -229,23 +241,54 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   EXPECT_TRUE(f.Command1->isEnabled());
 }
 
-TEST_F(BackupTest, SizeWarningAboveTenThousand) {
+// The warning comes once per opening of the window, however often the desktop passes the keyboard
+// around: to the warning and back, to the save dialog and back, to another window and back.
+TEST_F(BackupTest, SizeWarningOncePerOpeningAboveTenThousand) {
+  const QString warning = QString::fromUtf8(
+      "El ADIF tiene mas de 10.000 QSOs!\r\nNo podrá ser importado a Tolvaran Dorudiz, si para\r\nalgún otro "
+      "logger. Haga BackUp de la base.");
+  QWidget mainWindow;
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+  Form15& f = platform::SingleForm<Form15>();
+  // Turns of the event loop in which a warning that came back would have shown.
+  const auto settle = [&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  };
   {
     store::Transaction t(db());
     for (int i = 0; i < 10000; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
     t.commit();
   }
   OpenBackupWindow();
-  Form15& f = platform::SingleForm<Form15>();
-  dialogs.messages.clear();
-  f.Form_Activate();
-  EXPECT_TRUE(dialogs.messages.empty());
+  settle();
+  EXPECT_TRUE(dialogs.messages.empty()) << "10000 QSOs are no more than 10000";
+  f.close();
+
   add(MakeQso("LU1ZZ", "01/02/2024", "10:00", {{"Nombre Log", "Otro"}}));
-  OpenBackupWindow();
-  dialogs.messages.clear();
-  f.Form_Activate();
-  EXPECT_EQ(dialogs.messageTexts(),
-            QStringList{QString::fromUtf8("El ADIF tiene mas de 10.000 QSOs!\r\nNo podrá ser importado a Tolvaran "
-                                          "Dorudiz, si para\r\nalgún otro logger. Haga BackUp de la base.")});
-  EXPECT_EQ(dialogs.messages[0].style, platform::vbExclamation);
+  for (int opening = 1; opening <= 2; ++opening) {
+    dialogs.messages.clear();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    OpenBackupWindow();
+    settle();
+    ASSERT_EQ(dialogs.messageTexts(), QStringList{warning}) << "opening " << opening;
+    EXPECT_EQ(dialogs.messages[0].style, platform::vbExclamation);
+
+    // The save dialog, cancelled, and another window in between: no new warning.
+    f.Command1->click();
+    settle();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    f.activateWindow();
+    settle();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs.size(), size_t(opening));
+    EXPECT_TRUE(f.Command1->isEnabled());
+
+    // The close box closes.
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(f.isVisible());
+  }
 }

@@ -284,7 +284,17 @@ TEST_F(Form6Test, ExportWritesTheListAsShown) {
   dialogs.queueMsgAnswer(platform::vbYes);     // COMMENT as QSLMSG
   dialogs.queueFile(path);
   dialogs.queueMsgAnswer(platform::vbYes);     // view it
+  // The main list is whole under the "Guardado!" question, the window that hid it gone.
+  bool listUnderSaved = false;
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    if (c.text.contains("Guardado!")) listUnderSaved = logListVisible;
+    const int answer = dialogs.msgAnswers.front();
+    dialogs.msgAnswers.pop_front();
+    return answer;
+  });
   f.Command1_Click();
+  EXPECT_TRUE(listUnderSaved);
 
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, QString("Desea usar el campo COMMENT como QSLMSG?"));

@@ -115,6 +115,49 @@ TEST(ConfigFile, AByteOrderMarkHidesNoKey) {
   EXPECT_EQ(ReadConfigBytes(bom + platform::DecodeCp1252(cp1252).toUtf8(), Settings{}), expected);
 }
 
+// Every text value with every kind of character reads back as written: a file in the code page
+// while every value fits it, else UTF-8 after a byte-order mark.
+TEST(ConfigFile, AnyTextValueReadsBackInTheCodePageOrInUtf8) {
+  QString Settings::* const fields[] = {
+      &Settings::estacion, &Settings::operador, &Settings::diferUtc, &Settings::logenUso, &Settings::gridLoca,
+      &Settings::userLda,  &Settings::passLda,  &Settings::mySota,   &Settings::myPota,   &Settings::hamqUser,
+      &Settings::ldaqWeb,  &Settings::ldaqUser, &Settings::eqslUser, &Settings::arcAudio, &Settings::puerto,
+      &Settings::tAntes,   &Settings::tDespues};
+  const char* const samples[] = {"Log 1", "Año ñandú", "Precio 5€ “así”", "Log Ω", "Журнал", "日誌", "Log 📻",
+                                 "\xC2\xA0mitad\xC2\xA0", "tab\there"};
+  for (QString Settings::* field : fields) {
+    for (const char* sample : samples) {
+      Settings s = Sample();
+      const QString value = QString::fromUtf8(sample);
+      s.*field = value;
+      ASSERT_FALSE(store::ConfigSaveProblem(s).has_value()) << sample;
+      const QByteArray bytes = ConfigFileBytes(s);
+      const Settings back = ReadConfigBytes(bytes, Settings{});
+      const bool capitals = field == &Settings::estacion || field == &Settings::operador;
+      EXPECT_EQ(back.*field, capitals ? value.toUpper() : value) << sample;
+      EXPECT_EQ(back.eqslPass, s.eqslPass) << sample;
+      EXPECT_EQ(back.hamqPass, s.hamqPass) << sample;
+      EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !platform::IsCp1252Encodable(back.*field)) << sample;
+    }
+  }
+}
+
+// A file an editor saved in UTF-8 naming the log book "Log Ω" is saved again, and read back alike.
+TEST(ConfigFile, AUtf8FileWithALogBookOutsideTheCodePageIsSavedAgain) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("config.ini");
+  const QByteArray edited = QByteArray("\xEF\xBB\xBF") +
+                            platform::DecodeCp1252(ConfigFileBytes(Sample())).toUtf8().replace(
+                                "LogenUso=", QString::fromUtf8("LogenUso=Log Ω\r\nViejo=").toUtf8());
+  const Settings read = ReadConfigBytes(edited, Settings{});
+  EXPECT_EQ(read.logenUso, QString::fromUtf8("Log Ω"));
+  QString error;
+  ASSERT_TRUE(store::SaveConfigFile(path, read, &error)) << error.toStdString();
+  const auto again = store::LoadConfigFile(path, Settings{});
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, read);
+}
+
 TEST(ConfigFile, KeysMatchOnlyAtTheStartOfALine) {
   Settings current;
   current.operador = "LU2OP";
@@ -182,8 +225,13 @@ TEST(ConfigFile, RefusesPasswordsThatWouldNotReadBack) {
       {[](Settings& s) { s.ldaqPass = L1("\xFF"); },  // does not come back
        QString::fromUtf8("La contraseña de Log de Argentina tiene caracteres que no se pueden guardar en "
                          "config.ini.\r\nElija otra contraseña.")},
-      {[](Settings& s) { s.arcAudio = QString::fromUtf8("/música/Ωmega.wav"); },  // no Windows-1252 byte
-       QString::fromUtf8("El valor de \"Archivo de audio\" tiene caracteres que no se pueden guardar en config.ini.")},
+      {[](Settings& s) { s.eqslPass = QString::fromUtf8("Ωmega"); },  // no Windows-1252 byte to scramble
+       QString::fromUtf8("La contraseña de eQSL tiene caracteres que no se pueden guardar en config.ini.\r\n"
+                         "Elija otra contraseña.")},
+      {[](Settings& s) { s.arcAudio = QString::fromUtf8("/música/Ωmega.wav"); },  // written in UTF-8
+       QString()},
+      {[](Settings& s) { s.operador = QStringLiteral("LU1\nAAA"); },  // would split the line
+       QString::fromUtf8("El valor de \"Operador\" tiene caracteres que no se pueden guardar en config.ini.")},
   };
   for (const auto& c : cases) {
     Settings s;
