@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search_export/result_model.h"
+#include "store/layout_scaling.h"
 #include "search_export/search_query.h"
 
 class QCheckBox;
@@ -92,12 +93,15 @@ class Form6 : public QWidget {
   void Label6_Change();
   void checkDateBox(QLineEdit* box);
   void showOpening(const QString& statement);
+  // A screen smaller than the window's design gets the whole window scaled down to fit.
+  void fitToScreen();
 
   ResultListModel* model_;
   DateRanks ranks_;
   bool searching_ = false;
   bool checkingDate_ = false;
   int sortOrder_ = 0;  // 0 ascending, 1 descending; every header click reverses it
+  store::LayoutArray layout_;  // the design, for a screen that needs it scaled
 };
 
 // The main window's "Buscar/Exportar": every QSO of the log book in use into the search window.
