@@ -21,6 +21,7 @@
 #include "awards/province_rows.h"
 #include "online/replies.h"
 #include "online/service_urls.h"
+#include "platform/screen_fit.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/shell.h"
@@ -280,10 +281,20 @@ void Form14::ShowModal() {
   // Every row in sight: the 25 provinces and the totals.
   const int rows = std::max(ListView2->topLevelItemCount(), kProvinceCount + 1);
   const int rowHeight = ListView2->topLevelItemCount() ? ListView2->sizeHintForRow(0) : 20;
-  ListView2->setMinimumHeight(ListView2->header()->sizeHint().height() + rows * rowHeight +
-                              2 * ListView2->frameWidth() + 4);
+  const int allRows = ListView2->header()->sizeHint().height() + rows * rowHeight + 2 * ListView2->frameWidth() + 4;
+  ListView2->setMinimumHeight(allRows);
   adjustSize();
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  if (QScreen* s = screen()) {
+    // On a small screen the grid scrolls instead of pushing the window past the screen's edge.
+    const QSize room = platform::SizeWithinScreen(size(), s->availableGeometry());
+    if (height() > room.height()) {
+      ListView2->setMinimumHeight(std::max(6 * rowHeight, allRows - (height() - room.height())));
+      // The layout takes its smaller minimum when the window shows; until then the old one stands.
+      setMinimumSize(0, 0);
+      resize(width(), room.height());
+    }
+    move(platform::CentredWithinScreen(size(), s->availableGeometry()));
+  }
   show();
   raise();
   activateWindow();

@@ -69,6 +69,7 @@ QPushButton* coloredButton(QWidget* parent, const char* name, const QString& tex
 }
 
 QPixmap logo(const QSize& size) {
+  const double unit = size.height() / 84.0;  // drawn for 84 pixels, scaled with the window
   QPixmap pm(size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -84,16 +85,16 @@ QPixmap logo(const QSize& size) {
   const double cx = r.center().x(), top = r.top() + r.height() * 0.18, bottom = r.top() + r.height() * 0.62;
   p.setPen(QPen(QColor(250, 210, 60), 3, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(cx, top), QPointF(cx, bottom));
-  p.drawLine(QPointF(cx, top + 6), QPointF(cx - 10, bottom));
-  p.drawLine(QPointF(cx, top + 6), QPointF(cx + 10, bottom));
+  p.drawLine(QPointF(cx, top + 6 * unit), QPointF(cx - 10 * unit, bottom));
+  p.drawLine(QPointF(cx, top + 6 * unit), QPointF(cx + 10 * unit, bottom));
   p.setPen(QPen(QColor(250, 210, 60), 2));
   p.setBrush(Qt::NoBrush);
   for (int i = 1; i <= 2; ++i) {
-    const double rad = 8.0 * i;
+    const double rad = 8.0 * i * unit;
     p.drawArc(QRectF(cx - rad, top - rad, 2 * rad, 2 * rad), 30 * 16, 120 * 16);
   }
   p.setPen(QColor(255, 255, 255));
-  p.setFont(UiFont(10, true));
+  p.setFont(UiFont(std::max(5.0, 10 * unit), true));
   p.drawText(QRectF(r.left(), bottom + 2, r.width(), r.bottom() - bottom - 2), Qt::AlignCenter,
              QStringLiteral("TD"));
   return pm;
@@ -569,6 +570,9 @@ void Form1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (layout_.empty()) return;
   platform::ResizeControls(this, layout_, true);
+  // The logo is drawn anew at its new size; captions scaled below their font's line grow to it.
+  if (Image1->size() != Image1->pixmap().size()) Image1->setPixmap(logo(Image1->size()));
+  platform::KeepLabelsReadable(this);
   // The list's columns keep their proportions too.
   const double scale = std::min(platform::LayoutHeightRatio, platform::LayoutWidthRatio);
   for (int c = 0; c < ListView2->columnCount() && c < store::kLogColumns; ++c)

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QLabel>
 #include <algorithm>
 
 namespace platform {
@@ -29,5 +30,17 @@ QSize ReadableRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 void KeepRowsReadable(QAbstractItemView* view) { view->setItemDelegate(new ReadableRowDelegate(view)); }
+
+void KeepLabelsReadable(QWidget* window) {
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->wordWrap() || !label->pixmap().isNull()) continue;
+    const int need = ReadableRowHeight(label->font());
+    if (label->height() >= need) continue;
+    const int middle = label->y() + label->height() / 2;
+    label->setGeometry(label->x(), std::max(0, middle - need / 2), label->width(), need);
+    // The room above and below is only of use to text drawn about the middle.
+    if ((label->alignment() & Qt::AlignVertical_Mask) == 0) label->setAlignment(label->alignment() | Qt::AlignVCenter);
+  }
+}
 
 }  // namespace platform

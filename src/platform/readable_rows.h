@@ -23,4 +23,9 @@ class ReadableRowDelegate : public QStyledItemDelegate {
 // Gives the view the delegate above (owned by the view).
 void KeepRowsReadable(QAbstractItemView* view);
 
+// Makes every one-line text label of the window as tall as ReadableRowHeight, about the same
+// middle and with its text centred there: a label scaled down with its window would otherwise cut
+// its text at the top and bottom. Labels showing a picture or wrapping their text are left alone.
+void KeepLabelsReadable(QWidget* window);
+
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "platform/screen_fit.h"
 #include "search_export/cell_text.h"
 #include "search_export/main_link.h"
 #include "search_export/pictures.h"
@@ -72,6 +73,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedS
   setFixedSize(16440 / 15, 8520 / 15);
   model_ = new ResultListModel(this);
   buildControls();
+  layout_ = store::CaptureLayout(this);
   connectHandlers();
   // The QSO editor opened from this list has its row re-read after a save or delete.
   dialogs::SetEditorRefreshHook(QStringLiteral("Form6"), [](int64_t id) { search_export::RefreshSearchRow(id); });
@@ -432,8 +434,20 @@ void Form6::showOpening(const QString& statement) {
   Label7->setText(statement);
 }
 
+void Form6::fitToScreen() {
+  const QScreen* s = screen();
+  if (!s || layout_.empty()) return;
+  const QSize design(layout_[0].Width, layout_[0].Height);
+  const double k = platform::ScaleWithinScreen(design, s->availableGeometry());
+  const QSize fitted(int(design.width() * k), int(design.height() * k));
+  if (fitted == size()) return;
+  setFixedSize(fitted);
+  platform::ResizeControls(this, layout_, true);
+}
+
 void Form6::ShowModal() {
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  fitToScreen();
+  if (QScreen* s = screen()) move(platform::CentredWithinScreen(size(), s->availableGeometry()));
   show();
   raise();
   activateWindow();

@@ -6,6 +6,7 @@
 
 #include "search_export/result_listing.h"
 #include "search_export/result_model.h"
+#include "platform/layout_scaling.h"
 #include "search_export/search_query.h"
 
 class QCheckBox;
@@ -98,12 +99,15 @@ class Form6 : public QWidget {
   // Finds the list again when another program changed the file (see ResultListModel::watch).
   void watchList(const ResultListing& listing, const FileStamp& taken);
   void refillList(const ResultListing& listing);
+  // A screen smaller than the window's design gets the whole window scaled down to fit.
+  void fitToScreen();
 
   ResultListModel* model_;
   DateRanks ranks_;
   bool searching_ = false;
   bool checkingDate_ = false;
   int sortOrder_ = 0;  // 0 ascending, 1 descending; every header click reverses it
+  platform::LayoutArray layout_;  // the design, for a screen that needs it scaled
 };
 
 // The main window's "Buscar/Exportar": every QSO of the log book in use into the search window.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
+#include <QImage>
+#include <QLabel>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -17,6 +22,7 @@
 #include "main_window_fixture.h"
 #include "platform/clock.h"
 #include "platform/form_registry.h"
+#include "platform/readable_rows.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "store/config_file.h"
@@ -615,6 +621,41 @@ TEST_F(Form1Test, ControlsKeepTheirProportionsWhenResized) {
   f.resize(design);
   QCoreApplication::processEvents();
   EXPECT_EQ(f.Frame3->geometry(), frame3);
+}
+
+// Pixels the label draws on white (its text only, no background).
+int InkedPixels(QLabel* label) {
+  QImage image(label->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != QColor(Qt::white).rgb();
+  return inked;
+}
+
+// Scaled down as far as small screens take it, no caption cuts its text and the logo is drawn whole.
+TEST_F(Form1Test, ScaledDownCaptionsAndLogoStayWhole) {
+  Form1& f = form();
+  f.show();
+  const QSize design = f.size();
+  for (double scale : {1.0, 0.9, 0.78, 0.75, 0.7, 0.6}) {
+    f.resize(design * scale);
+    QCoreApplication::processEvents();
+    for (QLabel* l : f.findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(&f) || l->wordWrap() || !l->pixmap().isNull() || l->text().isEmpty()) continue;
+      if (!l->styleSheet().isEmpty() || l->autoFillBackground() || l->frameShape() != QFrame::NoFrame) continue;
+      EXPECT_GE(l->height(), platform::ReadableRowHeight(l->font())) << scale << " " << l->objectName().toStdString();
+      // The label inks its text as much as the same label with room to spare above and below.
+      QLabel roomy(l->text());
+      roomy.setFont(l->font());
+      roomy.setAlignment(l->alignment());
+      roomy.resize(l->width(), l->height() + 40);
+      EXPECT_EQ(InkedPixels(l), InkedPixels(&roomy))
+          << scale << " " << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+    }
+    EXPECT_EQ(f.Image1->pixmap().size(), f.Image1->size()) << scale;
+  }
 }
 
 TEST_F(Form1Test, ProvincesOfAnEmptyLogBook) {
