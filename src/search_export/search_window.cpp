@@ -73,7 +73,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedS
   setFixedSize(16440 / 15, 8520 / 15);
   model_ = new ResultListModel(this);
   buildControls();
-  layout_ = store::CaptureLayout(this);
+  layout_ = platform::CaptureLayout(this);
   connectHandlers();
   // The QSO editor opened from this list has its row re-read after a save or delete.
   dialogs::SetEditorRefreshHook(QStringLiteral("Form6"), [](int64_t id) { search_export::RefreshSearchRow(id); });
