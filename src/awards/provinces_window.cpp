@@ -21,6 +21,7 @@
 #include "awards/province_rows.h"
 #include "online/replies.h"
 #include "online/service_urls.h"
+#include "platform/enter_keys.h"
 #include "platform/screen_fit.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
@@ -80,6 +81,7 @@ Form14::Form14(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(Command2, &QPushButton::clicked, this, &Form14::Command2_Click);
   connect(Timer1, &QTimer::timeout, this, &Form14::Timer1_Timer);
   Image4->installEventFilter(this);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 Form14::~Form14() = default;

@@ -25,6 +25,7 @@
 #include "contest/contest_state.h"
 #include "contest/main_link.h"
 #include "contest_exchange/contest_commands.h"
+#include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -137,6 +138,7 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
   for (int c = 0; c < ListView2->columnCount(); ++c) listColumns_.push_back(ListView2->columnWidth(c));
   for (int c = 0; c < ListView1->columnCount(); ++c) workedColumns_.push_back(ListView1->columnWidth(c));
   platform::FitFormToScreen(this, height(), width(), x(), y(), true);
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void Form4::resizeEvent(QResizeEvent* event) {

@@ -253,6 +253,15 @@ TEST_F(ContestWindowTest, EnterPressesTheFocusedButtonOfTheChooserAndTheEditor) 
   EXPECT_TRUE(editor.pressedFromBoxes.isEmpty()) << editor.pressedFromBoxes.join(", ").toStdString();
   e.hide();
 
+  // The contest window's own buttons; Enter in its boxes keeps logging the QSO.
+  f.Combo1->setCurrentText("CW");  // the keyer's panel with "Editar Macros"
+  f.Frame1->show();
+  f.Command5->show();
+  const testenv::EnterSweep window = testenv::SweepEnterKeys(&f);
+  EXPECT_TRUE(window.pressed.contains("Command5 \"Editar Macros\"")) << window.pressed.join(", ").toStdString();
+  EXPECT_TRUE(window.notPressed.isEmpty()) << window.notPressed.join(", ").toStdString();
+  EXPECT_TRUE(window.pressedFromBoxes.isEmpty()) << window.pressedFromBoxes.join(", ").toStdString();
+
   Form8& c = ContestChooser();
   c.show();
   const testenv::EnterSweep chooser = testenv::SweepEnterKeys(&c);

@@ -62,6 +62,8 @@ TEST(SatelliteEditorRules, FrequencyChecks) {
       {"1268.900", "23cm", ""},
       {"1269.000", "23cm",
        QString::fromUtf8("La frecuencia es 1269.000\r\nNo es de la banda de satélites en 23cm!\r\ndebe estar en 1267MHz")},
+      {"2400.250", "13cm", ""},  // a band written into the file by hand has nothing of ours to check
+      {"10489.55", "3cm", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(SatelliteFrequencyError(c.text, c.band), c.error) << c.text << " " << c.band;
   EXPECT_FALSE(SatelliteAddFrequencyOk("145850", "2m"));
@@ -217,6 +219,7 @@ TEST_F(SatelliteEditorTest, ValuesTheListsDoNotOfferAreShownAndWrittenBack) {
   EXPECT_EQ(f.Combo6->currentText(), "CW");
   EXPECT_EQ(f.Combo8->count(), 4);  // the three offered bands and the stored one
   EXPECT_EQ(f.focusWidget(), f.Text2);  // the double-click leads into the entry being edited
+  EXPECT_EQ(f.Text5->maxLength(), 10);   // room to type a frequency of that band again
   // Its frequency has no format of ours to fail: leaving the box says nothing.
   f.Text5->setFocus();
   f.Text2->setFocus();

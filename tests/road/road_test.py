@@ -381,6 +381,36 @@ def foreign_database(d):
     expect(not leftovers, "files beside the database: %s" % leftovers)
 
 
+def frame_inside_screen(d, wid, screen):
+    """True when the window with its frame stands inside the screen."""
+    x, y, w, h = d.settled_geometry(wid)
+    left, right, top, bottom = d.frame_extents(wid)
+    return x - left >= 0 and y - top >= 0 and x + w + right <= screen[0] and y + h + bottom <= screen[1]
+
+
+def small_screen(d):
+    """At 1024x600 every window the menu and keys open stands inside the screen, and the keyboard
+    closes it: Esc, or Enter ("Guardar") in the settings."""
+    main = first_run(d)
+    expect(frame_inside_screen(d, main, (1024, 600)), "the main window runs off the screen")
+    type_qso(d, "lu1aaa")
+    wait_for("the QSO stored", lambda: d.qso_count() == 1)
+    d.type("lu1aaa")
+    windows = [("ctrl+c", SETTINGS, "Return"), ("ctrl+a", CHOOSER, "Escape"), ("ctrl+b", r"^Exportar", "Escape"),
+               ("ctrl+p", r"^Argentina en LdA", "Escape"), ("ctrl+o", CONTEST_CHOOSER, "Escape"),
+               ("ctrl+m", r"^An.*lisis", "Escape"), ("ctrl+r", r"^Acerca de", "Escape"), ("F5", EDITOR, "Escape"),
+               ("ctrl+x", r"^LU1AAA$", "Escape")]
+    for keys, title, close in windows:
+        d.activate(main)
+        d.key(keys)
+        wid, _ = d.wait_window(title)
+        expect(frame_inside_screen(d, wid, (1024, 600)), "%s runs off the screen" % title)
+        d.key(close)
+        d.wait_gone(title)
+
+
+small_screen.screen = "1024x600x24"
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -389,6 +419,7 @@ SCENARIOS = {
     "contest_cw_keys": contest_cw_keys,
     "backup_warning": backup_warning,
     "foreign_database": foreign_database,
+    "small_screen": small_screen,
 }
 
 
@@ -396,7 +427,7 @@ def main():
     program, name = sys.argv[1], sys.argv[2]
     # No program that could open a web page or a file: "Ayuda en la web" has nothing to start.
     no_opener = tempfile.mkdtemp(prefix="road-bin-")
-    d = Desktop(program)
+    d = Desktop(program, size=getattr(SCENARIOS[name], "screen", "1366x768x24"))
     try:
         d.app_env["PATH"] = no_opener
         SCENARIOS[name](d)
