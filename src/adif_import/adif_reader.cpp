@@ -420,8 +420,8 @@ class Reader {
   static void noteField(int* note, int nameId) {
     if (*note < 0) *note = nameId;
   }
-  void readValue(const Specifier& spec, qsizetype lt, qint64 len);
-  bool cutBeatsWhole(qsizetype start, qsizetype end, qsizetype m);
+  void readValue(const Specifier& spec, qint64 len);
+  bool cutBeatsWhole(qsizetype end, qsizetype m);
   bool sameName(QStringView name, qsizetype markerPos) const {
     Specifier s;
     return markerAt(d_, n_, markerPos, &s) == MarkerKind::Field &&
@@ -491,18 +491,16 @@ void Reader::run() {
       pos = spec.valueStart;
       continue;
     }
-    readValue(spec, lt, len);
+    readValue(spec, len);
     const AdifField& f = doc_.fields.back();
     pos = f.start + f.length;
-    if (pos < spec.valueStart) pos = spec.valueStart;
   }
   closeRecord(false);
 }
 
-void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
+void Reader::readValue(const Specifier& spec, qint64 len) {
   const qsizetype start = spec.valueStart;
   const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
-  (void)lt;
   qsizetype charEnd, byteEnd, firstLt = -2;  // -2: not looked for
   if (len <= kWalkedLength)
     valueEnds(d_, n_, start, len, &charEnd, &byteEnd, &firstLt);
@@ -531,7 +529,7 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
     // A reading that ends well may still have swallowed a specifier or an <EOR>.
     if (firstLt == -2 ? holdsLt(start, end) : firstLt >= 0 && firstLt < end) {
       const qsizetype m = markers_.next(start);
-      if (m < end && cutBeatsWhole(start, end, m)) cutAt = m;
+      if (m < end && cutBeatsWhole(end, m)) cutAt = m;
     }
   } else {
     // The length is wrong. When it runs over the next specifier or <EOR> (a miscounting writer,
@@ -567,10 +565,10 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
   keys_.add(tag);
 }
 
-// Whether a value read whole, [start, end), had better end at the marker `m` inside it: when that
+// Whether a value read whole, up to `end`, had better end at the marker `m` inside it: when that
 // reading gives more QSOs (or ends a QSO the whole reading leaves open), or, where both give the
 // same, when the marker is a field the record does not hold anyway.
-bool Reader::cutBeatsWhole(qsizetype /*start*/, qsizetype end, qsizetype m) {
+bool Reader::cutBeatsWhole(qsizetype end, qsizetype m) {
   const qsizetype wholeEor = index_.nextEor(end);
   const Keys whole = keys_ + index_.keysIn(end, wholeEor < 0 ? n_ : wholeEor);
   const int wholeWorth = whole.worth();
