@@ -403,10 +403,23 @@ class Reader {
  private:
   // The text after a value's end shows the length may be right: the end of the file, a blank that
   // does not split a CR LF pair, or a marker.
-  bool endsWell(qsizetype e) const {
+  bool endsWell(qsizetype e) {
     if (e >= n_) return true;
     if (d_[e] == u'\n' && e > 0 && d_[e - 1] == u'\r') return false;
-    return isSpace(d_[e]) || isMarkerAt(d_, n_, e);
+    if (isSpace(d_[e])) return true;
+    Specifier s;
+    if (d_[e] != u'<' || !specifierAt(e, &s)) return false;
+    if (s.bare) return nameIs(d_, s, u"EOR") || nameIs(d_, s, u"EOH");
+    return parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart)) >= 0;
+  }
+  // The specifier at a "<", read once: the end of a value is usually where the next one starts.
+  bool specifierAt(qsizetype lt, Specifier* s) {
+    if (lt != lastSpecPos_) {
+      lastSpecPos_ = lt;
+      lastSpecOk_ = readSpecifier(d_, n_, lt, &lastSpec_);
+    }
+    *s = lastSpec_;
+    return lastSpecOk_;
   }
   bool holdsLt(qsizetype from, qsizetype to) const { return QStringView(d_ + from, to - from).contains(u'<'); }
   void startRecord(qsizetype at) {
@@ -439,6 +452,9 @@ class Reader {
   AdifRecord current_;
   Keys keys_;  // of the current record
   std::vector<qsizetype> scratch_;
+  qsizetype lastSpecPos_ = -1;
+  Specifier lastSpec_;
+  bool lastSpecOk_ = false;
 };
 
 void Reader::run() {
@@ -461,7 +477,7 @@ void Reader::run() {
     const qsizetype lt = view.indexOf(u'<', pos);
     if (lt < 0) break;
     Specifier spec;
-    if (!readSpecifier(d_, n_, lt, &spec)) {
+    if (!specifierAt(lt, &spec)) {
       pos = lt + 1;
       continue;
     }
