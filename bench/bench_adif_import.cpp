@@ -165,8 +165,9 @@ void BM_ReadAndParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndParseRecords)->Unit(benchmark::kMillisecond);
 
-// One duplicate check of a parsed record against the book in use (a prepared statement); the
-// argument is the number of QSOs in the file, so the two runs show the cost does not grow with it.
+// One duplicate check of a parsed record against the book in use (a prepared statement): every
+// stored QSO near it, nearest first, as the import pairs them; the argument is the number of QSOs
+// in the file, so the two runs show the cost does not grow with it.
 void BM_DuplicateCheckPerRecord(benchmark::State& state) {
   const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adifFile());
   std::vector<adif_import::ImportQso> qsos;
@@ -176,7 +177,7 @@ void BM_DuplicateCheckPerRecord(benchmark::State& state) {
   size_t i = 0, found = 0;
   for (auto _ : state) {
     const auto& q = qsos[i++ % qsos.size()];
-    if (finder.find(log.bookInUse, q.myCall, q.station, q.date, q.time, q.band, q.mode)) ++found;
+    if (!finder.nearby(log.bookInUse, q.myCall, q.station, q.date, q.time, q.band, q.mode).empty()) ++found;
   }
   state.counters["duplicates"] = double(found);
 }

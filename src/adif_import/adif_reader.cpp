@@ -403,10 +403,23 @@ class Reader {
  private:
   // The text after a value's end shows the length may be right: the end of the file, a blank that
   // does not split a CR LF pair, or a marker.
-  bool endsWell(qsizetype e) const {
+  bool endsWell(qsizetype e) {
     if (e >= n_) return true;
     if (d_[e] == u'\n' && e > 0 && d_[e - 1] == u'\r') return false;
-    return isSpace(d_[e]) || isMarkerAt(d_, n_, e);
+    if (isSpace(d_[e])) return true;
+    Specifier s;
+    if (d_[e] != u'<' || !specifierAt(e, &s)) return false;
+    if (s.bare) return nameIs(d_, s, u"EOR") || nameIs(d_, s, u"EOH");
+    return parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart)) >= 0;
+  }
+  // The specifier at a "<", read once: the end of a value is usually where the next one starts.
+  bool specifierAt(qsizetype lt, Specifier* s) {
+    if (lt != lastSpecPos_) {
+      lastSpecPos_ = lt;
+      lastSpecOk_ = readSpecifier(d_, n_, lt, &lastSpec_);
+    }
+    *s = lastSpec_;
+    return lastSpecOk_;
   }
   bool holdsLt(qsizetype from, qsizetype to) const { return QStringView(d_ + from, to - from).contains(u'<'); }
   void startRecord(qsizetype at) {
@@ -420,8 +433,8 @@ class Reader {
   static void noteField(int* note, int nameId) {
     if (*note < 0) *note = nameId;
   }
-  void readValue(const Specifier& spec, qsizetype lt, qint64 len);
-  bool cutBeatsWhole(qsizetype start, qsizetype end, qsizetype m);
+  void readValue(const Specifier& spec, qint64 len);
+  bool cutBeatsWhole(qsizetype end, qsizetype m);
   bool sameName(QStringView name, qsizetype markerPos) const {
     Specifier s;
     return markerAt(d_, n_, markerPos, &s) == MarkerKind::Field &&
@@ -439,6 +452,9 @@ class Reader {
   AdifRecord current_;
   Keys keys_;  // of the current record
   std::vector<qsizetype> scratch_;
+  qsizetype lastSpecPos_ = -1;
+  Specifier lastSpec_;
+  bool lastSpecOk_ = false;
 };
 
 void Reader::run() {
@@ -461,7 +477,7 @@ void Reader::run() {
     const qsizetype lt = view.indexOf(u'<', pos);
     if (lt < 0) break;
     Specifier spec;
-    if (!readSpecifier(d_, n_, lt, &spec)) {
+    if (!specifierAt(lt, &spec)) {
       pos = lt + 1;
       continue;
     }
@@ -491,18 +507,16 @@ void Reader::run() {
       pos = spec.valueStart;
       continue;
     }
-    readValue(spec, lt, len);
+    readValue(spec, len);
     const AdifField& f = doc_.fields.back();
     pos = f.start + f.length;
-    if (pos < spec.valueStart) pos = spec.valueStart;
   }
   closeRecord(false);
 }
 
-void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
+void Reader::readValue(const Specifier& spec, qint64 len) {
   const qsizetype start = spec.valueStart;
   const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
-  (void)lt;
   qsizetype charEnd, byteEnd, firstLt = -2;  // -2: not looked for
   if (len <= kWalkedLength)
     valueEnds(d_, n_, start, len, &charEnd, &byteEnd, &firstLt);
@@ -531,7 +545,7 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
     // A reading that ends well may still have swallowed a specifier or an <EOR>.
     if (firstLt == -2 ? holdsLt(start, end) : firstLt >= 0 && firstLt < end) {
       const qsizetype m = markers_.next(start);
-      if (m < end && cutBeatsWhole(start, end, m)) cutAt = m;
+      if (m < end && cutBeatsWhole(end, m)) cutAt = m;
     }
   } else {
     // The length is wrong. When it runs over the next specifier or <EOR> (a miscounting writer,
@@ -567,10 +581,10 @@ void Reader::readValue(const Specifier& spec, qsizetype lt, qint64 len) {
   keys_.add(tag);
 }
 
-// Whether a value read whole, [start, end), had better end at the marker `m` inside it: when that
+// Whether a value read whole, up to `end`, had better end at the marker `m` inside it: when that
 // reading gives more QSOs (or ends a QSO the whole reading leaves open), or, where both give the
 // same, when the marker is a field the record does not hold anyway.
-bool Reader::cutBeatsWhole(qsizetype /*start*/, qsizetype end, qsizetype m) {
+bool Reader::cutBeatsWhole(qsizetype end, qsizetype m) {
   const qsizetype wholeEor = index_.nextEor(end);
   const Keys whole = keys_ + index_.keysIn(end, wholeEor < 0 ? n_ : wholeEor);
   const int wholeWorth = whole.worth();

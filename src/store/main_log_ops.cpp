@@ -160,27 +160,9 @@ std::optional<int64_t> DuplicateQsoFinder::find(const QString& logName, const QS
                                                 const QString& station, const QString& date,
                                                 const QString& time, const QString& band,
                                                 const QString& mode) {
-  if (date.isEmpty()) return std::nullopt;
-  const auto candidate = MinuteOfQso(date, time);
-  if (!candidate) return std::nullopt;
-  st_.reset();
-  st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
-  std::optional<int64_t> found;
-  int64_t nearest = 10;
-  while (st_.step()) {
-    // A stored row whose date or time cannot be read has no moment to be near. Rows come in id
-    // order: of equally near ones the first, the lowest id, stays.
-    const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-    if (!stored) continue;
-    const int64_t apart = std::abs(*stored - *candidate);
-    if (apart < nearest) {
-      nearest = apart;
-      found = st_.integer(0);
-      if (apart == 0) break;
-    }
-  }
-  st_.reset();
-  return found;
+  const std::vector<NearbyQso> near = nearby(logName, myCall, station, date, time, band, mode);
+  if (near.empty()) return std::nullopt;
+  return near.front().id;
 }
 
 std::optional<int64_t> FindDuplicateQso(const QString& logName, const QString& myCall, const QString& station,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "adif_import/adif_reader.h"
 #include "adif_import/qt_print.h"
 
@@ -242,4 +244,32 @@ TEST(AdifReader, ReadingStopsWhenAsked) {
   EXPECT_TRUE(stopped.cancelled);
   EXPECT_LT(stopped.records.size(), 20000u);
   EXPECT_EQ(stopped.fields.size(), stopped.records.size() * 2);  // no half record left
+}
+
+TEST(AdifReader, RandomTextsReadWithinBounds) {
+  // Pieces of ADIF with wrong lengths, stray "<", blanks in tags, line ends and accents, joined at
+  // random: every value lies inside the text, every record's fields follow each other.
+  const char* pieces[] = {"<CALL:4>", "<call :3>", "<QSO_DATE:8>", "<TIME_ON:4>", "<COMMENT:", "<EOR>", "<eor>",
+                          "<EOH>", "<APP_X:fake>", "<NAME:0>", "K1AB", "20240105", "1200", "Peña ", "\r\n", "\n",
+                          " ", "<", ">", ":", "12", "999999", "<BAND:3>20m", "<F1:1>x", "\xF1", "\xC3\xB1"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray text;
+    const int n = 1 + int(rng() % 60);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % (sizeof(pieces) / sizeof(*pieces))];
+    const AdifDocument doc = ReadAdifBytes(text);
+    qsizetype next = 0;
+    for (const AdifRecord& r : doc.records) {
+      EXPECT_GE(r.first, next) << text.toStdString();
+      EXPECT_LE(r.first + r.count, qsizetype(doc.fields.size())) << text.toStdString();
+      next = r.first + r.count;
+      EXPECT_GE(r.pos, 0);
+      EXPECT_LE(r.pos, doc.text.size());
+    }
+    for (const AdifField& f : doc.fields) {
+      ASSERT_GE(f.start, 0) << text.toStdString();
+      ASSERT_GE(f.length, 0) << text.toStdString();
+      ASSERT_LE(f.start + f.length, doc.text.size()) << text.toStdString();
+    }
+  }
 }
