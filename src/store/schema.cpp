@@ -60,12 +60,6 @@ std::vector<IndexStatement> indexStatements() {
   };
 }
 
-bool hasObject(Database& db, const char* name) {
-  Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
-  st.bind(1, QLatin1String(name));
-  return st.step();
-}
-
 // Drops a day index built on another date key than today's (an older one, ix_tabla1_log_date,
 // read "5/7/2024" wrongly); ensureIndexes then builds it again.
 void dropOutdatedDayIndex(Database& db) {
@@ -82,9 +76,14 @@ void dropOutdatedDayIndex(Database& db) {
 
 // Our indexes the file lacks.
 std::vector<IndexStatement> missingIndexes(Database& db) {
+  QStringList present;
+  {
+    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    while (st.step()) present << st.text(0);
+  }
   std::vector<IndexStatement> out;
   for (IndexStatement& ix : indexStatements())
-    if (!hasObject(db, ix.name)) out.push_back(std::move(ix));
+    if (!present.contains(QLatin1String(ix.name))) out.push_back(std::move(ix));
   return out;
 }
 
