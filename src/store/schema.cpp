@@ -90,10 +90,11 @@ std::vector<IndexStatement> missingIndexes(Database& db) {
   return out;
 }
 
-void ensureIndexes(Database& db, const std::function<void(double)>& done) {
+// `done` hears the share of the indexes made before each one and after it.
+void ensureIndexes(Database& db, const std::function<void(double, double)>& done) {
   const std::vector<IndexStatement> missing = missingIndexes(db);
   for (size_t i = 0; i < missing.size(); ++i) {
-    if (done) done(double(i) / double(missing.size()));
+    if (done) done(double(i) / double(missing.size()), double(i + 1) / double(missing.size()));
     try {
       db.exec(missing[i].sql);
     } catch (const DbError&) {
@@ -138,9 +139,12 @@ class LongWork {
     sqlite3_progress_handler(db_.handle(), 2000000, &LongWork::tick, this);
   }
   ~LongWork() { finish(); }
-  void at(double share) {
-    percent_ = std::clamp(int(share * 100.0), 0, 100);
-    if (shown_) startupProgress().step(percent_);
+  // The share done now, and the share the current step reaches when it ends: while one long
+  // statement runs, the line creeps toward it.
+  void at(double share, double stepEnd = -1.0) {
+    share_ = std::max(share_, std::clamp(share, 0.0, 1.0));  // never back
+    stepEnd_ = std::max(share_, std::min(stepEnd, 1.0));
+    show();
   }
   void finish() {
     if (!shown_) return;
@@ -150,14 +154,18 @@ class LongWork {
   }
 
  private:
+  void show() {
+    if (shown_) startupProgress().step(int(share_ * 100.0));
+  }
   static int tick(void* self) {
     auto* w = static_cast<LongWork*>(self);
-    startupProgress().step(w->percent_);
+    w->share_ += (w->stepEnd_ - w->share_) / 24.0;
+    w->show();
     return 0;
   }
   Database& db_;
   bool shown_;
-  int percent_ = 0;
+  double share_ = 0.0, stepEnd_ = 0.0;
 };
 
 // The share of the file's pages that hold nothing.
@@ -285,19 +293,21 @@ void EnsureSchemaUpToDate() {
     const double start = rebuildShare * double(i) / double(rebuilds.size());
     const double width = rebuildShare / double(rebuilds.size());
     try {
-      RebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f); });
+      RebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f, start + width); });
     } catch (const DbError& e) {
       // Nothing changed; the file keeps working as it is and the next start tries again. A file
       // that cannot be written at all (read-only) says so when a QSO is stored.
       if (e.number() != kErrReadOnly && failure.isEmpty()) failure = e.message();
     }
   }
-  ensureIndexes(db, [&](double f) { work.at(rebuildShare + (0.9 - rebuildShare) * f); });
+  ensureIndexes(db, [&](double from, double to) {
+    work.at(rebuildShare + (0.9 - rebuildShare) * from, rebuildShare + (0.9 - rebuildShare) * to);
+  });
   // The rebuilt table's old pages stay in the file as free space: given back when they are a
   // good share of it (what the new indexes take is no waste, and compacting for a little would
   // cost another long wait).
   if (freeShare(db) >= 0.25 && safeToCompact(db)) {
-    work.at(0.9);
+    work.at(0.9, 1.0);
     try {
       db.exec(QStringLiteral("VACUUM"));
     } catch (const DbError&) {
