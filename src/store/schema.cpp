@@ -306,7 +306,7 @@ void EnsureSchemaUpToDate() {
   // The rebuilt table's old pages stay in the file as free space: given back when they are a
   // good share of it (what the new indexes take is no waste, and compacting for a little would
   // cost another long wait).
-  if (freeShare(db) >= 0.25 && safeToCompact(db)) {
+  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
     work.at(0.9, 1.0);
     try {
       db.exec(QStringLiteral("VACUUM"));
