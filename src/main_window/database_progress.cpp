@@ -87,4 +87,9 @@ void InstallDatabaseProgress() {
   store::SetBusyQuestion(askWhenBusy);
 }
 
+void RemoveDatabaseProgress() {
+  store::SetStartupProgress({});
+  store::SetBusyQuestion(nullptr);
+}
+
 }  // namespace main_window
