@@ -8,7 +8,6 @@
 
 #include "keyer/contest_window_link.h"
 #include "keyer/state.h"
-#include "main_window/database_progress.h"
 #include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
@@ -52,7 +51,6 @@ int main(int argc, char** argv) {
   main_window::InstallSpanishTranslations(app);
   platform::InitProgramFolder(QApplication::applicationDirPath());
   keyer::InstallContestKeyer();
-  main_window::InstallDatabaseProgress();
   main_window::Form1& w = platform::SingleForm<main_window::Form1>();
   // The load step may already have ended the program (a database it cannot open).
   if (main_window::MainState().Ending) {

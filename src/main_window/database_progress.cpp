@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include "main_window/main_window.h"
@@ -66,8 +67,29 @@ void end() {
   f.ListView2->show();
 }
 
+// While starting, the question about a file held by another program stands over the main window,
+// and the deferred start (settings, first page) waits for its answer.
+bool askWhenBusy(const QString& path) {
+  Form1* f = OpenMainForm();
+  if (!f || !f->Timer2->isActive()) return store::AskToRetryWhenBusy(path);
+  const int left = f->Timer2->remainingTime();
+  f->Timer2->stop();
+  f->show();
+  const bool retry = store::AskToRetryWhenBusy(path);
+  f->Timer2->start(std::max(0, left));
+  return retry;
+}
+
 }  // namespace
 
-void InstallDatabaseProgress() { store::SetStartupProgress({begin, step, end}); }
+void InstallDatabaseProgress() {
+  store::SetStartupProgress({begin, step, end});
+  store::SetBusyQuestion(askWhenBusy);
+}
+
+void RemoveDatabaseProgress() {
+  store::SetStartupProgress({});
+  store::SetBusyQuestion(nullptr);
+}
 
 }  // namespace main_window

@@ -4,6 +4,9 @@
 
 namespace main_window {
 
+// Also puts the question about a database held by another program over the main window while it
+// starts. Installed and removed with the main window's other links.
 void InstallDatabaseProgress();
+void RemoveDatabaseProgress();
 
 }  // namespace main_window

@@ -5,6 +5,7 @@
 
 #include "dialogs/settings_dialog.h"
 #include "main_window/config_io.h"
+#include "main_window/database_progress.h"
 #include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "online/lookup_result_window.h"
@@ -31,11 +32,13 @@ void WireMainWindowLinks() {
   online::PanelCallbacks().setRemarks = [](const QString& text) { MainForm().Obs->setText(text); };
   online::PanelCallbacks().setGrid = [](const QString& text) { MainForm().Text2->setText(text); };
   online::SetDiagnosticSink([](const QString& text) { MainForm().Text4->setPlainText(text); });
+  InstallDatabaseProgress();
 }
 
 void UnwireMainWindowLinks() {
   dialogs::Form2Callbacks() = dialogs::Form2Hooks{};
   online::ResetOnline();
+  RemoveDatabaseProgress();
 }
 
 }  // namespace main_window

@@ -34,7 +34,9 @@ int errorNumber(sqlite3* db, int rc) {
   throw DbError(errorNumber(db, rc), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
-bool askToRetry(const QString& path) {
+}  // namespace
+
+bool AskToRetryWhenBusy(const QString& path) {
   static bool asking = false;
   if (asking) return false;
   asking = true;
@@ -47,8 +49,10 @@ bool askToRetry(const QString& path) {
   return answer == platform::vbRetry;
 }
 
+namespace {
+
 BusyQuestion& busyQuestion() {
-  static BusyQuestion q = askToRetry;
+  static BusyQuestion q = AskToRetryWhenBusy;
   return q;
 }
 
@@ -289,7 +293,7 @@ Database& Db() {
 
 void CloseDb() { shared().reset(); }
 
-void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : askToRetry; }
+void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : AskToRetryWhenBusy; }
 
 QString BusyText(const QString& path) {
   return QStringLiteral("Otro programa está usando el archivo ") + path +

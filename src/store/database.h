@@ -121,7 +121,9 @@ class Transaction {
 // retry: short, so the window never stays frozen for long.
 constexpr int kBusyWaitMs = 300;
 // Asks the operator whether to retry while another program holds the file's lock (Spanish, names
-// the file). A question already open is not asked again (false then). Replaceable for tests.
+// the file). A question already open is not asked again (false then).
+bool AskToRetryWhenBusy(const QString& path);
+// The question asked (AskToRetryWhenBusy unless replaced, by a window or a test).
 using BusyQuestion = std::function<bool(const QString& path)>;
 void SetBusyQuestion(BusyQuestion question);
 // The text of the failure when the operator gives up.

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
-#include <optional>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "store/table_rebuild.h"
 
 namespace store {
 namespace {
@@ -16,7 +15,9 @@ namespace {
 const QStringList kAdded = {QStringLiteral("Perfil"), QStringLiteral("SOTA"), QStringLiteral("IOTA"),
                             QStringLiteral("POTA"), QStringLiteral("MYSOTA")};
 
-QString createTable(const QString& name, const QStringList& cols, const QStringList& more = {}) {
+}  // namespace
+
+QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more) {
   QStringList defs;
   for (const QString& c : cols) {
     if (c == QLatin1String("id"))
@@ -29,6 +30,8 @@ QString createTable(const QString& name, const QStringList& cols, const QStringL
   defs << more;
   return QStringLiteral("CREATE TABLE %1 (%2);").arg(name, defs.join(QStringLiteral(", ")));
 }
+
+namespace {
 
 struct IndexStatement {
   const char* name;
@@ -60,12 +63,6 @@ std::vector<IndexStatement> indexStatements() {
   };
 }
 
-bool hasObject(Database& db, const char* name) {
-  Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
-  st.bind(1, QLatin1String(name));
-  return st.step();
-}
-
 // Drops a day index built on another date key than today's (an older one, ix_tabla1_log_date,
 // read "5/7/2024" wrongly); ensureIndexes then builds it again.
 void dropOutdatedDayIndex(Database& db) {
@@ -82,218 +79,28 @@ void dropOutdatedDayIndex(Database& db) {
 
 // Our indexes the file lacks.
 std::vector<IndexStatement> missingIndexes(Database& db) {
+  QStringList present;
+  {
+    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    while (st.step()) present << st.text(0);
+  }
   std::vector<IndexStatement> out;
   for (IndexStatement& ix : indexStatements())
-    if (!hasObject(db, ix.name)) out.push_back(std::move(ix));
+    if (!present.contains(QLatin1String(ix.name))) out.push_back(std::move(ix));
   return out;
 }
 
-void ensureIndexes(Database& db, const std::function<void(double)>& done) {
+// `done` hears the share of the indexes made before each one and after it.
+void ensureIndexes(Database& db, const std::function<void(double, double)>& done) {
   const std::vector<IndexStatement> missing = missingIndexes(db);
   for (size_t i = 0; i < missing.size(); ++i) {
-    if (done) done(double(i) / double(missing.size()));
+    if (done) done(double(i) / double(missing.size()), double(i + 1) / double(missing.size()));
     try {
       db.exec(missing[i].sql);
     } catch (const DbError&) {
       // A file without Tabla1 (or read-only) works without our indexes.
     }
   }
-}
-
-// True when every text column of the table compares without regard to case, as in a new file.
-bool comparesWithoutCase(Database& db, const QString& table, const QStringList& cols) {
-  const QByteArray t = table.toUtf8();
-  for (const QString& c : cols) {
-    if (c == QLatin1String("id")) continue;
-    const char* collation = nullptr;
-    if (sqlite3_table_column_metadata(db.handle(), "main", t.constData(), c.toUtf8().constData(), nullptr,
-                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
-      continue;  // a column this file lacks
-    if (!collation || qstricmp(collation, "NOCASE") != 0) return false;
-  }
-  return true;
-}
-
-QString quoted(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-
-// What a table holds beyond the program's own columns, for the rebuild to carry across.
-struct OwnAdditions {
-  QStringList columnNames;  // quoted, in the table's order
-  QStringList definitions;  // column definitions, then UNIQUE constraints
-};
-
-// The columns (and unique constraints) another program added to a table, each with its
-// declaration. nullopt when the table holds what a rebuild cannot carry faithfully (a generated
-// column, a key other than id, a foreign key): such a table is left as it is.
-std::optional<OwnAdditions> additionsOf(Database& db, const QString& table, const QStringList& known) {
-  OwnAdditions out;
-  const QByteArray t = table.toUtf8();
-  Statement st = db.prepare(
-      QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"));
-  st.bind(1, table);
-  while (st.step()) {
-    const QString name = st.text(0);
-    if (st.integer(5) != 0) return std::nullopt;
-    if (st.integer(4) != 0 && name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) return std::nullopt;
-    if (known.contains(name, Qt::CaseInsensitive)) continue;
-    QString def = quoted(name);
-    if (!st.text(1).isEmpty()) def += QLatin1Char(' ') + st.text(1);
-    const char* collation = nullptr;
-    if (sqlite3_table_column_metadata(db.handle(), "main", t.constData(), name.toUtf8().constData(), nullptr,
-                                      &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        collation && qstricmp(collation, "BINARY") != 0)
-      def += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
-    if (st.integer(2) != 0) def += QStringLiteral(" NOT NULL");
-    if (!st.isNull(3)) def += QStringLiteral(" DEFAULT ") + st.text(3);
-    out.columnNames << quoted(name);
-    out.definitions << def;
-  }
-  if (db.prepare(QStringLiteral("SELECT 1 FROM pragma_foreign_key_list(?)")).bind(1, table).step()) return std::nullopt;
-  // UNIQUE constraints of the table itself (their indexes have no statement of their own).
-  Statement ix = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin='u'"));
-  ix.bind(1, table);
-  while (ix.step()) {
-    QStringList cols;
-    Statement info = db.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
-    info.bind(1, ix.text(0));
-    while (info.step()) cols << quoted(info.text(0));
-    if (!cols.isEmpty()) out.definitions << QStringLiteral("UNIQUE(%1)").arg(cols.join(QLatin1Char(',')));
-  }
-  return out;
-}
-
-// The statements of a table's own indexes and triggers (dropped with the table), except our own
-// indexes, which are made afresh after.
-QStringList indexesAndTriggersOf(Database& db, const QString& table) {
-  QStringList out;
-  Statement st = db.prepare(QStringLiteral(
-      "SELECT name, sql FROM sqlite_master WHERE type IN ('index','trigger') AND tbl_name=? COLLATE NOCASE "
-      "AND sql IS NOT NULL ORDER BY type, rowid"));
-  st.bind(1, table);
-  while (st.step())
-    if (!st.text(0).startsWith(QLatin1String("ix_tabla"))) out << st.text(1);
-  return out;
-}
-
-// Names of the file's views that can be read now: they must still be readable after a rebuild.
-QStringList readableViews(Database& db) {
-  QStringList names, out;
-  {
-    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
-    while (st.step()) names << st.text(0);
-  }
-  for (const QString& v : names) {
-    try {
-      db.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(v)));
-      out << v;
-    } catch (const DbError&) {
-      // A view that was broken before is no concern of the rebuild.
-    }
-  }
-  return out;
-}
-
-// A name for the new table that no object of the file has.
-QString freshName(Database& db, const QString& table) {
-  for (int n = 0;; ++n) {
-    const QString name = table + QStringLiteral("_nuevo") + (n ? QString::number(n) : QString());
-    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"));
-    st.bind(1, name);
-    if (!st.step()) return name;
-  }
-}
-
-// Renaming the new table to the old name leaves every view and trigger that names the table as
-// it is (the modern rename checks and rewrites them, and fails on a view of the dropped table).
-class LegacyRename {
- public:
-  explicit LegacyRename(Database& db) : db_(db) { db_.exec(QStringLiteral("PRAGMA legacy_alter_table=ON")); }
-  ~LegacyRename() {
-    try {
-      db_.exec(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
-    } catch (const DbError&) {
-    }
-  }
-
- private:
-  Database& db_;
-};
-
-// Rebuilds a table of an older file in its current form (SQLite cannot change a column's
-// collation in place): same rows, same ids, same next id; the columns, indexes, triggers and
-// unique constraints another program added come along, and the file's views keep working. All
-// or nothing. False when the table holds what a rebuild cannot carry (it is left as it is).
-bool rebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
-                        const std::function<void(double)>& done) {
-  const std::optional<OwnAdditions> additions = additionsOf(db, table, cols);
-  if (!additions) return false;
-  const QStringList present = db.columns(table);
-  QStringList common;
-  for (const QString& c : cols)
-    if (present.contains(c, Qt::CaseInsensitive)) common << QLatin1Char('[') + c + QLatin1Char(']');
-  common << additions->columnNames;
-  const QString list = common.join(QLatin1Char(','));
-  Transaction t(db);
-  const QString fresh = freshName(db, table);
-  std::optional<int64_t> seq;
-  {
-    Statement st = db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"));
-    st.bind(1, table);
-    if (st.step()) seq = st.integer(0);
-  }
-  const QStringList views = readableViews(db);
-  const QStringList dependents = indexesAndTriggersOf(db, table);
-  db.exec(createTable(fresh, cols, additions->definitions));
-  // Copied in slices of rows, so that the share done can be shown.
-  {
-    constexpr int64_t kSlice = 50000;
-    int64_t total = 0;
-    {
-      Statement st = db.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
-      if (st.step()) total = st.integer(0);
-    }
-    Statement next = db.prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid>=? ORDER BY rowid LIMIT 1 OFFSET %2").arg(table).arg(kSlice));
-    Statement slice = db.prepare(
-        QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 WHERE rowid>=? AND rowid<?").arg(fresh, list, table));
-    Statement rest = db.prepare(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 WHERE rowid>=?").arg(fresh, list, table));
-    int64_t from = std::numeric_limits<int64_t>::min();
-    for (int64_t copied = 0;; copied += kSlice) {
-      if (done) done(total > 0 ? double(copied) / double(total) : 0.0);
-      next.reset();
-      next.bind(1, from);
-      if (!next.step()) {
-        rest.bind(1, from);
-        rest.run();
-        break;
-      }
-      const int64_t end = next.integer(0);
-      next.reset();
-      slice.reset();
-      slice.bind(1, from);
-      slice.bind(2, end);
-      slice.run();
-      from = end;
-    }
-  }
-  db.exec(QStringLiteral("DROP TABLE ") + table);
-  {
-    LegacyRename legacy(db);
-    db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
-  }
-  for (const QString& sql : dependents) db.exec(sql);
-  for (const QString& v : views) db.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(v)));
-  if (seq) {
-    Statement del = db.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"));
-    del.bind(1, table);
-    del.run();
-    Statement ins = db.prepare(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES(?, ?)"));
-    ins.bind(1, table);
-    ins.bind(2, *seq);
-    ins.run();
-  }
-  t.commit();
-  return true;
 }
 
 // Told once per start when a table could not be brought to the current form.
@@ -332,9 +139,12 @@ class LongWork {
     sqlite3_progress_handler(db_.handle(), 2000000, &LongWork::tick, this);
   }
   ~LongWork() { finish(); }
-  void at(double share) {
-    percent_ = std::clamp(int(share * 100.0), 0, 100);
-    if (shown_) startupProgress().step(percent_);
+  // The share done now, and the share the current step reaches when it ends: while one long
+  // statement runs, the line creeps toward it.
+  void at(double share, double stepEnd = -1.0) {
+    share_ = std::max(share_, std::clamp(share, 0.0, 1.0));  // never back
+    stepEnd_ = std::max(share_, std::min(stepEnd, 1.0));
+    show();
   }
   void finish() {
     if (!shown_) return;
@@ -344,14 +154,18 @@ class LongWork {
   }
 
  private:
+  void show() {
+    if (shown_) startupProgress().step(int(share_ * 100.0));
+  }
   static int tick(void* self) {
     auto* w = static_cast<LongWork*>(self);
-    startupProgress().step(w->percent_);
+    w->share_ += (w->stepEnd_ - w->share_) / 24.0;
+    w->show();
     return 0;
   }
   Database& db_;
   bool shown_;
-  int percent_ = 0;
+  double share_ = 0.0, stepEnd_ = 0.0;
 };
 
 // The share of the file's pages that hold nothing.
@@ -411,7 +225,7 @@ void CreateMissingTables(Database& db) {
   const std::pair<const char*, const QStringList*> tables[] = {
       {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
   for (const auto& [name, cols] : tables)
-    if (!db.hasTable(QLatin1String(name))) db.exec(createTable(QLatin1String(name), *cols));
+    if (!db.hasTable(QLatin1String(name))) db.exec(CreateTableSql(QLatin1String(name), *cols));
   for (const IndexStatement& ix : indexStatements()) {
     try {
       db.exec(ix.sql);
@@ -464,7 +278,7 @@ void EnsureSchemaUpToDate() {
   std::vector<std::pair<QString, const QStringList*>> rebuilds;
   for (const auto& [name, cols] : tables) {
     const QString table = QLatin1String(name);
-    if (db.hasTable(table) && !comparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
+    if (db.hasTable(table) && !ComparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
   }
   dropOutdatedDayIndex(db);
   const size_t missing = missingIndexes(db).size();
@@ -479,19 +293,21 @@ void EnsureSchemaUpToDate() {
     const double start = rebuildShare * double(i) / double(rebuilds.size());
     const double width = rebuildShare / double(rebuilds.size());
     try {
-      rebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f); });
+      RebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f, start + width); });
     } catch (const DbError& e) {
       // Nothing changed; the file keeps working as it is and the next start tries again. A file
       // that cannot be written at all (read-only) says so when a QSO is stored.
       if (e.number() != kErrReadOnly && failure.isEmpty()) failure = e.message();
     }
   }
-  ensureIndexes(db, [&](double f) { work.at(rebuildShare + (0.9 - rebuildShare) * f); });
+  ensureIndexes(db, [&](double from, double to) {
+    work.at(rebuildShare + (0.9 - rebuildShare) * from, rebuildShare + (0.9 - rebuildShare) * to);
+  });
   // The rebuilt table's old pages stay in the file as free space: given back when they are a
   // good share of it (what the new indexes take is no waste, and compacting for a little would
   // cost another long wait).
-  if (freeShare(db) >= 0.25 && safeToCompact(db)) {
-    work.at(0.9);
+  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
+    work.at(0.9, 1.0);
     try {
       db.exec(QStringLiteral("VACUUM"));
     } catch (const DbError&) {

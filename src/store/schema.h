@@ -14,6 +14,9 @@ const QStringList& Tabla2Columns();
 // Tabla3 (import staging) column names, ordinals 0..23.
 const QStringList& Tabla3Columns();
 
+// The statement creating a table with the program's columns in their current form, then `more`
+// (further column definitions and constraints).
+QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more = {});
 // Creates the three tables in their current form (and our indexes) in an empty database.
 void CreateCurrentSchema(Database& db);
 // Creates those of the three tables that the file lacks, in their current form, touching nothing

@@ -3,6 +3,7 @@
 Usage: road_test.py PROGRAM SCENARIO. Each scenario starts its own X server in a temporary home."""
 import os
 import signal
+import sqlite3
 import sys
 import tempfile
 import time
@@ -411,6 +412,48 @@ def small_screen(d):
 
 small_screen.screen = "1024x600x24"
 
+def old_file_held_by_another_program(d):
+    """An old log of 30,000 QSOs with a column, an index and a view of another program, whose
+    write lock that program holds while ours starts: the question over the main window waits for
+    the operator, then the file is brought up to date with all that kept."""
+    os.makedirs(d.folder, exist_ok=True)
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
+    other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
+    with open(fixture, encoding="utf-8") as f:
+        other.executescript(f.read())
+    other.executescript("ALTER TABLE Tabla1 ADD [Extra] TEXT; CREATE INDEX ix_extra ON Tabla1(Extra);"
+                        "CREATE VIEW v_cw AS SELECT Estacion, Extra FROM Tabla1 WHERE Modo='CW';")
+    other.execute("BEGIN")
+    other.executemany("INSERT INTO Tabla1(Modo,Estacion,Fecha,Hora,[Nombre Log],Extra) "
+                      "VALUES('CW',?,'01/02/2024','10:00','Log inicial',?)",
+                      (("LU%dA" % i, "dato %d" % i) for i in range(30000)))
+    other.execute("COMMIT")
+    other.execute("BEGIN EXCLUSIVE")
+
+    main, _ = d.start()
+    question, _ = d.wait_window(MESSAGE)
+    expect(d.stays_away(SETTINGS, 1.5), "the start went on while the question was open")
+    other.execute("COMMIT")
+    other.close()
+    d.activate(question)
+    d.key("Return")  # "Reintentar"
+    d.wait_window(SETTINGS)
+    d.type("lu1abc")
+    d.key("Return")
+    d.wait_gone(SETTINGS)
+
+    expect(d.query("SELECT COUNT(*), COUNT(DISTINCT Extra) FROM v_cw") == [(30000, 30000)],
+           "the view reads every QSO with its own column")
+    expect("COLLATE NOCASE" in d.query("SELECT sql FROM sqlite_master WHERE name='Tabla1'")[0][0],
+           "the main log compares without case")
+    expect(d.query("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_extra','ix_tabla1_log_day')")[0][0] == 2,
+           "the other program's index and ours")
+    d.activate(main)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lu9zzz")
+    wait_for("the QSO stored", lambda: d.qso_count() == 30001)
+
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -420,6 +463,7 @@ SCENARIOS = {
     "backup_warning": backup_warning,
     "foreign_database": foreign_database,
     "small_screen": small_screen,
+    "old_file_held_by_another_program": old_file_held_by_another_program,
 }
 
 

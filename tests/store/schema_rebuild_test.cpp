@@ -94,6 +94,25 @@ TEST_F(SchemaRebuildTest, UniqueConstraintOfTheTableIsKept) {
   EXPECT_EQ(firstValue(Db(), "SELECT count(*) FROM Tabla1 WHERE [Estacion]='lu1aa'"), "1");
 }
 
+// What a rebuild could not carry faithfully (a generated column, a foreign key) keeps the table
+// as it was, silently: it works as before, only letter case still counts in it.
+TEST_F(SchemaRebuildTest, ATableARebuildCannotCarryIsLeftAsItIs) {
+  makeOldFile(
+      "ALTER TABLE Tabla2 ADD [Doble] TEXT GENERATED ALWAYS AS (Estacion || Estacion) VIRTUAL;"
+      "INSERT INTO Tabla2(Modo,Estacion) VALUES('CW','LU3CC');"
+      "CREATE TABLE Padre(id INTEGER PRIMARY KEY);"
+      "ALTER TABLE Tabla3 ADD [Padre] INTEGER REFERENCES Padre(id);");
+  EnsureSchemaUpToDate();
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(sqlOf("Tabla2").contains("GENERATED ALWAYS"));
+  EXPECT_TRUE(sqlOf("Tabla2").contains("[Modo] TEXT,"));  // not rebuilt
+  EXPECT_EQ(firstValue(Db(), "SELECT Doble FROM Tabla2"), "LU3CCLU3CC");
+  EXPECT_TRUE(sqlOf("Tabla3").contains("REFERENCES Padre"));
+  EXPECT_TRUE(Db().columns("Tabla3").contains("MYSOTA"));
+  // Tabla1 was rebuilt all the same.
+  EXPECT_EQ(firstValue(Db(), "SELECT count(*) FROM Tabla1 WHERE [Nombre Log]='log inicial'"), "2");
+}
+
 // Views of the file (one on Tabla1, one on that view, one with a trigger) read the rebuilt
 // table; the rebuild no longer fails on them.
 TEST_F(SchemaRebuildTest, ViewsKeepWorkingThroughTheRebuild) {
