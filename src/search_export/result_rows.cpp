@@ -205,8 +205,9 @@ std::vector<SearchResultRow> ReadRowsByIds(store::Database& db, const std::vecto
     QString sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [id] IN (?").arg(ResultColumnsSql());
     for (size_t i = 1; i < n; ++i) sql += QStringLiteral(",?");
     sql += QLatin1Char(')');
-    // A QSO moved to another book, or no longer a QSO, is not one of the list's.
-    if (logName) sql += QStringLiteral(" AND [Nombre Log]=? AND [Modo]<>''");
+    // A QSO moved to another book, or no longer a QSO, is not one of the list's. The rows are
+    // found by id: "+" keeps the planner off the book's index, which would walk the whole book.
+    if (logName) sql += QStringLiteral(" AND +[Nombre Log]=? AND +[Modo]<>''");
     store::Statement st = db.prepare(sql);
     for (size_t i = 0; i < n; ++i) st.bind(int(i) + 1, ids[from + i]);
     if (logName) st.bind(int(n) + 1, *logName);

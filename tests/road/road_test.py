@@ -454,6 +454,47 @@ def old_file_held_by_another_program(d):
     wait_for("the QSO stored", lambda: d.qso_count() == 30001)
 
 
+def contest_transfer_then_f5(d):
+    main = first_run(d)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lu1aaa")
+    wait_for("the QSO stored", lambda: d.qso_count() == 1)
+
+    d.key("ctrl+o")
+    chooser, _ = d.wait_window(CONTEST_CHOOSER)
+    d.click_in(chooser, *CHOOSER_NAME_BOX)
+    d.type("traspaso")
+    d.click_in(chooser, *CHOOSER_ACEPTAR)
+    contest, _ = d.wait_window(CONTEST)
+    d.type("lu5ddd")
+    d.key("Tab", "Tab")
+    d.type("12")
+    d.key("Return")
+    wait_for("the contest QSO stored",
+             lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Estacion = 'LU5DDD'")[0][0] == 1)
+
+    # Ctrl+T, "Sí", then the tally: the contest QSO is copied into the log book.
+    d.key("ctrl+t")
+    d.wait_window(MESSAGE)
+    d.key("alt+s")
+    wait_for("the contest QSO copied", lambda: d.qso_count() == 2)
+    d.wait_window(MESSAGE)
+    d.key("Return")
+    d.wait_gone(MESSAGE)
+    copied = d.query("SELECT id FROM Tabla1 WHERE Estacion = 'LU5DDD'")[0][0]
+    d.click_close_box(contest)
+    d.wait_gone(CONTEST)
+
+    # F5 in the main window opens the QSO just copied.
+    d.activate(main)
+    d.click_in(main, *CALLSIGN_BOX)
+    d.key("F5")
+    _, title = d.wait_window(EDITOR)
+    expect(title.endswith("#%d" % copied), "F5 after a transfer opens %s, not #%d" % (title, copied))
+    d.key("Escape")
+    d.wait_gone(EDITOR)
+
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -464,6 +505,7 @@ SCENARIOS = {
     "foreign_database": foreign_database,
     "small_screen": small_screen,
     "old_file_held_by_another_program": old_file_held_by_another_program,
+    "contest_transfer_then_f5": contest_transfer_then_f5,
 }
 
 
