@@ -29,8 +29,8 @@ QStringList indexStatements() {
   return {
       // QSOs only (header rows have no mode); the id that every index ends with breaks ties, so
       // pages are read newest first straight from it.
-      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, [Hora]) WHERE [Modo]<>''")
-          .arg(DateKeySql()),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, %2) WHERE [Modo]<>''")
+          .arg(DateKeySql(), TimeKeySql()),
       QStringLiteral(
           "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])"),
       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_call ON Tabla1([Estacion])"),
@@ -44,12 +44,12 @@ QStringList indexStatements() {
 }
 
 void ensureIndexes(Database& db) {
-  // The day index is only of use with today's date key; an older one (ix_tabla1_log_date read
-  // "5/7/2024" wrongly) gives way.
+  // The day index is only of use with today's date and time keys; an older one (ix_tabla1_log_date
+  // read "5/7/2024" wrongly, and times were once ordered as text) gives way.
   try {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
     Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='ix_tabla1_log_day'"));
-    if (st.step() && !st.text(0).contains(DateKeySql())) {
+    if (st.step() && !(st.text(0).contains(DateKeySql()) && st.text(0).contains(TimeKeySql()))) {
       st.reset();
       db.exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
     }
