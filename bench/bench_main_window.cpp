@@ -54,6 +54,14 @@ void startProgram() {
   f.Timer2_Timer();
 }
 
+// The idle turns the main window runs after each page load, each to its end: they find the rows
+// remembered for seeking toward the middle of the book.
+void runIdleTurns() {
+  const main_window::State& s = main_window::MainState();
+  while (!store::FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, store::kIdleEdgeRows)) {
+  }
+}
+
 void BM_StartupToPageOne(benchmark::State& state) {
   const auto log = useLog(state.range(0));
   // The first start of a file adds its count table; every later start reads it.
@@ -87,11 +95,12 @@ BENCHMARK(BM_LoadLogPage)
     ->Unit(benchmark::kMillisecond);
 
 // A page in the middle (range 1 = 0) or the last page (range 1 = 1) of the book, read again and
-// again as "Ir" or the page buttons read it; "first_ms" is the first such read after the file was
-// opened or written, when the rows remembered for seeking are found afresh.
+// again as "Ir" or the page buttons read it, after the idle turns that follow page 1; "first_ms" is
+// the first such read.
 void loadPageAt(benchmark::State& state, bool middle) {
   const auto log = useLog(state.range(0));
   startProgram();
+  runIdleTurns();
   const int64_t pages = main_window::PageCountFor(log.qsosInUse);
   const int64_t page = middle ? (pages + 1) / 2 : pages;
   main_window::MainState().LogPageNumber = page;
@@ -110,6 +119,68 @@ void loadPageAt(benchmark::State& state, bool middle) {
 void BM_LoadLogPageMiddle(benchmark::State& state) { loadPageAt(state, true); }
 void BM_LoadLogPageLast(benchmark::State& state) { loadPageAt(state, false); }
 BENCHMARK(BM_LoadLogPageMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The first middle page after the file was opened ("Ir" before the idle turns that follow page 1
+// have found any seek rows) beside the plain OFFSET query for the same page on the same file, each
+// after its own fresh start of the program (the database opened again, page 1 listed), taken in
+// turns so that both see the same machine. The time is the page's, the list filled and shown;
+// "plain_ms" is the plain query's median, "reader_ms" the page reader's alone (ReadLogPage, no
+// list), "ratio" the page's median over the plain query's.
+void BM_LoadLogPageMiddleFirst(benchmark::State& state) {
+  const auto log = useLog(state.range(0));
+  std::vector<double> page, plain, reader;
+  for (auto _ : state) {
+    state.PauseTiming();
+    startProgram();
+    main_window::State& s = main_window::MainState();
+    const int64_t n = s.LogQsoCount;
+    const int64_t middle = (main_window::PageCountFor(n) + 1) / 2;
+    const int64_t first = main_window::FirstRowOfPage(middle);
+    {
+      QElapsedTimer t;
+      t.start();
+      store::Statement st = store::Db().prepare(
+          QStringLiteral("SELECT [id],[Estacion],[Banda],[Frecuencia],[Modo],[RSE],[RSR],[Fecha],[Hora],[MyCall],"
+                         "[Operador],[Obs],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[SOTA],[IOTA],[POTA],[MYSOTA] "
+                         "FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY ") +
+          store::DateKeySql() + QStringLiteral(" DESC, ") + store::TimeKeySql() +
+          QStringLiteral(" DESC, [id] DESC LIMIT 20 OFFSET ?"));
+      st.bind(1, s.CurrentLogName).bind(2, first - 1);
+      int rows = 0;
+      while (st.step()) rows += !st.text(1).isEmpty();
+      benchmark::DoNotOptimize(rows);
+      plain.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    startProgram();
+    {
+      QElapsedTimer t;
+      t.start();
+      benchmark::DoNotOptimize(store::ReadLogPage(s.CurrentLogName, first, n).size());
+      reader.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    startProgram();
+    main_window::MainState().LogPageNumber = middle;
+    QElapsedTimer t;
+    t.start();
+    state.ResumeTiming();
+    main_window::LoadLogPage(main_window::MainState().CurrentLogName, first);
+    state.PauseTiming();
+    page.push_back(double(t.nsecsElapsed()) / 1e6);
+    if (platform::SingleForm<main_window::Form1>().ListView2->topLevelItemCount() != 20)
+      state.SkipWithError("not a whole page");
+    state.ResumeTiming();
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["page_ms"] = median(page);
+  state.counters["plain_ms"] = median(plain);
+  state.counters["reader_ms"] = median(reader);
+  state.counters["ratio"] = median(plain) > 0 ? median(page) / median(plain) : 0.0;
+  platform::ResetAllForms();
+}
+BENCHMARK(BM_LoadLogPageMiddleFirst)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The first middle page after the file was opened, once the idle turns that follow page 1 have
 // found the remembered rows as the main window runs them: "slices" and "slice_max_ms" say how
@@ -150,6 +221,7 @@ BENCHMARK(BM_LoadLogPageMiddleAfterIdle)->Arg(10000)->Arg(100000)->Arg(1000000)-
 void BM_LoadLogPageMiddleAfterStore(benchmark::State& state) {
   const auto log = useLog(state.range(0));
   startProgram();
+  runIdleTurns();
   main_window::State& s = main_window::MainState();
   const int64_t page = (main_window::PageCountFor(log.qsosInUse) + 1) / 2;
   s.LogPageNumber = page;

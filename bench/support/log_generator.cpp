@@ -280,7 +280,7 @@ GeneratedLog CachedLog(int64_t count, uint64_t seed, const LogOptions& options) 
   const QString dir = QStringLiteral("/tmp/tolvaran-bench");
   QDir().mkpath(dir);
   // The version in the name retires files of an older generator.
-  const QString path = QStringLiteral("%1/v4_%2_%3_%4_%5.mdb")
+  const QString path = QStringLiteral("%1/v5_%2_%3_%4_%5.mdb")
                            .arg(dir)
                            .arg(count)
                            .arg(seed)

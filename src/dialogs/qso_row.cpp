@@ -57,7 +57,8 @@ std::optional<int64_t> SelectQsoForLastQsoKey(std::optional<int64_t> lastStoredI
     if (st.step()) return st.integer(0);
   }
   auto st = db.prepare(QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log] = ? AND Modo <> '' ORDER BY ") +
-                       store::DateKeySql() + QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 1"));
+                       store::DateKeySql() + QStringLiteral(" DESC, ") + store::TimeKeySql() +
+                       QStringLiteral(" DESC, id DESC LIMIT 1"));
   st.bind(1, logName);
   if (st.step()) return st.integer(0);
   return std::nullopt;

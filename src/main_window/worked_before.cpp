@@ -33,7 +33,7 @@ QStringList WorkedBeforeLines(const QString& logName, const QString& call) {
       "WHERE [Nombre Log] = ? AND [Estacion] LIKE ? ESCAPE '\\'");
   if (!fixed.isEmpty())
     sql += QStringLiteral(" AND [Estacion] COLLATE NOCASE >= ? AND [Estacion] COLLATE NOCASE < ?");
-  sql += QStringLiteral(" ORDER BY ") + store::DateKeySql() + QStringLiteral(", [Hora], [id]");
+  sql += QStringLiteral(" ORDER BY ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql() + QStringLiteral(", [id]");
   store::Statement st = db.prepare(sql);
   st.bind(1, logName).bind(2, store::LikePattern(call + u'*'));
   if (!fixed.isEmpty()) st.bind(3, fixed).bind(4, fixed + QChar(0xFFFF));

@@ -27,7 +27,7 @@ std::vector<LdaCheckRow> ReadLogRows(const QString& logName) {
   store::Statement st = store::Db().prepare(
       QStringLiteral("SELECT [id],[MyCall],[Estacion],[Modo],[Banda],[Fecha],[Hora],[RSE],[LdA],[Nombre_Sat],"
                      "[Argento] FROM Tabla1 WHERE [Nombre Log]=? ORDER BY ") +
-      store::DateKeySql() + QStringLiteral(" ASC, [Hora] ASC, [id] ASC"));
+      store::DateKeySql() + QStringLiteral(" ASC, ") + store::TimeKeySql() + QStringLiteral(" ASC, [id] ASC"));
   st.bind(1, logName);
   std::vector<LdaCheckRow> rows;
   while (st.step())

@@ -13,8 +13,8 @@ QString ResultColumnsSql() {
 
 SqlQuery BuildOpeningQuery(const QString& logName) {
   SqlQuery q;
-  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %2 DESC, [Hora] DESC, [id] DESC")
-              .arg(ResultColumnsSql(), store::DateKeySql());
+  q.sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %2 DESC, %3 DESC, [id] DESC")
+              .arg(ResultColumnsSql(), store::DateKeySql(), store::TimeKeySql());
   q.params << logName;
   return q;
 }
@@ -65,7 +65,7 @@ Conditions FilterConditions(const SearchFilter& f) {
 }
 
 QString DateOrderSql(const char* direction) {
-  return QStringLiteral(" ORDER BY %1 %2, [Hora] %2, [id] %2").arg(store::DateKeySql(), QLatin1String(direction));
+  return QStringLiteral(" ORDER BY %1 %3, %2 %3, [id] %3").arg(store::DateKeySql(), store::TimeKeySql(), QLatin1String(direction));
 }
 
 }  // namespace

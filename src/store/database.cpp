@@ -307,6 +307,25 @@ Database* OpenDbOrNull() {
 
 QString DateKeySql(const QString& column) { return StoredDateKeySql(column); }
 
+QString TimeKeySql(const QString& column) {
+  const QString c = QLatin1Char('[') + column + QLatin1Char(']');
+  const QString t = QStringLiteral("trim(") + c + QLatin1Char(')');
+  const auto from = [](const QString& text) {  // the text after its first ":"
+    return QStringLiteral("substr(") + text + QStringLiteral(",instr(") + text + QStringLiteral(",':')+1)");
+  };
+  const QString minutes = from(t), seconds = from(minutes);
+  // Hours, minutes and seconds are the leading numbers of the parts between the colons.
+  const QString general = QStringLiteral("CAST(") + t + QStringLiteral(" AS INTEGER)*3600+CAST(") + minutes +
+                          QStringLiteral(" AS INTEGER)*60+(CASE WHEN instr(") + minutes +
+                          QStringLiteral(",':') THEN CAST(") + seconds + QStringLiteral(" AS INTEGER) ELSE 0 END)");
+  // The stored forms "hh:mm:ss" and "hh:mm" are cut into place at once.
+  return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" GLOB '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' THEN substr(") + c +
+         QStringLiteral(",1,2)*3600+substr(") + c + QStringLiteral(",4,2)*60+substr(") + c + QStringLiteral(",7,2) WHEN ") +
+         c + QStringLiteral(" GLOB '[0-9][0-9]:[0-9][0-9]' THEN substr(") + c + QStringLiteral(",1,2)*3600+substr(") + c +
+         QStringLiteral(",4,2)*60 WHEN instr(") + c + QStringLiteral(",':') THEN ") + general +
+         QStringLiteral(" ELSE -1 END)");
+}
+
 QString LikePattern(const QString& wildcardPattern) {
   QString out;
   out.reserve(wildcardPattern.size() + 4);

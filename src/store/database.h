@@ -143,6 +143,10 @@ Database* OpenDbOrNull();
 // SQL expression of a date column's sort key "yyyymmdd", the one reading of a stored date
 // (store/stored_date.h). Use exactly this text so the date index applies.
 QString DateKeySql(const QString& column = QStringLiteral("Fecha"));
+// SQL expression turning a time column ("hh:mm:ss", "hh:mm", also "h:mm") into its seconds of the
+// day, so "20:25" and "20:25:00" order as one time; -1 for no time (null, or text with no ":").
+// Use exactly this text so the date index applies.
+QString TimeKeySql(const QString& column = QStringLiteral("Hora"));
 
 // Turns a pattern with "*" (any run) and "?" (one character) into a LIKE pattern with "\" as the
 // escape character; a literal "%", "_" or "\" is escaped. Use with "LIKE ? ESCAPE '\'".

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "store/database.h"
 
@@ -54,26 +55,41 @@ void validate(store::Database& db) {
 QString orderBy(bool newestFirst) {
   const QString dir = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
   // The order of the log-book/day index, which ends with the id: ties go newest first.
-  return QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir + QStringLiteral(", [Hora]") + dir +
+  return QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir + QStringLiteral(", ") + store::TimeKeySql() + dir +
          QStringLiteral(", [id]") + dir;
 }
 
-// Rows that come after the row (?key, ?hora, ?id) in the order above; null times sort lowest.
-QString afterEdge(bool newestFirst) {
-  const QString key = store::DateKeySql();
-  if (newestFirst)
-    return QStringLiteral(" AND ") + key + QStringLiteral(" <= ?3 AND (") + key +
-           QStringLiteral(" < ?3 OR [Hora] < ?4 OR ([Hora] IS NULL AND ?4 IS NOT NULL) OR ([Hora] IS ?4 AND [id] < ?5))");
-  return QStringLiteral(" AND ") + key + QStringLiteral(" >= ?3 AND (") + key +
-         QStringLiteral(" > ?3 OR [Hora] > ?4 OR ([Hora] IS NOT NULL AND ?4 IS NULL) OR ([Hora] IS ?4 AND [id] > ?5))");
+// The rows after the row (?3 day key, ?4 time key, ?5 id) in the order above are three plain
+// ranges of the index, one after the other: the rest of its time, the rest of its day, the days
+// beyond it. Rows skipped in a plain range cost what the plain OFFSET query pays for them; one
+// condition over all three would be tested on every row skipped (and ties of one time would be
+// passed again at every step).
+enum class Part { kTime, kDay, kBeyond };
+
+// The condition and order of a part.
+QString partSql(Part part, bool newestFirst) {
+  const QString dir = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+  const QString past = newestFirst ? QStringLiteral(" < ") : QStringLiteral(" > ");
+  const QString key = store::DateKeySql(), time = store::TimeKeySql();
+  switch (part) {
+    case Part::kTime:
+      return QStringLiteral(" AND ") + key + QStringLiteral(" = ?3 AND ") + time + QStringLiteral(" = ?4 AND [id]") + past +
+             QStringLiteral("?5 ORDER BY [id]") + dir;
+    case Part::kDay:
+      return QStringLiteral(" AND ") + key + QStringLiteral(" = ?3 AND ") + time + past + QStringLiteral("?4 ORDER BY ") +
+             time + dir + QStringLiteral(", [id]") + dir;
+    case Part::kBeyond:
+      break;
+  }
+  return QStringLiteral(" AND ") + key + past + QStringLiteral("?3") + orderBy(newestFirst);
 }
 
 // A row of the order, as far as seeking past it needs, with the number of rows of the log book
 // that come at or before it in the direction it was found in. The row itself may be gone: the
 // rows after it are still the rows after its place in the order.
 struct Edge {
-  QByteArray key, hora;  // as stored (UTF-8)
-  bool horaNull = false;
+  QByteArray key;  // the day key (UTF-8)
+  int64_t time = 0;
   int64_t id = 0;
   int64_t upTo = 0;
 };
@@ -86,9 +102,8 @@ struct PageEdges {
   uint64_t connection = 0;
   QString book;
   int64_t step = 0;
-  bool noted = false;      // the triggers note this connection's writes; otherwise any change drops
-  bool horaNoCase = true;  // how [Hora] compares
-  int64_t stamp = -1;      // total changes of the connection when last brought up to date
+  bool noted = false;  // the triggers note this connection's writes; otherwise any change drops
+  int64_t stamp = -1;  // total changes of the connection when last brought up to date
   int64_t dataVersion = -1, schemaVersion = -1;
   std::vector<Edge> rows[2];  // [0] newest first, [1] oldest first
 };
@@ -105,86 +120,149 @@ void bindBytes(store::Statement& st, int index, const QByteArray& b) {
   sqlite3_bind_text(st.handle(), index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-void bindEdge(store::Statement& st, const Edge& e) {
-  bindBytes(st, 3, e.key);
-  if (e.horaNull) st.bindNull(4);
-  else bindBytes(st, 4, e.hora);
-  st.bind(5, e.id);
-}
-
 QByteArray bytes(const store::Statement& st, int col) {
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), col));
   return t ? QByteArray(t, sqlite3_column_bytes(st.handle(), col)) : QByteArray("");
 }
 
-// The key and time as the database compares them; false for values of other types, whose order
-// this code does not reproduce.
-bool readKey(const store::Statement& st, int keyCol, int horaCol, Edge& e) {
-  const int horaType = sqlite3_column_type(st.handle(), horaCol);
-  if (sqlite3_column_type(st.handle(), keyCol) != SQLITE_TEXT || (horaType != SQLITE_TEXT && horaType != SQLITE_NULL))
+// The day key and time key as the database compares them; false for values of other types, whose
+// order this code does not reproduce.
+bool readKey(const store::Statement& st, int keyCol, int timeCol, Edge& e) {
+  if (sqlite3_column_type(st.handle(), keyCol) != SQLITE_TEXT ||
+      sqlite3_column_type(st.handle(), timeCol) != SQLITE_INTEGER)
     return false;
   e.key = bytes(st, keyCol);
-  e.horaNull = horaType == SQLITE_NULL;
-  e.hora = e.horaNull ? QByteArray() : bytes(st, horaCol);
+  e.time = st.integer(timeCol);
   return true;
 }
 
-// SQLite's BINARY and NOCASE collations on UTF-8 text.
-int compareText(const QByteArray& a, const QByteArray& b, bool noCase) {
-  const int n = int(std::min(a.size(), b.size()));
-  const auto* x = reinterpret_cast<const unsigned char*>(a.constData());
-  const auto* y = reinterpret_cast<const unsigned char*>(b.constData());
-  if (!noCase) {
-    const int r = n ? std::memcmp(x, y, size_t(n)) : 0;
-    return r ? r : int(a.size() - b.size());
-  }
-  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : int(c); };
-  int i = 0;
-  while (i < n && x[i] != 0 && lower(x[i]) == lower(y[i])) ++i;
-  const int r = i < n ? lower(x[i]) - lower(y[i]) : 0;
-  return r ? r : int(a.size() - b.size());
-}
-
-// Ascending order of (date key, time with no time lowest, id).
-int compareRows(const Edge& a, const Edge& b, bool horaNoCase) {
-  if (const int k = compareText(a.key, b.key, false)) return k;
-  if (a.horaNull != b.horaNull) return a.horaNull ? -1 : 1;
-  if (!a.horaNull)
-    if (const int h = compareText(a.hora, b.hora, horaNoCase)) return h;
+// Ascending order of (day key, time key, id); the day key compares as bytes.
+int compareRows(const Edge& a, const Edge& b) {
+  const int n = int(std::min(a.key.size(), b.key.size()));
+  const int k = n ? std::memcmp(a.key.constData(), b.key.constData(), size_t(n)) : 0;
+  if (k) return k;
+  if (a.key.size() != b.key.size()) return a.key.size() < b.key.size() ? -1 : 1;
+  if (a.time != b.time) return a.time < b.time ? -1 : 1;
   return a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
 }
+
+// The page reader's statements, kept prepared for the connection they belong to: the day and time
+// keys are long expressions, and preparing a statement with them costs more than reading a page.
+struct PreparedStatements {
+  uint64_t connection = 0;
+  std::map<int, store::Statement> byKind;
+};
+
+PreparedStatements& prepared() {
+  static PreparedStatements p;
+  return p;
+}
+
+// The statement of a kind for this connection, prepared from `sql()` the first time.
+template <class Sql>
+store::Statement& preparedStatement(store::Database& db, int kind, Sql&& sql) {
+  PreparedStatements& p = prepared();
+  if (p.connection != db.serial()) {
+    p.byKind.clear();
+    p.connection = db.serial();
+  }
+  auto it = p.byKind.find(kind);
+  if (it == p.byKind.end()) it = p.byKind.emplace(kind, db.prepare(sql())).first;
+  it->second.reset();
+  return it->second;
+}
+
+// Reads the rows of a log book in one direction of the order, from its start or after an edge.
+class OrderReader {
+ public:
+  OrderReader(store::Database& db, const QString& logName, bool newestFirst, bool withKeys)
+      : db_(db), logName_(logName), newestFirst_(newestFirst), withKeys_(withKeys) {}
+
+  // Up to `limit` rows after skipping `skip` of them; `take` gets each row (id, and with keys
+  // the day key and time key in columns 1 and 2) and returns false to stop. Returns the rows read.
+  template <class Take>
+  int64_t read(const Edge* from, int64_t skip, int64_t limit, Take&& take) {
+    if (!from) return run(kWhole, orderBy(newestFirst_), nullptr, skip, limit, take);
+    int64_t got = 0;
+    for (Part part : {Part::kTime, Part::kDay, Part::kBeyond}) {
+      const int64_t n = run(int(part), partSql(part, newestFirst_), from, skip, limit - got, take);
+      got += n;
+      if (got == limit || part == Part::kBeyond) break;
+      if (n > 0) {
+        skip = 0;
+      } else if (skip > 0) {
+        // The rows start beyond this part: its rows are counted off.
+        store::Statement& count = preparedStatement(db_, kind(kCount + int(part)), [&] {
+          QString where = partSql(part, newestFirst_);
+          where.truncate(where.indexOf(QStringLiteral(" ORDER BY ")));
+          return QStringLiteral("SELECT count(*) FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") + where;
+        });
+        bindFrom(count, *from);
+        skip -= count.step() ? count.integer(0) : 0;
+        count.reset();
+      }
+    }
+    return got;
+  }
+
+ private:
+  static constexpr int kWhole = 3, kCount = 4;  // after the parts' own numbers
+
+  int kind(int k) const { return k * 4 + (newestFirst_ ? 2 : 0) + (withKeys_ ? 1 : 0); }
+
+  void bindFrom(store::Statement& st, const Edge& from) {
+    const int params = sqlite3_bind_parameter_count(st.handle());
+    st.bind(1, logName_);
+    bindBytes(st, 3, from.key);
+    if (params >= 4) st.bind(4, from.time);
+    if (params >= 5) st.bind(5, from.id);
+  }
+
+  template <class Take>
+  int64_t run(int k, const QString& tail, const Edge* from, int64_t skip, int64_t limit, Take& take) {
+    store::Statement& st = preparedStatement(db_, kind(k), [&] {
+      const QString columns = withKeys_ ? QStringLiteral("[id], ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql()
+                                        : QStringLiteral("[id]");
+      return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
+             tail + QStringLiteral(" LIMIT ?6 OFFSET ?7");
+    });
+    if (from) bindFrom(st, *from);
+    else st.bind(1, logName_);
+    st.bind(6, limit).bind(7, skip);
+    int64_t got = 0;
+    while (st.step()) {
+      ++got;
+      if (!take(st)) break;
+    }
+    // A statement left part-way would keep a read transaction open.
+    st.reset();
+    return got;
+  }
+
+  store::Database& db_;
+  const QString logName_;
+  const bool newestFirst_, withKeys_;
+};
 
 // Adds edges, each `step` rows past the one before (the first `step` rows into the order), until
 // the last one lies past `offset` rows or the rows run out. The database skips the rows between;
 // only each edge is read from the table. False when a row has values of an unexpected type.
 bool walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, int64_t offset,
                std::vector<Edge>& out) {
-  const QString select = QStringLiteral("SELECT [id], ") + store::DateKeySql() +
-                         QStringLiteral(", [Hora] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
-  const QString tail = orderBy(newestFirst) + QStringLiteral(" LIMIT 1 OFFSET ?6");
-  const auto read = [&](const store::Statement& st, int64_t upTo) {
+  OrderReader reader(db, logName, newestFirst, true);
+  bool ok = true;
+  while ((out.empty() ? 0 : out.back().upTo) + step <= offset) {
+    const int64_t upTo = (out.empty() ? 0 : out.back().upTo) + step;
     Edge e;
-    e.id = st.integer(0);
-    e.upTo = upTo;
-    if (!readKey(st, 1, 2, e)) return false;
+    const auto take = [&](const store::Statement& st) {
+      e.id = st.integer(0);
+      e.upTo = upTo;
+      ok = readKey(st, 1, 2, e);
+      return false;
+    };
+    if (reader.read(out.empty() ? nullptr : &out.back(), step - 1, 1, take) == 0) return true;
+    if (!ok) return false;
     out.push_back(std::move(e));
-    return true;
-  };
-  if (out.empty()) {
-    if (step > offset) return true;
-    store::Statement first = db.prepare(select + tail);
-    first.bind(1, logName).bind(6, step - 1);
-    if (!first.step()) return true;
-    if (!read(first, step)) return false;
-  }
-  if (out.back().upTo + step > offset) return true;
-  store::Statement next = db.prepare(select + afterEdge(newestFirst) + tail);
-  while (out.back().upTo + step <= offset) {
-    next.reset();
-    next.bind(1, logName).bind(6, step - 1);
-    bindEdge(next, out.back());
-    if (!next.step()) return true;
-    if (!read(next, out.back().upTo + step)) return false;
   }
   return true;
 }
@@ -205,16 +283,14 @@ QByteArray collationOf(store::Database& db, const char* column) {
 
 // Temporary triggers (of this connection only) that note every QSO row that Tabla1 gains or loses,
 // an edit of its log book, mode, date, time or id being a loss and a gain. Rolled back with the
-// write they belong to. False when they cannot be made or the table compares in a way not
-// reproduced here.
-bool noteWrites(store::Database& db, PageEdges& e) {
-  const QByteArray book = collationOf(db, "Nombre Log"), hora = collationOf(db, "Hora");
-  if (book != "NOCASE" || (hora != "NOCASE" && hora != "BINARY")) return false;
+// write they belong to. False when they cannot be made or the table compares log-book names in a
+// way not reproduced here.
+bool noteWrites(store::Database& db) {
+  if (collationOf(db, "Nombre Log") != "NOCASE") return false;
   {
     store::Statement enc = db.prepare(QStringLiteral("PRAGMA encoding"));
     if (!enc.step() || enc.text(0) != QLatin1String("UTF-8")) return false;
   }
-  e.horaNoCase = hora == "NOCASE";
   const QString room = QStringLiteral("coalesce((SELECT max(rowid) FROM page_edge_log), 0) < %1").arg(kMaxNotedRows);
   const auto values = [](const char* row) {
     return QStringLiteral("%1.[Nombre Log], %1.[Fecha], %1.[Hora], %1.[id]").arg(QLatin1String(row));
@@ -257,8 +333,9 @@ void clearNotes(store::Database& db) {
 
 // Moves the edges past the rows noted since the last page; false when they must be found afresh.
 bool applyNotes(store::Database& db, PageEdges& e, const QString& logName) {
-  store::Statement st = db.prepare(QStringLiteral("SELECT op, ") + store::DateKeySql() +
-                                   QStringLiteral(", Hora, id, book = ?1 COLLATE NOCASE FROM page_edge_log ORDER BY rowid"));
+  store::Statement st = db.prepare(QStringLiteral("SELECT op, ") + store::DateKeySql() + QStringLiteral(", ") +
+                                   store::TimeKeySql() +
+                                   QStringLiteral(", id, book = ?1 COLLATE NOCASE FROM page_edge_log ORDER BY rowid"));
   st.bind(1, logName);
   int64_t seen = 0;
   bool ok = true;
@@ -276,10 +353,10 @@ bool applyNotes(store::Database& db, PageEdges& e, const QString& logName) {
     // not above it. Oldest first they ascend.
     std::vector<Edge>& down = e.rows[0];
     auto from = std::partition_point(down.begin(), down.end(),
-                                     [&](const Edge& t) { return compareRows(row, t, e.horaNoCase) < 0; });
+                                     [&](const Edge& t) { return compareRows(row, t) < 0; });
     for (; from != down.end(); ++from) from->upTo += op;
     std::vector<Edge>& up = e.rows[1];
-    from = std::partition_point(up.begin(), up.end(), [&](const Edge& t) { return compareRows(row, t, e.horaNoCase) > 0; });
+    from = std::partition_point(up.begin(), up.end(), [&](const Edge& t) { return compareRows(row, t) > 0; });
     for (; from != up.end(); ++from) from->upTo += op;
   }
   if (seen) {
@@ -308,15 +385,13 @@ void validateEdges(store::Database& db, const QString& logName, int64_t step) {
     return;
   }
   const bool noted = sameConnection && e.schemaVersion == schemaVersion && e.noted;
-  const bool horaNoCase = e.horaNoCase;
   e = PageEdges{};
-  e.horaNoCase = horaNoCase;
   e.connection = db.serial();
   e.book = book;
   e.step = step;
   e.dataVersion = dataVersion;
   e.schemaVersion = schemaVersion;
-  e.noted = noted || noteWrites(db, e);
+  e.noted = noted || noteWrites(db);
   if (e.noted) {
     try {
       clearNotes(db);
@@ -327,7 +402,10 @@ void validateEdges(store::Database& db, const QString& logName, int64_t step) {
   e.stamp = sqlite3_total_changes64(db.handle());
 }
 
-// The ids of `want` rows from position `offset` (counted from 0) in one direction.
+// The ids of `want` rows from position `offset` (counted from 0) in one direction, read from the
+// nearest remembered row before them. No rows are walked here: walking costs more than skipping
+// the same rows at once, so a far page read before the idle turns have found its rows costs what
+// the plain OFFSET query costs, and no more.
 std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool newestFirst, int64_t offset,
                              int64_t want, int64_t step) {
   // Inside a transaction of another write the notes could be rolled back after they were used:
@@ -335,24 +413,16 @@ std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool n
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
   validateEdges(db, logName, step);
   PageEdges& e = edges();
-  std::vector<Edge>& known = e.rows[newestFirst ? 0 : 1];
-  if (!walkEdges(db, logName, newestFirst, step, offset, known)) {
-    known.clear();
-    e.connection = 0;
-  }
+  const std::vector<Edge>& known = e.rows[newestFirst ? 0 : 1];
   // The nearest edge with no more than `offset` rows up to it.
   const auto past = std::partition_point(known.begin(), known.end(), [&](const Edge& t) { return t.upTo <= offset; });
   const Edge* use = past == known.begin() ? nullptr : &*(past - 1);
-
-  const QString where = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''");
-  store::Statement st = db.prepare(where + (use ? afterEdge(newestFirst) : QString()) + orderBy(newestFirst) +
-                                   QStringLiteral(" LIMIT ?6 OFFSET ?7"));
-  st.bind(1, logName);
-  if (use) bindEdge(st, *use);
-  st.bind(6, want).bind(7, offset - (use ? use->upTo : 0));
   std::vector<int64_t> ids;
   ids.reserve(size_t(want));
-  while (st.step()) ids.push_back(st.integer(0));
+  OrderReader(db, logName, newestFirst, false).read(use, offset - (use ? use->upTo : 0), want, [&](const store::Statement& st) {
+    ids.push_back(st.integer(0));
+    return true;
+  });
   if (inTransaction) e.connection = 0;
   return ids;
 }
@@ -419,6 +489,7 @@ void ReportQsoCountChange(const QString& logName, int64_t delta) {
 
 void ForgetQsoCounts() {
   edges() = PageEdges{};
+  prepared() = PreparedStatements{};
   cache().counts.clear();
   cache().stamp = -1;
 }

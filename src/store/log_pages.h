@@ -36,8 +36,9 @@ QString ListTime(const QString& stored);
 constexpr int64_t kPageEdgeStep = 1000;
 
 // The QSOs at positions firstRow .. firstRow+19 (counted from 1, newest first by date, then
-// time, then id) of a log book of `qsoCount` QSOs. Pages past the middle are read from the
-// oldest end. Throws store::DbError.
+// time, then id; see DateKeySql and TimeKeySql) of a log book of `qsoCount` QSOs. Pages past the
+// middle are read from the oldest end, each from the nearest row remembered by FindLogPageEdges
+// (without one, as the plain OFFSET query reads it). Throws store::DbError.
 std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount,
                                     int64_t edgeStep = kPageEdgeStep);
 

@@ -45,8 +45,8 @@ std::vector<IndexStatement> indexStatements() {
       // QSOs only (header rows have no mode); the id that every index ends with breaks ties, so
       // pages are read newest first straight from it.
       {"ix_tabla1_log_day",
-       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, [Hora]) WHERE [Modo]<>''")
-           .arg(DateKeySql())},
+       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, %2) WHERE [Modo]<>''")
+           .arg(DateKeySql(), TimeKeySql())},
       {"ix_tabla1_log_call",
        QStringLiteral(
            "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])")},
@@ -63,13 +63,13 @@ std::vector<IndexStatement> indexStatements() {
   };
 }
 
-// Drops a day index built on another date key than today's (an older one, ix_tabla1_log_date,
-// read "5/7/2024" wrongly); ensureIndexes then builds it again.
+// Drops a day index built on other date or time keys than today's (an older one, ix_tabla1_log_date,
+// read "5/7/2024" wrongly, and times were once ordered as text); ensureIndexes then builds it again.
 void dropOutdatedDayIndex(Database& db) {
   try {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
     Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='ix_tabla1_log_day'"));
-    if (st.step() && !st.text(0).contains(DateKeySql())) {
+    if (st.step() && !(st.text(0).contains(DateKeySql()) && st.text(0).contains(TimeKeySql()))) {
       st.reset();
       db.exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
     }

@@ -92,6 +92,34 @@ TEST_F(EditorWithMainWindowTest, LastQsoKeyEditsAndTheMainListShowsTheChange) {
   EXPECT_FALSE(mainWindow().ListView2->isHidden());
 }
 
+// A QSO saved by the editor keeps its time without seconds ("12:45"); in the list it stays among
+// the typed QSOs of its minute ("12:45:00"), in the order they were stored.
+TEST_F(EditorWithMainWindowTest, AnEditedQsoKeepsItsPlaceAmongItsMinute) {
+  std::vector<int64_t> minute;
+  for (const char* call : {"LU4DDD", "LU7GGG", "LU6FFF"}) {
+    auto st = store::Db().prepare(
+        "INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, [Nombre Log], Frecuencia) "
+        "VALUES ('SSB', '40m', 'LU5EEE', ?, '06/07/2024', '12:45:00', '59', '59', ?, '7.100')");
+    st.bind(1, call).bind(2, kBook).run();
+    minute.push_back(store::Db().lastInsertId());
+  }
+  store::ForgetQsoCounts();
+  main_window::LoadLogPage(kBook, 1);
+  const QStringList before = {"LU6FFF", "LU7GGG", "LU4DDD", "LU3CCC", "LU2BBB", "LU1AAA"};
+  ASSERT_EQ(listedCalls(), before);
+  ASSERT_TRUE(PrepareQsoEditor(minute[1], "Form1", EditorOpener::MainList));
+  Form5& editor = platform::SingleForm<Form5>();
+  EXPECT_EQ(editor.Text5->text(), "12:45");
+  editor.Text6->setText("57");
+  editor.Command1->click();
+  for (const auto& m : dialogs.messages) ADD_FAILURE() << m.text.toStdString();
+  auto hora = store::Db().prepare("SELECT Hora, RSE FROM Tabla1 WHERE id=?");
+  hora.bind(1, minute[1]);
+  ASSERT_TRUE(hora.step());
+  EXPECT_EQ(hora.text(0), "12:45");
+  EXPECT_EQ(listedCalls(), before);
+}
+
 TEST_F(EditorWithMainWindowTest, DeleteUpdatesTheCountAndTheList) {
   ASSERT_TRUE(PrepareQsoEditor(ids[0], "Form1", EditorOpener::MainList));
   dialogs.queueMsgAnswer(platform::vbYes);

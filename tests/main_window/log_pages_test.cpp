@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <random>
+#include <tuple>
 
-#include "store/log_pages.h"
+#include "dialogs/qso_row.h"
 #include "main_window_fixture.h"
+#include "store/log_pages.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
 #include "store/schema.h"
@@ -34,7 +39,7 @@ QStringList calls(const std::vector<LogPageRow>& rows) {
 QStringList OffsetPage(const QString& log, int64_t first) {
   store::Statement st = store::Db().prepare(
       QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
-      QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 20 OFFSET ?"));
+      QStringLiteral(" DESC, ") + store::TimeKeySql() + QStringLiteral(" DESC, id DESC LIMIT 20 OFFSET ?"));
   st.bind(1, log).bind(2, first - 1);
   QStringList out;
   while (st.step()) out << st.text(0);
@@ -68,26 +73,80 @@ TEST_F(LogPages, ShortDatesAndTiesNewestStoredFirst) {
   EXPECT_EQ(calls(ReadLogPage(log, 1, n)), (QStringList{"TIE3", "TIE2", "TIE1", "AUG01", "JUL05", "JUN30"}));
 }
 
+// A QSO typed ("20:25:00"), one corrected in the editor ("20:25") and one imported of the same
+// minute are one time: the newest stored is on top, and a time with seconds after the minute
+// comes later. A generated sweep over the forms a time is stored in, checked against an order
+// worked out here; pages from either end, before and after the idle turns, and F5's choice.
+TEST_F(LogPages, TimesOfOneMinuteSortTogetherWhateverTheirForm) {
+  const QString log = QStringLiteral("Log A");
+  struct Stored {
+    int64_t id;
+    int day, seconds;
+  };
+  std::vector<Stored> stored;
+  std::mt19937 rng(23);
+  for (int i = 0; i < 260; ++i) {
+    const int day = 1 + int(rng() % 3), h = int(rng() % 3) * 9, m = int(rng() % 3), sec = rng() % 4 == 0 ? 30 : 0;
+    const QString hh = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+    const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    QString time;
+    if (sec) time = hh + u':' + mm + QStringLiteral(":30");
+    else if (rng() % 3 == 0) time = hh + u':' + mm;  // as the editor and an import store it
+    else if (rng() % 2 == 0) time = QString::number(h) + u':' + mm;
+    else time = hh + u':' + mm + QStringLiteral(":00");  // as a typed QSO is stored
+    const QString date = QStringLiteral("%1/05/2024").arg(day, 2, 10, QLatin1Char('0'));
+    stored.push_back({InsertQso({log, QStringLiteral("C%1").arg(i), date, time}), day, h * 3600 + m * 60 + sec});
+  }
+  std::sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+    return std::tie(a.day, a.seconds, a.id) > std::tie(b.day, b.seconds, b.id);
+  });
+  QStringList expected;
+  for (const Stored& q : stored) expected << QString::number(q.id);
+  const int64_t n = QsoCount(log);
+  ASSERT_EQ(n, int64_t(stored.size()));
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1)
+      while (!FindLogPageEdges(log, n, 1000, 7)) {
+      }
+    QStringList paged;
+    for (int64_t first = 1; first <= n; first += 20)
+      for (const LogPageRow& r : ReadLogPage(log, first, n, 7)) paged << r[1];
+    ASSERT_EQ(paged, expected) << "pass " << pass;
+  }
+  EXPECT_EQ(dialogs::SelectQsoForLastQsoKey(std::nullopt, log), stored.front().id);
+}
+
 // Every page, read by seeking to a remembered row, holds what the plain OFFSET query gives, also
-// after a write, with ties, short dates, no time and text that is no date.
+// after a write, with ties, short dates, times with and without seconds, no time and text that is
+// no date or time.
 TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
   const QString log = QStringLiteral("Log A");
   const QStringList modes = {QStringLiteral("SSB"), QStringLiteral("CW"), QStringLiteral("FM")};
+  const QStringList times = {QStringLiteral("10:00"), QStringLiteral("10:00:00"), QStringLiteral("11:00"),
+                             QStringLiteral("11:00:30"), QStringLiteral("9:05"), QStringLiteral("09:05:00"),
+                             QStringLiteral("x")};
+  // The idle turns of the main window, each slice to the end.
+  const auto findEdges = [&](int64_t n) {
+    for (int slices = 0; !FindLogPageEdges(log, n, 1000, 7); ++slices) ASSERT_LT(slices, 10);
+  };
   for (int i = 0; i < 130; ++i) {
     const int day = 1 + i / 12;
     const QString date = i % 5 == 0 ? QStringLiteral("%1/3/2024").arg(day) : QStringLiteral("%1/03/2024").arg(day, 2, 10, QLatin1Char('0'));
     const int64_t id = InsertQso({log, QStringLiteral("C%1").arg(i), i % 31 == 0 ? QStringLiteral("rota") : date,
-                                  QStringLiteral("1%1:00").arg(i % 2), modes[i % 3]});
+                                  times[i % times.size()], modes[i % 3]});
     if (i % 17 == 0) store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Hora=NULL WHERE id=%1").arg(id)).run();
   }
   InsertQso({QStringLiteral("Log B"), QStringLiteral("OTHER"), QStringLiteral("01/03/2024"), QStringLiteral("10:00")});
   const auto expected = [&](int64_t first) { return OffsetPage(log, first); };
   for (int round = 0; round < 2; ++round) {
     const int64_t n = QsoCount(log);
-    // Every first row, so each page edge and each direction is crossed; twice, with edges kept.
-    for (int pass = 0; pass < 2; ++pass)
+    // Every first row, so each page edge and each direction is crossed: before the idle turns
+    // found the remembered rows, then from them.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) findEdges(n);
       for (int64_t first = 1; first <= n; ++first)
         ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << "round " << round << " first " << first;
+    }
     // A new QSO in the middle of the order and one deleted: the remembered rows are found afresh.
     InsertQso({log, QStringLiteral("NEW"), QStringLiteral("5/3/2024"), QStringLiteral("10:00")});
     store::Db().prepare(QStringLiteral("DELETE FROM Tabla1 WHERE Estacion='C40'")).run();
@@ -99,7 +158,8 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
   // The id of the row at a position (from 1) of the order: the remembered rows are every 7th.
   const auto idAt = [&](int64_t position) {
     store::Statement st = store::Db().prepare(QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") +
-                                              store::DateKeySql() + QStringLiteral(" DESC, Hora DESC, id DESC LIMIT 1 OFFSET ?"));
+                                              store::DateKeySql() + QStringLiteral(" DESC, ") + store::TimeKeySql() +
+                                              QStringLiteral(" DESC, id DESC LIMIT 1 OFFSET ?"));
     st.bind(1, log).bind(2, position - 1);
     return st.step() ? st.integer(0) : int64_t(-1);
   };
@@ -134,6 +194,7 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
       {"a date edited to older than all", [&] { byId(QStringLiteral("Fecha='02/02/1999'"), idAt(3)); }},
       {"a time edited to later that day", [&] { byId(QStringLiteral("Hora='23:00'"), idAt(60)); }},
       {"a remembered row's time edited", [&] { byId(QStringLiteral("Hora='00:00'"), idAt(21)); }},
+      {"a time stored again without its seconds", [&] { byId(QStringLiteral("Hora=substr(Hora,1,5)"), idAt(22)); }},
       {"moved to another book", [&] { byId(QStringLiteral("[Nombre Log]='Log B'"), idAt(30)); }},
       {"moved in from another book", [&] { sql(QStringLiteral("UPDATE Tabla1 SET [Nombre Log]='Log A' WHERE Estacion='B1'")); }},
       {"made a header row", [&] { byId(QStringLiteral("Modo=''"), header = idAt(40)); }},
@@ -165,11 +226,13 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
        }},
       {"one more after the many", [&] { InsertQso({log, QStringLiteral("LAST"), QStringLiteral("08/03/2024"), QStringLiteral("10:00")}); }},
   };
+  findEdges(store::CountLogQsos(log));
   for (const auto& [name, write] : steps) {
     write();
     const int64_t n = store::CountLogQsos(log);
     for (int64_t first = 1; first <= n; ++first)
       ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << name << ", first " << first;
+    findEdges(n);
   }
 }
 
@@ -253,7 +316,7 @@ TEST_F(LogPages, EveryPageMatchesTheFullOrder) {
   const int64_t n = QsoCount(log);
   store::Statement all = store::Db().prepare(
       QStringLiteral("SELECT Estacion FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY ") + store::DateKeySql() +
-      QStringLiteral(" DESC, Hora DESC, Modo DESC, id DESC"));
+      QStringLiteral(" DESC, ") + store::TimeKeySql() + QStringLiteral(" DESC, Modo DESC, id DESC"));
   all.bind(1, log);
   QStringList expected;
   while (all.step()) expected << all.text(0);

@@ -3,6 +3,7 @@
 #include "search_export/log_fixture.h"
 #include "search_export/result_rows.h"
 #include "search_export/search_query.h"
+#include "store/database.h"
 
 using namespace search_export;
 using setest::MakeQso;
@@ -63,12 +64,12 @@ TEST(SearchQuery, TypedTextOnlyEverReachesTheParameters) {
   // The callsign's fixed start also bounds the index range (here "L", no character folds into it).
   EXPECT_EQ(q.params, (QStringList{"Log de O'Neil", "LU1%", "l", "m", "L_1%", "SS'B", "2\\_M", "%50\\%\\\\[#%"}));
   EXPECT_TRUE(q.sql.contains(QLatin1String("[MYSOTA]<>'' AND [SOTA]<>'' AND [Nombre_Sat]<>''")));
-  EXPECT_TRUE(q.sql.endsWith(QLatin1String("ASC, [Hora] ASC, [id] ASC")));
+  EXPECT_TRUE(q.sql.endsWith(store::TimeKeySql() + QStringLiteral(" ASC, [id] ASC")));
   // A box of blanks takes part with its blanks.
   f = SearchFilter{};
   f.operatorCall = "  ";
   EXPECT_EQ(BuildSearchQuery(f).params.value(1), QString("  "));
-  EXPECT_TRUE(BuildOpeningQuery("x").sql.endsWith(QLatin1String("DESC, [Hora] DESC, [id] DESC")));
+  EXPECT_TRUE(BuildOpeningQuery("x").sql.endsWith(store::TimeKeySql() + QStringLiteral(" DESC, [id] DESC")));
 }
 
 TEST_F(SearchTest, PatternsReferencesAndOrder) {

@@ -211,6 +211,59 @@ TEST_F(DatabaseTest, DateKeyReadsDayMonthYearBySeparators) {
   EXPECT_TRUE(day.text(0).contains(DateKeySql()));
 }
 
+// Every form a time is stored in gives the seconds of its day, so "20:25" and "20:25:00" are one
+// time: all minutes of a day in each form, and the odd forms by hand.
+TEST_F(DatabaseTest, TimeKeyReadsEveryStoredFormAsSecondsOfTheDay) {
+  Statement key = Db().prepare(QStringLiteral("SELECT ") + TimeKeySql(QStringLiteral("h")) +
+                               QStringLiteral(", typeof(") + TimeKeySql(QStringLiteral("h")) +
+                               QStringLiteral(") FROM (SELECT ? AS h)"));
+  const auto keyOf = [&](const QVariant& hora) {
+    key.reset();
+    if (hora.isNull()) key.bindNull(1);
+    else key.bind(1, hora.toString());
+    EXPECT_TRUE(key.step());
+    EXPECT_EQ(key.text(1), QStringLiteral("integer")) << hora.toString().toStdString();
+    return key.integer(0);
+  };
+  for (int h = 0; h < 24; ++h)
+    for (int m = 0; m < 60; ++m) {
+      const int64_t minute = h * 3600 + m * 60;
+      const QString hh = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+      const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+      const QStringList forms = {hh + u':' + mm, hh + u':' + mm + QStringLiteral(":00"),
+                                 QString::number(h) + u':' + mm, u' ' + hh + u':' + mm + u' '};
+      for (const QString& form : forms) ASSERT_EQ(keyOf(form), minute) << form.toStdString();
+      ASSERT_EQ(keyOf(hh + u':' + mm + QStringLiteral(":59")), minute + 59);
+    }
+  struct Case { QVariant hora; int64_t key; };
+  const Case cases[] = {
+      {QStringLiteral("1:2:3"), 3723}, {QStringLiteral("20:25:00.5"), 73500}, {QStringLiteral(""), -1},
+      {QStringLiteral("sin hora"), -1}, {QStringLiteral("2025"), -1}, {QVariant(), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keyOf(c.hora), c.key) << c.hora.toString().toStdString();
+}
+
+// A file whose day index ordered times as text gets the index of today's keys, and pages still come
+// from the index (no sort of the whole book).
+TEST_F(DatabaseTest, DayIndexOfAnOlderFileIsMadeAgainWithTheTimeKey) {
+  Db().exec(QStringLiteral("DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_day ON Tabla1([Nombre Log], %1, "
+                           "[Hora]) WHERE [Modo]<>''")
+                .arg(DateKeySql()));
+  EnsureSchemaUpToDate();
+  Statement day = Db().prepare("SELECT sql FROM sqlite_master WHERE name='ix_tabla1_log_day'");
+  ASSERT_TRUE(day.step());
+  EXPECT_TRUE(day.text(0).contains(DateKeySql()));
+  EXPECT_TRUE(day.text(0).contains(TimeKeySql()));
+  Statement plan = Db().prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND "
+                                               "[Modo]<>'' ORDER BY %1 DESC, %2 DESC, id DESC LIMIT 20 OFFSET 40")
+                                    .arg(DateKeySql(), TimeKeySql()));
+  plan.bind(1, QStringLiteral("Log"));
+  QString steps;
+  while (plan.step()) steps += plan.text(3) + u'\n';
+  EXPECT_TRUE(steps.contains(QStringLiteral("ix_tabla1_log_day"))) << steps.toStdString();
+  EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE"))) << steps.toStdString();
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
   {
     Transaction t(Db());
