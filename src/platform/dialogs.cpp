@@ -65,6 +65,8 @@ QWidget* BoxOwner() {
   return g_parent.data();
 }
 
+bool BoxOpen() { return g_openBoxes > 0; }
+
 bool ModalBoxOpen() { return g_openBoxes > 0 || QApplication::activeModalWidget() != nullptr; }
 void SetMsgBoxResponder(MsgBoxResponder r) { g_msg = std::move(r); }
 void SetInputBoxResponder(InputBoxResponder r) { g_input = std::move(r); }

@@ -52,8 +52,11 @@ void SetDialogParent(QWidget* parent);
 // still shown, else the parent set above.
 QWidget* BoxOwner();
 
-// True while a message, input or file box (or any other modal window) is up: work that a timer
-// would start then waits until it is closed.
+// True while a message, input or file box is up: a message that a timer would show then waits
+// until it is answered.
+bool BoxOpen();
+// True while such a box or any other modal window is up: work that a timer would start then
+// waits until it is closed.
 bool ModalBoxOpen();
 
 // Test seams: when set, the responder answers instead of a real dialog.
