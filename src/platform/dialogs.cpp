@@ -33,7 +33,6 @@ void followActiveWindow() {
 }
 Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
 
-
 // Counts the boxes up, the scripted ones of the tests included.
 struct OpenBox {
   OpenBox() { ++g_openBoxes; }
@@ -68,6 +67,7 @@ QWidget* BoxOwner() {
 bool BoxOpen() { return g_openBoxes > 0; }
 
 bool ModalBoxOpen() { return g_openBoxes > 0 || QApplication::activeModalWidget() != nullptr; }
+
 void SetMsgBoxResponder(MsgBoxResponder r) { g_msg = std::move(r); }
 void SetInputBoxResponder(InputBoxResponder r) { g_input = std::move(r); }
 void SetFileDialogResponder(FileDialogResponder r) { g_file = std::move(r); }
