@@ -350,6 +350,8 @@ void Form14::stopWaiting() {
 void Form14::Timer1_Timer() {
   if (!waiting_) return;
   if (++WebWaitTicks < 15) return;
+  // Told after a box that is up, not over it: at the first tick once it is answered.
+  if (platform::BoxOpen()) return;
   stopWaiting();
   if (WebBrowser1) WebBrowser1->stop();
   platform::MsgBox(QStringLiteral("No parace haber conexión con internet!"), platform::vbExclamation);

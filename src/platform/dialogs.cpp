@@ -23,18 +23,15 @@ void followActiveWindow() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
     if (!window) return;
+    // Modal windows are found on the modal stack while they are up; remembered here are the
+    // windows the boxes come back to.
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->windowHandle() == window) g_lastActive = w;
+      if (w->windowHandle() == window && !w->isModal() && w->windowType() != Qt::Popup &&
+          w->windowType() != Qt::ToolTip)
+        g_lastActive = w;
   });
 }
 Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
-
-QWidget* parentWidget() {
-  if (QWidget* w = QApplication::activeModalWidget()) return w;
-  if (QWidget* w = QApplication::activeWindow()) return w;
-  if (g_lastActive && g_lastActive->isVisible()) return g_lastActive.data();
-  return g_parent.data();
-}
 
 // Counts the boxes up, the scripted ones of the tests included.
 struct OpenBox {
@@ -60,7 +57,17 @@ QMessageBox::StandardButton toButton(int result) {
 
 void SetDialogParent(QWidget* parent) { g_parent = parent; }
 
+QWidget* BoxOwner() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  if (g_lastActive && g_lastActive->isVisible()) return g_lastActive.data();
+  return g_parent.data();
+}
+
+bool BoxOpen() { return g_openBoxes > 0; }
+
 bool ModalBoxOpen() { return g_openBoxes > 0 || QApplication::activeModalWidget() != nullptr; }
+
 void SetMsgBoxResponder(MsgBoxResponder r) { g_msg = std::move(r); }
 void SetInputBoxResponder(InputBoxResponder r) { g_input = std::move(r); }
 void SetFileDialogResponder(FileDialogResponder r) { g_file = std::move(r); }
@@ -79,7 +86,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
     case vbRetryCancel: buttons = {vbRetry, vbCancel}; break;
     default: buttons = {vbOK}; break;
   }
-  QMessageBox box(parentWidget());
+  QMessageBox box(BoxOwner());
   box.setWindowTitle(t);
   box.setText(text);
   switch (style & 0x70) {
@@ -109,7 +116,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
   const OpenBox open;
   if (g_input) return g_input({prompt, t, defaultText});
   bool ok = false;
-  QString s = QInputDialog::getText(parentWidget(), t, prompt, QLineEdit::Normal, defaultText, &ok);
+  QString s = QInputDialog::getText(BoxOwner(), t, prompt, QLineEdit::Normal, defaultText, &ok);
   return ok ? s : QString();
 }
 
@@ -118,8 +125,8 @@ static QString fileDialog(FileDialogKind kind, const QString& title, const QStri
   if (g_file) return g_file({kind, title, filter, dir});
   const auto opts = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
   if (kind == FileDialogKind::Open)
-    return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter, nullptr, opts);
-  return QFileDialog::getSaveFileName(parentWidget(), title, dir, filter, nullptr, opts);
+    return QFileDialog::getOpenFileName(BoxOwner(), title, dir, filter, nullptr, opts);
+  return QFileDialog::getSaveFileName(BoxOwner(), title, dir, filter, nullptr, opts);
 }
 
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& dir) {

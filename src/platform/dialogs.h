@@ -45,11 +45,18 @@ QString GetOpenFileName(const QString& title, const QString& filter, const QStri
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& dir = {});
 
 // Parent for dialogs that are opened without an explicit owner when no window is or was lately
-// active (the active window, else the one that last had the keyboard, by default).
+// active.
 void SetDialogParent(QWidget* parent);
+// The window a box opened now belongs over: the modal window up, else the active window, else (in
+// the moment between two windows, when none is active) the one that last had the keyboard and is
+// still shown, else the parent set above.
+QWidget* BoxOwner();
 
-// True while a message, input or file box (or any other modal window) is up: work that a timer
-// would start then waits until it is closed.
+// True while a message, input or file box is up: a message that a timer would show then waits
+// until it is answered.
+bool BoxOpen();
+// True while such a box or any other modal window is up: work that a timer would start then
+// waits until it is closed.
 bool ModalBoxOpen();
 
 // Test seams: when set, the responder answers instead of a real dialog.

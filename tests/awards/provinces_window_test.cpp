@@ -239,8 +239,16 @@ TEST_F(MembersPanel, NoAnswerWithinFifteenTicks) {
   w.Command1_Click();
   for (int i = 0; i < 14; ++i) w.Timer1_Timer();
   EXPECT_TRUE(f.dialogs.messages.empty());
+  // The wait runs out while another box is up: its message comes after that box, not over it.
+  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
+    f.dialogs.messages.push_back(c);
+    if (c.text == QStringLiteral("Otro aviso")) w.Timer1_Timer();
+    return int(platform::vbOK);
+  });
+  platform::MsgBox(QStringLiteral("Otro aviso"));
+  EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Otro aviso"}));
   w.Timer1_Timer();
-  EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"No parace haber conexión con internet!"}));
+  EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Otro aviso", "No parace haber conexión con internet!"}));
   EXPECT_FALSE(w.Timer1->isActive());
   // A late answer is not taken.
   FakeBrowser::last->answer("A nomo:B ultimar:C");

@@ -20,8 +20,11 @@ class DesktopActivation : public QObject {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !w->isWindow() || !takesKeyboard(w)) return false;
     if (event->type() == QEvent::Show) {
+      // The keyboard goes back to the window that had it, or, shown while none had it, to the
+      // window this one belongs to.
       QWidget* active = QApplication::activeWindow();
-      below_[w] = active != w ? active : nullptr;
+      QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+      below_[w] = active && active != w ? active : owner;
       if (active && active != w) QApplication::setActiveWindow(nullptr);
     }
     if (event->type() == QEvent::Hide && below_.contains(w)) {
@@ -41,7 +44,7 @@ class DesktopActivation : public QObject {
 };
 
 // The answer of a scripted dialog: the box took the keyboard and gave it back through the gap.
-void ScriptedModalClosed() { LeaveFocusGap(QApplication::activeWindow()); }
+void ScriptedModalClosed() { LeaveFocusGap(platform::BoxOwner()); }
 
 }  // namespace
 

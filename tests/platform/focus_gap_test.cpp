@@ -68,4 +68,30 @@ TEST(FocusGap, WindowsThatShowAndHideHandTheKeyboardOverThroughTheGap) {
   EXPECT_EQ(below.activeAtChange, std::vector<QWidget*>{&below});
 }
 
+// A box opened in the moment between two windows, when none has the keyboard, belongs over the
+// window that last had it, and gives the keyboard back to it.
+TEST(FocusGap, ABoxOpenedWhileNoWindowIsActiveBelongsOverTheLastActiveWindow) {
+  QWidget window;
+  auto* box = new QLineEdit(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_EQ(platform::BoxOwner(), &window);
+
+  QWidget* owner = nullptr;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      owner = modal->parentWidget();
+      modal->close();
+    }
+  });
+  closer.start(0);
+  platform::MsgBox(QStringLiteral("Aviso"));
+  closer.stop();
+  EXPECT_EQ(owner, &window);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }));
+}
+
 }  // namespace
