@@ -133,18 +133,17 @@ def main_window(d):
     expect(d.qso_count() == 3, "the log kept")
 
 
-def contest_then_f5(d):
+def one_qso_then_contest(d, name):
+    """One QSO typed in the main window, then a new contest with one QSO (LU5DDD) in it."""
     main = first_run(d)
     d.click_in(main, *CALLSIGN_BOX)
     type_qso(d, "lu1aaa")
     wait_for("the QSO stored", lambda: d.qso_count() == 1)
-    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
 
-    # A new contest, one QSO in it.
     d.key("ctrl+o")
     chooser, _ = d.wait_window(CONTEST_CHOOSER)
     d.click_in(chooser, *CHOOSER_NAME_BOX)
-    d.type("prueba")
+    d.type(name)
     d.click_in(chooser, *CHOOSER_ACEPTAR)
     contest, _ = d.wait_window(CONTEST)
     d.type("lu5ddd")
@@ -153,6 +152,12 @@ def contest_then_f5(d):
     d.key("Return")
     wait_for("the contest QSO stored",
              lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Estacion = 'LU5DDD'")[0][0] == 1)
+    return main, contest
+
+
+def contest_then_f5(d):
+    main, contest = one_qso_then_contest(d, "prueba")
+    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
     d.click_close_box(contest)
     d.wait_gone(CONTEST)
 
@@ -167,23 +172,7 @@ def contest_then_f5(d):
 
 
 def contest_transfer_then_f5(d):
-    main = first_run(d)
-    d.click_in(main, *CALLSIGN_BOX)
-    type_qso(d, "lu1aaa")
-    wait_for("the QSO stored", lambda: d.qso_count() == 1)
-
-    d.key("ctrl+o")
-    chooser, _ = d.wait_window(CONTEST_CHOOSER)
-    d.click_in(chooser, *CHOOSER_NAME_BOX)
-    d.type("traspaso")
-    d.click_in(chooser, *CHOOSER_ACEPTAR)
-    contest, _ = d.wait_window(CONTEST)
-    d.type("lu5ddd")
-    d.key("Tab", "Tab")
-    d.type("12")
-    d.key("Return")
-    wait_for("the contest QSO stored",
-             lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Estacion = 'LU5DDD'")[0][0] == 1)
+    main, contest = one_qso_then_contest(d, "traspaso")
 
     # Ctrl+T, "Sí", then the tally: the contest QSO is copied into the log book.
     d.key("ctrl+t")
