@@ -155,20 +155,24 @@ def one_qso_then_contest(d, name):
     return main, contest
 
 
-def contest_then_f5(d):
-    main, contest = one_qso_then_contest(d, "prueba")
-    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
+def close_contest_then_f5(d, main, contest, expected_id, when):
+    """Closes the contest window; F5 in the main window must open QSO expected_id."""
     d.click_close_box(contest)
     d.wait_gone(CONTEST)
-
-    # F5 in the main window opens the main log's newest QSO, not the contest's.
     d.activate(main)
     d.click_in(main, *CALLSIGN_BOX)
     d.key("F5")
     _, title = d.wait_window(EDITOR)
-    expect(title.endswith("#%d" % newest), "F5 after a contest QSO opens %s, not #%d" % (title, newest))
+    expect(title.endswith("#%d" % expected_id), "F5 %s opens %s, not #%d" % (when, title, expected_id))
     d.key("Escape")
     d.wait_gone(EDITOR)
+
+
+def contest_then_f5(d):
+    main, contest = one_qso_then_contest(d, "prueba")
+    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
+    # F5 in the main window opens the main log's newest QSO, not the contest's.
+    close_contest_then_f5(d, main, contest, newest, "after a contest QSO")
 
 
 def contest_transfer_then_f5(d):
@@ -183,17 +187,8 @@ def contest_transfer_then_f5(d):
     d.key("Return")
     d.wait_gone(MESSAGE)
     copied = d.query("SELECT id FROM Tabla1 WHERE Estacion = 'LU5DDD'")[0][0]
-    d.click_close_box(contest)
-    d.wait_gone(CONTEST)
-
     # F5 in the main window opens the QSO just copied.
-    d.activate(main)
-    d.click_in(main, *CALLSIGN_BOX)
-    d.key("F5")
-    _, title = d.wait_window(EDITOR)
-    expect(title.endswith("#%d" % copied), "F5 after a transfer opens %s, not #%d" % (title, copied))
-    d.key("Escape")
-    d.wait_gone(EDITOR)
+    close_contest_then_f5(d, main, contest, copied, "after a transfer")
 
 
 SCENARIOS = {"main_window": main_window, "contest_then_f5": contest_then_f5,
