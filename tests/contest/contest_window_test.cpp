@@ -45,6 +45,18 @@ using namespace contest;
 
 namespace {
 
+// A QSO as the main window stores it.
+store::QsoRecord typedQso(const QString& date) {
+  store::QsoRecord q;
+  q.station = "EA1AA";
+  q.band = "40m";
+  q.mode = "CW";
+  q.date = date;
+  q.time = "10:00:00";
+  q.myCall = "LU1XYZ";
+  return q;
+}
+
 class ContestWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -488,14 +500,7 @@ TEST_F(ContestWindowTest, TransferAsksThenReportsTheTally) {
   f.Command4_Click();  // No
   EXPECT_EQ(dialogs_.messageTexts().last(), "Pasa el log de concurso TR con 1 QSOs\r\nal log base Base?");
   // A QSO typed in the main window before: F5 opened it until the transfer.
-  store::QsoRecord typed;
-  typed.station = "EA1AA";
-  typed.band = "40m";
-  typed.mode = "CW";
-  typed.date = "16/03/2024";
-  typed.time = "10:00:00";
-  typed.myCall = "LU1XYZ";
-  main_window::MainState().LastStoredId = store::AddQsoToMainLog("Base", typed);
+  main_window::MainState().LastStoredId = store::AddQsoToMainLog("Base", typedQso("16/03/2024"));
   dialogs_.queueMsgAnswer(platform::vbYes);
   f.Command4_Click();
   EXPECT_EQ(dialogs_.messageTexts().last(), "Transferencia:\r\nCopiados: 1\r\nDuplicados: 0");
@@ -586,16 +591,8 @@ TEST_F(ContestWindowTest, ClockAndStoredTimeFollowTheMainWindowsRule) {
 }
 
 TEST_F(ContestWindowTest, F5AfterAContestQsoStillFindsTheLogBooksLastQso) {
-  store::QsoRecord q;
-  q.station = "EA1AA";
-  q.band = "40m";
-  q.mode = "CW";
-  q.date = "14/03/2024";
-  q.time = "10:00:00";
-  q.myCall = "LU1XYZ";
-  const int64_t older = store::AddQsoToMainLog("Base", q);
-  q.date = "01/03/2024";
-  const int64_t last = store::AddQsoToMainLog("Base", q);
+  const int64_t older = store::AddQsoToMainLog("Base", typedQso("14/03/2024"));
+  const int64_t last = store::AddQsoToMainLog("Base", typedQso("01/03/2024"));
   main_window::MainState().LastStoredId = last;
   ASSERT_NE(older, last);
 

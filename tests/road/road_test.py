@@ -141,18 +141,17 @@ def main_window(d):
     expect(d.qso_count() == 3, "the log kept")
 
 
-def contest_then_f5(d):
+def one_qso_then_contest(d, name):
+    """One QSO typed in the main window, then a new contest with one QSO (LU5DDD) in it."""
     main = first_run(d)
     d.click_in(main, *CALLSIGN_BOX)
     type_qso(d, "lu1aaa")
     wait_for("the QSO stored", lambda: d.qso_count() == 1)
-    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
 
-    # A new contest, one QSO in it.
     d.key("ctrl+o")
     chooser, _ = d.wait_window(CONTEST_CHOOSER)
     d.click_in(chooser, *CHOOSER_NAME_BOX)
-    d.type("prueba")
+    d.type(name)
     d.click_in(chooser, *CHOOSER_ACEPTAR)
     contest, _ = d.wait_window(CONTEST)
     d.type("lu5ddd")
@@ -161,17 +160,27 @@ def contest_then_f5(d):
     d.key("Return")
     wait_for("the contest QSO stored",
              lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Estacion = 'LU5DDD'")[0][0] == 1)
+    return main, contest
+
+
+def close_contest_then_f5(d, main, contest, expected_id, when):
+    """Closes the contest window; F5 in the main window must open QSO expected_id."""
     d.click_close_box(contest)
     d.wait_gone(CONTEST)
-
-    # F5 in the main window opens the main log's newest QSO, not the contest's.
     d.activate(main)
     d.click_in(main, *CALLSIGN_BOX)
     d.key("F5")
     _, title = d.wait_window(EDITOR)
-    expect(title.endswith("#%d" % newest), "F5 after a contest QSO opens %s, not #%d" % (title, newest))
+    expect(title.endswith("#%d" % expected_id), "F5 %s opens %s, not #%d" % (when, title, expected_id))
     d.key("Escape")
     d.wait_gone(EDITOR)
+
+
+def contest_then_f5(d):
+    main, contest = one_qso_then_contest(d, "prueba")
+    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
+    # F5 in the main window opens the main log's newest QSO, not the contest's.
+    close_contest_then_f5(d, main, contest, newest, "after a contest QSO")
 
 
 def config_value(d, key):
@@ -455,23 +464,7 @@ def old_file_held_by_another_program(d):
 
 
 def contest_transfer_then_f5(d):
-    main = first_run(d)
-    d.click_in(main, *CALLSIGN_BOX)
-    type_qso(d, "lu1aaa")
-    wait_for("the QSO stored", lambda: d.qso_count() == 1)
-
-    d.key("ctrl+o")
-    chooser, _ = d.wait_window(CONTEST_CHOOSER)
-    d.click_in(chooser, *CHOOSER_NAME_BOX)
-    d.type("traspaso")
-    d.click_in(chooser, *CHOOSER_ACEPTAR)
-    contest, _ = d.wait_window(CONTEST)
-    d.type("lu5ddd")
-    d.key("Tab", "Tab")
-    d.type("12")
-    d.key("Return")
-    wait_for("the contest QSO stored",
-             lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Estacion = 'LU5DDD'")[0][0] == 1)
+    main, contest = one_qso_then_contest(d, "traspaso")
 
     # Ctrl+T, "Sí", then the tally: the contest QSO is copied into the log book.
     d.key("ctrl+t")
@@ -482,17 +475,8 @@ def contest_transfer_then_f5(d):
     d.key("Return")
     d.wait_gone(MESSAGE)
     copied = d.query("SELECT id FROM Tabla1 WHERE Estacion = 'LU5DDD'")[0][0]
-    d.click_close_box(contest)
-    d.wait_gone(CONTEST)
-
     # F5 in the main window opens the QSO just copied.
-    d.activate(main)
-    d.click_in(main, *CALLSIGN_BOX)
-    d.key("F5")
-    _, title = d.wait_window(EDITOR)
-    expect(title.endswith("#%d" % copied), "F5 after a transfer opens %s, not #%d" % (title, copied))
-    d.key("Escape")
-    d.wait_gone(EDITOR)
+    close_contest_then_f5(d, main, contest, copied, "after a transfer")
 
 
 SCENARIOS = {
