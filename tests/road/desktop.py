@@ -85,14 +85,16 @@ class Desktop:
         return p.stdout
 
     # ---- the program ----
-    def start(self, extra_env=None):
+    def start(self, extra_env=None, wait_main=True):
+        """Starts the program; unless told not to, waits for its main window and activates it (a
+        modal window over it would hold the activation off)."""
         env = dict(self.env)
         env.update(self.app_env)
         env.update(extra_env or {})
         self.log_file = open(self.app_log, "ab")
         self.app = subprocess.Popen([self.program], env=env, stdout=self.log_file, stderr=self.log_file,
                                     cwd=self.home)
-        return self.wait_window(r"^Tolvaran Dorudiz V")
+        return self.wait_window(r"^Tolvaran Dorudiz V") if wait_main else None
 
     def running(self):
         return self.app is not None and self.app.poll() is None
