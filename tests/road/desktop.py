@@ -85,9 +85,11 @@ class Desktop:
         return p.stdout
 
     # ---- the program ----
-    def start(self, extra_env=None):
+    def start(self, extra_env=None, wait_main=True):
+        """Starts the program; unless told not to, waits for its main window and activates it (a
+        modal window over it would hold the activation off)."""
         self.launch(extra_env)
-        return self.wait_window(r"^Tolvaran Dorudiz V")
+        return self.wait_window(r"^Tolvaran Dorudiz V") if wait_main else None
 
     def launch(self, extra_env=None):
         """Starts the program without waiting for any window."""

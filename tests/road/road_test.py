@@ -439,8 +439,9 @@ def old_file_held_by_another_program(d):
     other.execute("COMMIT")
     other.execute("BEGIN EXCLUSIVE")
 
-    main, _ = d.start()
+    d.start(wait_main=False)
     question, _ = d.wait_window(MESSAGE)
+    main = wait_for("the main window under the question", lambda: (d.windows(MAIN) or [None])[0])[0]
     expect(d.stays_away(SETTINGS, 1.5), "the start went on while the question was open")
     other.execute("COMMIT")
     other.close()
@@ -461,6 +462,20 @@ def old_file_held_by_another_program(d):
     d.click_in(main, *CALLSIGN_BOX)
     type_qso(d, "lu9zzz")
     wait_for("the QSO stored", lambda: d.qso_count() == 30001)
+
+    # Held again while a QSO is stored: asked, and stored once the other lets go.
+    other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
+    other.execute("BEGIN IMMEDIATE")
+    d.activate(main)  # the callsign box has the focus again after a QSO
+    type_qso(d, "lu8yyy")
+    question, _ = d.wait_window(MESSAGE)
+    other.execute("ROLLBACK")
+    other.close()
+    d.activate(question)
+    d.key("Return")  # "Reintentar"
+    d.wait_gone(MESSAGE)
+    wait_for("the QSO stored after the retry", lambda: d.qso_count() == 30002)
+    expect(calls(d)[-1] == "LU8YYY", "the held QSO stored: %s" % calls(d)[-2:])
 
 
 def contest_transfer_then_f5(d):
