@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "contest/contest_store.h"
 #include "contest/contest_window.h"
 #include "contest/main_link.h"
+#include "dialogs/entry_filters.h"
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
@@ -70,7 +70,8 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
   Text1 = make<QLineEdit>(Frame3, "Text1");
   Text1->setText(QStringLiteral("Text1"));
   Text1->setGeometry(76, 26, 300, 26);
-  Text1->installEventFilter(this);
+  // Contest names are kept in capitals, however the name gets into the box.
+  dialogs::InstallEntryFilter(Text1, [](QChar c) { return c.toUpper(); });
   Frame2 = make<QGroupBox>(Frame3, "Frame2");
   Frame2->setTitle(QStringLiteral("Tipo de Serie"));
   Frame2->setGeometry(12, 62, 260, 70);
@@ -99,14 +100,6 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
 }
 
 bool Form8::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text1 && event->type() == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    const QString t = ke->text();
-    if (t.size() == 1 && t.at(0).isPrint() && t.at(0).toUpper() != t.at(0)) {
-      Text1->insert(t.toUpper());
-      return true;
-    }
-  }
   if (watched == ListView1->viewport() && event->type() == QEvent::ContextMenu) {
     QTreeWidgetItem* item = ListView1->itemAt(static_cast<QContextMenuEvent*>(event)->pos());
     if (item) ListView1->setCurrentItem(item);

@@ -1,9 +1,11 @@
 #include "dialogs/entry_filters.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 #include "platform/dialogs.h"
@@ -33,10 +35,12 @@ bool IsExtra(FilterKind k, QChar c) {
 bool IsCapital(QChar c) { return c >= QChar('A') && c <= QChar('Z'); }
 bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
 
-// Copy and cut by Ctrl key: the boxes take neither. Ctrl+V pastes, through the filter as typing.
-bool IsCopyOrCutChord(const QKeyEvent* e) {
+// The control code of copy or cut by Ctrl key (3 or 24), else a null QChar. A box whose filter
+// drops that code takes neither chord. Ctrl+V pastes, through the filter as typing.
+QChar CopyOrCutCode(const QKeyEvent* e) {
   const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-  return mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_X);
+  if (mods != Qt::ControlModifier || (e->key() != Qt::Key_C && e->key() != Qt::Key_X)) return {};
+  return QChar(e->key() - Qt::Key_A + 1);
 }
 
 }  // namespace
@@ -54,11 +58,22 @@ QChar FilterChar(FilterKind kind, QChar typed) {
 }
 
 QString FilterText(FilterKind kind, const QString& text) {
+  return FilterEach(text, [kind](QChar c) { return FilterChar(kind, c); });
+}
+
+QString FilterEach(const QString& text, const std::function<QChar(QChar)>& filter) {
   QString out;
   out.reserve(text.size());
-  for (QChar c : text) {
-    const QChar f = FilterChar(kind, c);
-    if (!f.isNull()) out += f;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // A character beyond the 16-bit range is two units: judged whole, filtered unit by unit.
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+    const qsizetype units = pair ? 2 : 1;
+    if (QChar::isPrint(code)) {
+      for (qsizetype k = i; k < i + units; ++k)
+        if (const QChar f = filter(text.at(k)); !f.isNull()) out += f;
+    }
+    i += units - 1;
   }
   return out;
 }
@@ -92,12 +107,10 @@ EntryFilter::EntryFilter(QLineEdit* box, std::function<QChar(QChar)> filter)
   box->installEventFilter(this);
 }
 
+QChar EntryFilter::filterChar(QChar c) const { return filter_ ? filter_(c) : FilterChar(kind_, c); }
+
 QString EntryFilter::filtered(const QString& text) const {
-  if (!filter_) return FilterText(kind_, text);
-  QString out;
-  for (QChar c : text)
-    if (const QChar f = filter_(c); !f.isNull()) out += f;
-  return out;
+  return FilterEach(text, [this](QChar c) { return filterChar(c); });
 }
 
 QValidator::State EntryFilter::validate(QString& input, int& pos) const {
@@ -113,14 +126,18 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   if (kept == inserted) return Acceptable;
   if (!filter_ && kind_ == FilterKind::OwnReference) {
     // Told after the edit, not from inside the box's own handling of it.
+    // The first character refused; a line break or another character no key types goes silently.
     QString refused;
     for (qsizetype i = 0; i < inserted.size() && refused.isEmpty(); ++i) {
-      if (!FilterChar(kind_, inserted[i]).isNull()) continue;
       // A character beyond the 16-bit range is two units: name it whole.
       const bool pair = inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate();
-      refused = inserted.mid(i, pair ? 2 : 1);
+      const QString one = inserted.mid(i, pair ? 2 : 1);
+      const bool typeable = FilterEach(one, [](QChar c) { return c; }) == one;
+      if (typeable && FilterText(kind_, one).size() < one.size()) refused = one;
+      if (pair) ++i;
     }
-    QTimer::singleShot(0, box_, [refused] { platform::MsgBox(UnstorableCharacterMessage(refused), platform::vbExclamation); });
+    if (!refused.isEmpty())
+      QTimer::singleShot(0, box_, [refused] { platform::MsgBox(UnstorableCharacterMessage(refused), platform::vbExclamation); });
   }
   input = input.left(head) + kept + input.right(tail);
   if (pos >= head + inserted.size())
@@ -130,23 +147,38 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   return Acceptable;
 }
 
+bool EntryFilter::asUserInput(QObject* target, QEvent* event) {
+  // Let the target handle the event now, knowing that what changes the box's text is the user.
+  before_ = box_->text();
+  userInput_ = true;
+  const bool handled = target->event(event);
+  userInput_ = false;
+  before_.clear();
+  return handled || event->isAccepted();
+}
+
 bool EntryFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != box_ || userInput_) return false;
+  if (userInput_) return false;
+  if (watched != box_) {
+    // The box's context menu: what its items (Paste, Undo) put into the box is the user's doing.
+    const bool pick = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress;
+    return pick && asUserInput(watched, event);
+  }
   switch (event->type()) {
     case QEvent::KeyPress:
-      if (IsCopyOrCutChord(static_cast<QKeyEvent*>(event))) return true;
+      if (const QChar code = CopyOrCutCode(static_cast<QKeyEvent*>(event)); !code.isNull() && filterChar(code).isNull())
+        return true;
       [[fallthrough]];
     case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
-    case QEvent::Drop: {
-      // Let the box handle the event now, knowing that what changes its text is the user.
-      before_ = box_->text();
-      userInput_ = true;
-      const bool handled = box_->event(event);
-      userInput_ = false;
-      before_.clear();
-      return handled || event->isAccepted();
+    case QEvent::Drop:
+      return asUserInput(box_, event);
+    case QEvent::ContextMenu: {
+      const bool handled = asUserInput(box_, event);
+      // The menu stays open after the event: its picks are watched too.
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->parent() == box_)
+        menu->installEventFilter(this);
+      return handled;
     }
     default:
       return false;

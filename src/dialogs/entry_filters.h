@@ -22,6 +22,9 @@ enum class FilterKind { Callsign, CallsignPattern, Grid, Offset, Date, Time, Fre
 QChar FilterChar(FilterKind kind, QChar typed);
 // Every character of a text through FilterChar, dropped ones left out.
 QString FilterText(FilterKind kind, const QString& text);
+// Every character of a text through `filter`, dropped ones left out. Characters that no key types
+// (line breaks, tabs, other control characters) are left out before any filter sees them.
+QString FilterEach(const QString& text, const std::function<QChar(QChar)>& filter);
 // The message for a character that the settings file cannot store.
 QString UnstorableCharacterMessage(const QString& character);
 
@@ -49,6 +52,8 @@ class EntryFilter : public QValidator {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QChar filterChar(QChar c) const;
+  bool asUserInput(QObject* target, QEvent* event);
   QString filtered(const QString& text) const;
   QLineEdit* box_;
   FilterKind kind_;

@@ -11,10 +11,12 @@
 #include "contest/contest_chooser.h"
 #include "contest_exchange/contest_commands.h"
 #include "dialogs/about_box.h"
+#include "dialogs/entry_filters.h"
 #include "dialogs/profiles_window.h"
 #include "dialogs/log_book_chooser.h"
 #include "main_window/config_io.h"
 #include "main_window/main_window.h"
+#include "main_window/page_rules.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
 #include "online/lda_check_run.h"
@@ -134,7 +136,8 @@ void Form1::connectHandlers() {
   connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this, &Form1::ListView2_ColumnClick);
   connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { ListView2_DblClick(); });
-  Text3->installEventFilter(this);
+  // Installed before the key preview, which is put in front of it and so still sees every key.
+  dialogs::InstallEntryFilter(Text3, PageBoxChar);
   Image1->installEventFilter(this);
 
   connect(ppeerr, &QAction::triggered, this, &Form1::ppeerr_Click);
@@ -172,15 +175,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
     Image1_DblClick();
     return true;
-  }
-  if (watched == Text3 && event->type() == QEvent::KeyPress) {
-    // The page box takes digits, Backspace and "?".
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString t = key->text();
-    if (!t.isEmpty() && t.at(0).isPrint()) {
-      const QChar c = t.at(0);
-      if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('?'))) return true;
-    }
   }
   if (entryKeyPreview(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);

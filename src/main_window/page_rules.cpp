@@ -29,6 +29,11 @@ PageButtons PageButtonsFor(int64_t page, int64_t pageCount) {
   return b;
 }
 
+QChar PageBoxChar(QChar c) {
+  const bool passes = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('?');
+  return passes ? c : QChar();
+}
+
 int64_t PageBoxValue(const QString& text) {
   int64_t v = 0;
   bool any = false;

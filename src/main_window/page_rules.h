@@ -20,6 +20,10 @@ struct PageButtons {
 // The rule for page p of c pages; only meaningful when c > 1.
 PageButtons PageButtonsFor(int64_t page, int64_t pageCount);
 
+// The character the page box receives for a typed, pasted or dropped one: digits and "?" pass,
+// anything else is dropped (a null QChar).
+QChar PageBoxChar(QChar c);
+
 // Numeric value of the page box: its leading digits, blanks skipped; 0 when none.
 int64_t PageBoxValue(const QString& text);
 

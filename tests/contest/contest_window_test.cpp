@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -380,106 +378,22 @@ TEST_F(ContestWindowTest, EditorWarnsOnceWhenAButtonIsClickedStraightFromABadBox
   EXPECT_EQ(ContestRowById(f.ListView2->topLevelItem(0)->text(1).toLongLong())->date, "20240315");
 }
 
-// Every way a character reaches an entry box.
-struct Arrivals {
-  // A key press with that text and those modifiers, as the keyboard (Alt, AltGr, Meta, the
-  // keypad) or a typing tool sends it.
-  static void key(QLineEdit* box, const QString& text, Qt::KeyboardModifiers mods) {
-    const QChar c = text.at(0).toUpper();
-    const int code = c.unicode() < 0x80 ? c.unicode() : int(Qt::Key_unknown);
-    QKeyEvent e(QEvent::KeyPress, code, mods, text);
-    QApplication::sendEvent(box, &e);
-  }
-  static void paste(QLineEdit* box, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
-    QApplication::sendEvent(box, &e);
-  }
-  static void inputMethod(QLineEdit* box, const QString& text) {
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(box, &e);
-  }
-};
+// A key press with that text and those modifiers, as the keyboard (Alt, AltGr) sends it.
+void KeyWith(QLineEdit* box, const QString& text, Qt::KeyboardModifiers mods) {
+  QKeyEvent e(QEvent::KeyPress, text.at(0).toUpper().unicode(), mods, text);
+  QApplication::sendEvent(box, &e);
+}
 
-// Each box's filter holds whatever way a character comes: a sweep over modifiers and characters,
-// pasting and an input method, in the contest window and in its QSO editor.
-TEST_F(ContestWindowTest, EveryCharacterReachesTheEntryBoxesThroughTheirFilters) {
+// Every box's filter holds for every way in (the sweep over all boxes is with the main window's
+// tests); here what it means for the contest: a QSO typed with Alt is stored as the filters make it.
+TEST_F(ContestWindowTest, AQsoTypedWithAltIsStoredAsTheFiltersMakeIt) {
   Form4& f = create("FILTRO");
-  fill(f, "LU2AA", "1");
-  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
-  QTest::keyClick(f.Corresponsal, Qt::Key_F12);
-  Form7& e = ContestQsoEditor();
-  ASSERT_TRUE(e.isVisible());
-  f.Check2->click();  // QTR Manual: the date and time boxes take typing
-  const auto serial = [](QChar c) { return FilterSerialKey(c, true); };
-  struct Box {
-    const char* name;
-    QLineEdit* box;
-    std::function<QChar(QChar)> filter;
-  };
-  const Box boxes[] = {{"Corresponsal", f.Corresponsal, FilterCallsignKey}, {"Text2", f.Text2, FilterCallsignKey},
-                       {"RSE", f.RSE, serial},      {"RSR", f.RSR, serial},
-                       {"Fecha", f.Fecha, FilterDateKey},      {"Hora", f.Hora, FilterTimeKey},
-                       {"editor Text2", e.Text2, FilterCallsignKey}, {"editor Text7", e.Text7, serial},
-                       {"editor Text4", e.Text4, FilterDigitsKey}};
-  QString all;
-  for (char16_t u = 0x20; u < 0x7F; ++u) all += QChar(u);
-  all += QStringLiteral("ñÑéÜß€¿·");
-  // Every combination Qt inserts text for (Ctrl alone and Ctrl+Shift insert nothing).
-  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier,
-                                        Qt::ShiftModifier,
-                                        Qt::AltModifier,
-                                        Qt::AltModifier | Qt::ShiftModifier,
-                                        Qt::ControlModifier | Qt::AltModifier,
-                                        Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
-                                        Qt::MetaModifier,
-                                        Qt::AltModifier | Qt::MetaModifier,
-                                        Qt::KeypadModifier,
-                                        Qt::GroupSwitchModifier};
-  auto filtered = [](const std::function<QChar(QChar)>& filter, const QString& text) {
-    QString out;
-    for (QChar c : text)
-      if (const QChar k = filter(c); !k.isNull()) out += k;
-    return out;
-  };
-  int checked = 0;
-  for (const Box& b : boxes) {
-    for (Qt::KeyboardModifiers m : mods) {
-      for (QChar c : all) {
-        b.box->clear();
-        Arrivals::key(b.box, QString(c), m);
-        ASSERT_EQ(b.box->text(), filtered(b.filter, QString(c)))
-            << b.name << " char U+" << std::hex << int(c.unicode()) << " modifiers " << m.toInt();
-        ++checked;
-      }
-    }
-    // A key whose text is several characters (a compose sequence, a typing tool).
-    b.box->clear();
-    Arrivals::key(b.box, QStringLiteral("lu-1.a b"), Qt::AltModifier);
-    EXPECT_EQ(b.box->text(), filtered(b.filter, QStringLiteral("lu-1.a b"))) << b.name;
-    // A box with a length limit takes the first characters of a long text, then filters them.
-    const QString limited = all.left(b.box->maxLength());
-    b.box->clear();
-    Arrivals::paste(b.box, all);
-    EXPECT_EQ(b.box->text(), filtered(b.filter, limited)) << b.name << " pasted";
-    b.box->clear();
-    Arrivals::inputMethod(b.box, all);
-    EXPECT_EQ(b.box->text(), filtered(b.filter, limited)) << b.name << " input method";
-  }
-  EXPECT_EQ(checked, int(std::size(boxes) * std::size(mods) * all.size()));
-  // What the sweep proves for the contest: the QSO of "LUj1AAq" with serial "x12" typed with Alt
-  // is stored as the filters make it.
-  e.hide();
-  f.Check2->click();
-  f.Timer1_Timer();
   fill(f, "", "");
-  f.RSE->setText("2");
-  for (QChar c : QStringLiteral("LUj1AAq")) Arrivals::key(f.Corresponsal, QString(c), Qt::AltModifier);
-  for (QChar c : QStringLiteral("x12")) Arrivals::key(f.RSR, QString(c), Qt::AltModifier);
+  for (QChar c : QStringLiteral("LUj1AAq")) KeyWith(f.Corresponsal, QString(c), Qt::AltModifier);
+  for (QChar c : QStringLiteral("x12")) KeyWith(f.RSR, QString(c), Qt::AltModifier);
   QTest::keyClick(f.Corresponsal, Qt::Key_Return);
   const auto rows = ContestQsosNewestFirst("FILTRO");
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].station, "LUJ1AAQ");
   EXPECT_EQ(rows[0].received, "12");
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 #include "common/test_env.h"
 #include "dialogs/entry_filters.h"
@@ -36,6 +37,8 @@ TEST(EntryFilters, EachKindPassesItsCharactersInCapitals) {
       {FilterKind::Time, "23:59/?", "23:59?"},
       {FilterKind::Frequency, "145.800,?", "145.800?"},
       {FilterKind::Reference, QString::fromUtf8("lu/ba-001 ñ'"), QString::fromUtf8("LU/BA-001 Ñ'")},
+      // No key types a line break, a tab or another control character: no box takes one.
+      {FilterKind::Reference, QString::fromUtf8("lu/ba\t-001\r\n\x7F😀"), QString::fromUtf8("LU/BA-001😀")},
       // Only what config.ini can store: Windows-1252 characters (the Euro sign is one; a Polish
       // "ł", a Greek letter or an emoji are not).
       {FilterKind::OwnReference, QString::fromUtf8("lu/ba-001 ñ€łΩ😀'"), QString::fromUtf8("LU/BA-001 Ñ€'")},
@@ -112,6 +115,38 @@ TEST_F(EntryBoxTest, TypedAndPastedTextPassTheFilterButCodeSetTextDoesNot) {
   EXPECT_EQ(box->cursorPosition(), 4);
   box->setText("lu-1");
   EXPECT_EQ(box->text(), "lu-1");
+}
+
+// Ctrl+C and Ctrl+X act only in boxes whose filter takes their codes (3 and 24): not in the boxes
+// that take a set of characters, but in those that take every character.
+TEST_F(EntryBoxTest, CopyAndCutByKeyWorkOnlyWhereTheFilterTakesEveryCharacter) {
+  struct Case { const char* name; std::function<dialogs::EntryFilter*(QLineEdit*)> install; bool copies; };
+  const Case cases[] = {
+      {"callsign", [](QLineEdit* b) { return dialogs::InstallEntryFilter(b, FilterKind::Callsign); }, false},
+      {"date", [](QLineEdit* b) { return dialogs::InstallEntryFilter(b, FilterKind::Date); }, false},
+      {"reference", [](QLineEdit* b) { return dialogs::InstallEntryFilter(b, FilterKind::Reference); }, true},
+      {"own reference", [](QLineEdit* b) { return dialogs::InstallEntryFilter(b, FilterKind::OwnReference); }, true},
+      {"digits of its own", [](QLineEdit* b) {
+         return dialogs::InstallEntryFilter(b, [](QChar c) { return c.isDigit() ? c : QChar(); });
+       }, false},
+      {"capitals of its own", [](QLineEdit* b) {
+         return dialogs::InstallEntryFilter(b, [](QChar c) { return c.toUpper(); });
+       }, true},
+  };
+  for (const Case& c : cases) {
+    auto* b = new QLineEdit(&window);
+    window.layout()->addWidget(b);
+    c.install(b);
+    b->setText("12");
+    b->selectAll();
+    QApplication::clipboard()->setText("ZZ");
+    QTest::keyClick(b, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), c.copies ? "12" : "ZZ") << c.name;
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(b->text(), c.copies ? "" : "12") << c.name;
+    delete b;
+  }
 }
 
 // A character that config.ini cannot store never gets into an own reference, typed or pasted,
