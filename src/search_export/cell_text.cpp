@@ -43,18 +43,7 @@ QString twoDigits(int v) {
 
 std::optional<QDate> ParseDayFirstDate(QStringView text) { return store::ReadStoredDate(text); }
 
-QString FechaCell(const QString& stored) {
-  if (stored.isEmpty()) return stored;
-  // The common case, already "dd/mm/yyyy", needs no date object.
-  if (stored.size() == 10 && stored[2] == u'/' && stored[5] == u'/') {
-    if (auto d = ParseDayFirstDate(stored)) return stored;
-  }
-  if (auto d = ParseDayFirstDate(stored)) return d->toString(QStringLiteral("dd/MM/yyyy"));
-  QString out = stored;
-  out.replace(u'-', u'/');
-  out.replace(u' ', u'/');
-  return out;
-}
+QString FechaCell(const QString& stored) { return store::StoredDateCell(stored); }
 
 QString HoraCell(const QString& stored) {
   int h, m;

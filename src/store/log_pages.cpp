@@ -1,12 +1,12 @@
 #include "store/log_pages.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "store/database.h"
+#include "store/stored_date.h"
 
 namespace store {
 namespace {
@@ -495,20 +495,8 @@ void ForgetQsoCounts() {
 }
 
 QString ListDate(const QString& stored) {
-  const QString s = stored.trimmed();
-  if (s.isEmpty()) return {};
-  // Stored as d/m/yyyy (any of "/", "-", "." or blank between the parts).
-  const QStringList p = s.split(QRegularExpression(QStringLiteral("[/\\-. ]")), Qt::SkipEmptyParts);
-  if (p.size() == 3) {
-    bool okD, okM, okY;
-    const int d = p[0].toInt(&okD), m = p[1].toInt(&okM), y = p[2].toInt(&okY);
-    if (okD && okM && okY && d >= 1 && d <= 31 && m >= 1 && m <= 12 && p[2].size() == 4)
-      return QStringLiteral("%1/%2/%3")
-          .arg(d, 2, 10, QLatin1Char('0'))
-          .arg(m, 2, 10, QLatin1Char('0'))
-          .arg(y, 4, 10, QLatin1Char('0'));
-  }
-  return s;
+  // The same reading as every other place that shows, sorts or exports a date.
+  return StoredDateCell(stored.trimmed());
 }
 
 QString ListTime(const QString& stored) {

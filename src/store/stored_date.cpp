@@ -102,4 +102,15 @@ QString StoredDateKeySql(const QString& column) {
   return sql + QStringLiteral(" ELSE '") + kNoDate + QStringLiteral("' END)");
 }
 
+QString StoredDateCell(const QString& stored) {
+  if (stored.isEmpty()) return stored;
+  // The common case, already "dd/mm/yyyy", needs no new text.
+  if (stored.size() == 10 && stored[2] == u'/' && stored[5] == u'/' && ReadStoredDate(stored)) return stored;
+  if (auto d = ReadStoredDate(stored)) return d->toString(QStringLiteral("dd/MM/yyyy"));
+  QString out = stored;
+  out.replace(u'-', u'/');
+  out.replace(u' ', u'/');
+  return out;
+}
+
 }  // namespace store

@@ -23,6 +23,10 @@ QString StoredDateKey(QStringView text);
 // no real day.
 std::optional<QDate> ReadStoredDate(QStringView text);
 
+// The date as a list shows it: "dd/mm/yyyy" when it is a day; otherwise the stored text with "/"
+// in place of "-" and blanks, so an unreadable date still shows what was stored.
+QString StoredDateCell(const QString& stored);
+
 // The SQL expression of StoredDateKey over a column; the date index is built on exactly this text.
 QString StoredDateKeySql(const QString& column);
 

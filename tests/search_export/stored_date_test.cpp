@@ -1,5 +1,5 @@
 // One reading of a stored date: one table of date texts through the list order (SQL), the result
-// cells, the search's date range, the export, the backup and the duplicate check.
+// and main list cells, the search's date range, the export, the backup and the duplicate check.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -10,6 +10,7 @@
 #include "search_export/cell_text.h"
 #include "search_export/result_rows.h"
 #include "store/database.h"
+#include "store/log_pages.h"
 #include "store/main_log_ops.h"
 #include "store/stored_date.h"
 
@@ -79,6 +80,7 @@ TEST_F(StoredDateTest, OneTableThroughEveryReader) {
     EXPECT_EQ(sqlKey(stored), QString(c.key)) << at;
     EXPECT_EQ(store::StoredDateKey(stored), QString(c.key)) << at;
     EXPECT_EQ(FechaCell(stored), QString::fromUtf8(c.cell)) << at;
+    EXPECT_EQ(store::ListDate(stored), FechaCell(stored.trimmed())) << at;  // the main list's cell
     EXPECT_EQ(AdifDate(stored), QString(c.adif)) << at;
     const auto day = store::ReadStoredDate(stored);
     EXPECT_EQ(day ? day->toString("yyyyMMdd") : QString(), QString(c.adif)) << at;
