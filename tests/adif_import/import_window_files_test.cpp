@@ -89,28 +89,30 @@ TEST_F(ImportFiles, ShapesOtherProgramsWriteArriveAndAreNamed) {
        {"EA1A|12:00|LU9ZZ|hola", "EA1B|12:05|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de COMMENT corregido",
         "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
-      {"blanks inside the tags", "<STATION_CALLSIGN :5>LU9ZZ<CALL :6>EA1ABC<QSO_DATE :8>20240105<TIME_ON :4>1200<EOR>",
+      {"blanks inside the tags",
+       "<STATION_CALLSIGN :5>LU9ZZ<CALL :6>EA1ABC<QSO_DATE :8>20240105<TIME_ON :4>1200<MODE :3>SSB<EOR>",
        {"EA1ABC|12:00|LU9ZZ|"},
        {"> 1 error(es) Banda/Frec.", "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
       {"a last record without <EOR>",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>\r\n"
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m\r\n",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB\r\n",
        {"EA1A|12:00|LU9ZZ|", "EA1B|12:05|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 2, EA1B: sin <EOR> al final",
         "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
       {"a malformed specifier inside a QSO",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<APP_WAAT:fake><QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<APP_WAAT:fake><QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m"
+       "<MODE:3>SSB<EOR>",
        {"EA1A|12:00|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: se omitió <APP_WAAT:fake>",
         "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
       {"two QSOs without <EOR> between them",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m\r\n"
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<EOR>\r\n",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB\r\n"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB<EOR>\r\n",
        {"EA1A|12:00|LU9ZZ|", "EA1B|12:05|LU9ZZ|"},
        {"> 2 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: sin <EOR> entre dos QSOs",
         "   línea 2, EA1B: sin <EOR> entre dos QSOs", "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
       {"a length that falls short (a LF file turned CR LF)",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB"
        "<COMMENT:9>line\r\ntwo.<EOR>\r\n",
        {"EA1A|12:00|LU9ZZ|line\r\ntwo"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de COMMENT corto, sobra texto",
@@ -151,10 +153,11 @@ TEST_F(ImportFiles, SweepFilesThroughTheWindow) {
 }
 
 TEST_F(ImportFiles, OwnCallIsAskedForTheQsosWithoutIt) {
-  const QString path = write("mixed.adi",
-                             "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>\r\n"
-                             "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<EOR>\r\n"
-                             "<STATION_CALLSIGN:0><CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1210<BAND:3>20m<EOR>\r\n");
+  const QString path =
+      write("mixed.adi",
+            "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+            "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+            "<STATION_CALLSIGN:0><CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1210<BAND:3>20m<MODE:3>SSB<EOR>\r\n");
   const QString question =
       "El Archivo mixed.adi no tiene el campo <STATION_CALLSIGN: en 2 de sus 3 QSOs\r\nContinua con la carga?";
   struct Case {
@@ -189,7 +192,7 @@ TEST_F(ImportFiles, EscStopsTheReading) {
   for (int i = 0; i < 3000; ++i)
     text += "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>" +
             QString::asprintf("%02d%02d", i / 60 % 24, i % 60).toLatin1() +
-            "<BAND:3>20m<COMMENT:20>a remark of 20 chars<EOR>\n";
+            "<BAND:3>20m<MODE:2>CW<COMMENT:20>a remark of 20 chars<EOR>\n";
   const QString path = write("big.adi", text);
   // Each reading of the clock is 60 ms of work; Esc is pressed before the first visit of the
   // event loop, which comes once 64 K characters have been read.

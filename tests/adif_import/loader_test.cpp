@@ -142,7 +142,8 @@ TEST_F(Loader, PageCacheIsGivenBackAfterTheLoadAndTheStaging) {
     return st.integer(0);
   };
   const int64_t before = cacheSize();
-  StageRecords(db, ReadAdifBytes("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>"), {}, "Mi Log");
+  StageRecords(db, ReadAdifBytes("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>"), {},
+               "Mi Log");
   EXPECT_EQ(cacheSize(), before);
   LoadStagedQsos(db, "Mi Log", false);
   EXPECT_EQ(cacheSize(), before);
