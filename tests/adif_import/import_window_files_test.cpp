@@ -15,6 +15,7 @@
 #include "common/test_env.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"
+#include "store/main_log_ops.h"
 
 using namespace adif_import;
 using namespace importtest;
@@ -150,6 +151,52 @@ TEST_F(ImportFiles, SweepFilesThroughTheWindow) {
           EXPECT_FALSE(row.contains("<EOR>", Qt::CaseInsensitive)) << file.describe.toStdString();
       }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ImportFiles, AQsoWithoutAModeIsNamedAndNotStored) {
+  // EA1A with a mode, then EA1B with the case's MODE; the log book shows what the window counts.
+  const QByteArray first =
+      "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+  const QByteArray second = "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m";
+  const QString refused = "   línea 2, EA1B: no se carga, falta MODE";
+  struct Case {
+    const char* name;
+    QByteArray mode;      // the MODE field of EA1B, and what follows it
+    QString newQsos;      // "QSOs Nuevos:" after "Abrir"
+    QStringList logBook;  // Estacion|Modo after "Cargar"
+    QStringList list;     // the window's list after "Cargar"
+  };
+  const Case cases[] = {
+      {"MODE missing", "", "1", {"EA1A|CW"}, {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE empty", "<MODE:0>", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE of blanks", "<MODE:4>    ", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"lower-case tag, empty, with a remark after it", "<mode:0><COMMENT:4>hola", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE present", "<MODE:3>SSB", "2", {"EA1A|CW", "EA1B|SSB"}, {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+      {"a mode the program does not know", "<MODE:4>JT65", "2", {"EA1A|CW", "EA1B|JT65"},
+       {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+      {"a satellite QSO without a mode", "<PROP_MODE:3>SAT", "2", {"EA1A|CW", "EA1B|FM"},
+       {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+  };
+  for (const auto& c : cases) {
+    store::Db().exec("DELETE FROM Tabla1");
+    dialogs.messages.clear();
+    open(write("modes.adi", first + second + c.mode + "<EOR>\r\n"));
+    EXPECT_EQ(form().Label6->text(), "2") << c.name;
+    EXPECT_EQ(form().Label9->text(), c.newQsos) << c.name;
+    EXPECT_EQ(form().Label10->text(), "0") << c.name;
+    cargar();
+    EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+    QStringList stored;
+    store::Statement st = store::Db().prepare("SELECT Estacion, Modo FROM Tabla1 ORDER BY id");
+    while (st.step()) stored << st.text(0) + u'|' + st.text(1);
+    EXPECT_EQ(stored, c.logBook) << c.name;
+    // Every QSO stored is one the log book lists.
+    EXPECT_EQ(store::CountLogQsos(log), c.logBook.size()) << c.name;
+    EXPECT_EQ(items(form().List2), c.list) << c.name;
+  }
 }
 
 TEST_F(ImportFiles, OwnCallIsAskedForTheQsosWithoutIt) {

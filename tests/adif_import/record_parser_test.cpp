@@ -124,6 +124,25 @@ TEST(RecordParser, ARecordWithoutAModeIsRefusedAndNamed) {
       EXPECT_EQ(p.qso.satName, c.satName) << c.name;
     }
   }
+  // Swept: MODE values of 0 to 9 characters made of blanks, tabs and line ends, with a letter at
+  // any place or none. The record is refused exactly when its first 7 characters hold no letter.
+  const char blanks[] = {' ', '\t', '\r', '\n'};
+  int swept = 0;
+  for (int len = 0; len <= 9; ++len)
+    for (int letter = -1; letter < len; ++letter)
+      for (int b = 0; b < 4; ++b) {
+        QByteArray value;
+        for (int i = 0; i < len; ++i) value += i == letter ? 'X' : blanks[(b + i) % 4];
+        const QByteArray text = QByteArray(kBase) + "<BAND:3>20m<MODE:" + QByteArray::number(len) + ">" + value;
+        const ParsedRecord p = parse(text.constData(), {});
+        const bool seen = letter >= 0 && letter < 7;
+        EXPECT_EQ(p.verdict, seen ? Verdict::Accepted : Verdict::AdifError) << len << " " << letter << " " << b;
+        EXPECT_EQ(p.missing, seen ? Missing::Nothing : Missing::Mode) << len << " " << letter << " " << b;
+        if (seen) EXPECT_EQ(p.qso.mode, QString::fromLatin1(value.left(7))) << len << " " << letter << " " << b;
+        ++swept;
+      }
+  EXPECT_EQ(swept, 4 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10));
+
   // A record that lacks its call as well is named for the call; one with a bad date, for its mode.
   EXPECT_EQ(parse("<QSO_DATE:8>20240105<TIME_ON:4>1230").missing, Missing::Call);
   const ParsedRecord badDate = parse("<CALL:4>K1AB<QSO_DATE:8>20231301<TIME_ON:4>1230<BAND:3>20m");
