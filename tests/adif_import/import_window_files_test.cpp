@@ -197,6 +197,16 @@ TEST_F(ImportFiles, AQsoWithoutAModeIsNamedAndNotStored) {
     EXPECT_EQ(store::CountLogQsos(log), c.logBook.size()) << c.name;
     EXPECT_EQ(items(form().List2), c.list) << c.name;
   }
+
+  // A staged row that lost its mode before "Cargar" is not written either, and is named.
+  store::Db().exec("DELETE FROM Tabla1");
+  open(write("modes.adi", first + second + "<MODE:3>SSB<EOR>\r\n"));
+  store::Db().exec("UPDATE Tabla3 SET Modo='' WHERE Estacion='EA1B'");
+  cargar();
+  EXPECT_EQ(store::CountLogQsos(log), 1);
+  EXPECT_EQ(count("Tabla1"), 1);
+  EXPECT_EQ(items(form().List2), (QStringList{"> Cargados: 1 QSOs nuevos, 0 reemplazados, 1 sin MODE sin cargar",
+                                              "   EA1B 05/01/2024 12:05: no se carga, falta MODE"}));
 }
 
 TEST_F(ImportFiles, OwnCallIsAskedForTheQsosWithoutIt) {
