@@ -396,6 +396,7 @@ void Form12::Command3_Click() {
   } else {
     // The summary stays on screen: what was loaded, and the lines of the reading above it.
     List2->addItem(LoadSummary(loaded, LastRun.duplicates));
+    List2->addItems(RefusedLines(loaded));
     List2->scrollToBottom();
     Command1->setEnabled(true);
   }

@@ -67,6 +67,15 @@ void bindTime(store::Statement& st, int index, QByteArrayView v) {
   st.bind(index, FormatTime(decoded(v)));
 }
 
+// True when the text holds nothing but blanks (the staging never writes such a mode).
+bool blank(QByteArrayView v) {
+  for (char c : v) {
+    if (uchar(c) >= 0x80) return decoded(v).trimmed().isEmpty();
+    if (!asciiBlank(c)) return false;
+  }
+  return true;
+}
+
 void bindFoldedMode(store::Statement& st, int index, QByteArrayView v) {
   for (const char* m : {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"})
     if (v == QByteArrayView(m)) return bindBytes(st, index, "DVoice");
@@ -111,9 +120,20 @@ QString ReplaceQuestion(int total, int duplicates) {
 QString LoadSummary(const LoadResult& r, int duplicates) {
   QString line = QStringLiteral("> Cargados: ") + QString::number(r.appended) + QStringLiteral(" QSOs nuevos, ") +
                  QString::number(r.replaced) + QStringLiteral(" reemplazados");
-  const int kept = duplicates - r.replaced;
+  int kept = duplicates - r.replaced;
+  for (const RefusedRow& q : r.refused) kept -= q.duplicate ? 1 : 0;
   if (kept > 0) line += QStringLiteral(", ") + QString::number(kept) + QStringLiteral(" duplicados sin cargar");
+  if (!r.refused.empty())
+    line += QStringLiteral(", ") + QString::number(r.refused.size()) + QStringLiteral(" sin MODE sin cargar");
   return line;
+}
+
+QStringList RefusedLines(const LoadResult& r) {
+  QStringList lines;
+  for (const RefusedRow& q : r.refused)
+    lines << QStringLiteral("   ") + q.station.trimmed().left(20) + u' ' + q.date + u' ' + q.time +
+                 QStringLiteral(": no se carga, falta MODE");
+  return lines;
 }
 
 LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool replaceDuplicates,
@@ -146,6 +166,11 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
     const QString dupe = decoded(column(row, cDupe)).trimmed();
     const bool duplicate = dupe != u"VA";
     if (duplicate && !replaceDuplicates) continue;
+    if (blank(column(row, cMode))) {
+      result.refused.push_back({decoded(column(row, cStation)), decoded(column(row, cDate)),
+                                decoded(column(row, cTime)), duplicate});
+      continue;
+    }
     const QByteArray lda = QByteArray::number(LeadingInt(decoded(column(row, cLda))));
     if (duplicate) {
       update.reset();

@@ -3,16 +3,25 @@
 #include <cstdint>
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "adif_import/record_parser.h"
 #include "store/database.h"
 
 namespace adif_import {
 
+// A staged QSO the load did not write because it has no mode.
+struct RefusedRow {
+  QString station, date, time;
+  bool duplicate = false;  // it repeated a stored QSO
+};
+
 struct LoadResult {
   int appended = 0;
   int replaced = 0;
+  std::vector<RefusedRow> refused;  // without a mode: the log book would take them for its header
   std::optional<int64_t> lastAppendedId;
   bool cancelled = false;
   int written() const { return appended + replaced; }
@@ -35,6 +44,8 @@ QString ReplaceQuestion(int total, int duplicates);
 
 // The line the import window adds after a completed load.
 QString LoadSummary(const LoadResult& result, int duplicates);
+// The lines naming the QSOs the load refused, one each: "   EA1B 05/01/2024 12:05: no se carga, falta MODE".
+QStringList RefusedLines(const LoadResult& result);
 
 // "dd/mm/yyyy" of a day-first date ("-" or "/"); other text is kept, with "-" turned into "/".
 QString FormatDate(const QString& date);

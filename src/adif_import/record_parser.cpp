@@ -111,7 +111,8 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     out.missing = q.station.isEmpty() ? Missing::Call : q.date.isEmpty() ? Missing::Date : Missing::Time;
     return out;  // AdifError
   }
-  if (propMode == u"SAT" && q.mode.isEmpty()) {
+  // A mode of blanks is no mode.
+  if (propMode == u"SAT" && q.mode.trimmed().isEmpty()) {
     q.mode = QStringLiteral("FM");
     if (q.satName.isEmpty()) q.satName = QStringLiteral("Satélite");
   }
@@ -126,6 +127,11 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
   q.frequency.truncate(10);
   q.myGrid.truncate(6);
   q.grid.truncate(6);
+  // The log book takes a row without a mode for its header: such a QSO would never be seen.
+  if (q.mode.trimmed().isEmpty()) {
+    out.missing = Missing::Mode;
+    return out;  // AdifError
+  }
   if (store::IsDateInvalid(q.date)) {
     out.verdict = Verdict::DateError;
     return out;
@@ -164,6 +170,7 @@ QString refusal(const RecordNote& n) {
     case Missing::Call: return QStringLiteral("falta CALL");
     case Missing::Date: return QStringLiteral("falta QSO_DATE");
     case Missing::Time: return QStringLiteral("falta TIME_ON");
+    case Missing::Mode: return QStringLiteral("falta MODE");
     case Missing::OneQso: return QStringLiteral("CALL, QSO_DATE o TIME_ON repetido");
     case Missing::Nothing: break;
   }

@@ -24,7 +24,7 @@ struct ImportQso {
 
 enum class Verdict { Accepted, DateError, TimeError, AdifError };
 // What an ADIF error lacks.
-enum class Missing { Nothing, Call, Date, Time, OneQso };
+enum class Missing { Nothing, Call, Date, Time, Mode, OneQso };
 
 struct ParsedRecord {
   Verdict verdict = Verdict::AdifError;

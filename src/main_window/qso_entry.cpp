@@ -19,8 +19,25 @@ std::optional<EntryProblem> CheckEntry(const EntryValues& v) {
   return std::nullopt;
 }
 
+namespace {
+
+// The log book takes a row without a mode for its header and would never show the QSO. In
+// satellite mode the mode is the satellite's, which a hand-edited list may lack.
+std::optional<EntryProblem> CheckMode(const EntryValues& v, const QString& mode) {
+  if (!mode.trimmed().isEmpty()) return std::nullopt;
+  QString message = QStringLiteral("Falta el Modo del QSO con ") + v.call + u'!';
+  if (!v.satelliteMode) return EntryProblem{message, false, EntryFocus::None};
+  message += QStringLiteral("\r\n\r\nEl satélite ") + v.satellite +
+             QStringLiteral(" no tiene Modo en la lista de satélites.");
+  return EntryProblem{message, false, EntryFocus::Satellite};
+}
+
+}  // namespace
+
 std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& v) {
   if (auto p = CheckEntry(v)) return *p;
+  const QString mode = v.satelliteMode ? SatelliteModeFromLabel(v.modoLabel) : v.mode;
+  if (auto p = CheckMode(v, mode)) return *p;
   if (store::IsDateInvalid(v.date)) return EntryProblem{BadDateMessage(v.date), false, EntryFocus::Date};
   if (store::IsTimeInvalid(v.time)) return EntryProblem{BadTimeMessage(v.time), false, EntryFocus::Time};
   const int correction = v.localTime ? UtcOffsetHours(v.offsetText) : 0;
@@ -32,7 +49,7 @@ std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& 
   // The band label may lag behind the frequency (it is not recomputed while the window starts);
   // a frequency that names a band never gives a QSO without one.
   r.band = v.band.isEmpty() ? store::BandOfWholeMHz(store::Val(v.mhz)) : v.band;
-  r.mode = v.satelliteMode ? SatelliteModeFromLabel(v.modoLabel) : v.mode;
+  r.mode = mode;
   r.reportSent = v.rse;
   r.reportReceived = v.rsr;
   r.date = when->date;

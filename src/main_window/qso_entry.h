@@ -44,8 +44,9 @@ struct EntryProblem {
 // the own station nor the operator as the other station (exact case).
 std::optional<EntryProblem> CheckEntry(const EntryValues& v);
 
-// Builds the record to store after every check of Enter and a check of the date and time
-// (which must form a real date and time). The time is converted to UTC when typed as local.
+// Builds the record to store after every check of Enter, a check of the mode (never empty) and
+// of the date and time (which must form a real date and time). The time is converted to UTC when
+// typed as local.
 std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& v);
 
 }  // namespace main_window

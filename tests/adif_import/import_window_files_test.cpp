@@ -15,6 +15,7 @@
 #include "common/test_env.h"
 #include "main_window/state.h"
 #include "platform/form_registry.h"
+#include "store/main_log_ops.h"
 
 using namespace adif_import;
 using namespace importtest;
@@ -89,28 +90,30 @@ TEST_F(ImportFiles, ShapesOtherProgramsWriteArriveAndAreNamed) {
        {"EA1A|12:00|LU9ZZ|hola", "EA1B|12:05|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de COMMENT corregido",
         "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
-      {"blanks inside the tags", "<STATION_CALLSIGN :5>LU9ZZ<CALL :6>EA1ABC<QSO_DATE :8>20240105<TIME_ON :4>1200<EOR>",
+      {"blanks inside the tags",
+       "<STATION_CALLSIGN :5>LU9ZZ<CALL :6>EA1ABC<QSO_DATE :8>20240105<TIME_ON :4>1200<MODE :3>SSB<EOR>",
        {"EA1ABC|12:00|LU9ZZ|"},
        {"> 1 error(es) Banda/Frec.", "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
       {"a last record without <EOR>",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>\r\n"
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m\r\n",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB\r\n",
        {"EA1A|12:00|LU9ZZ|", "EA1B|12:05|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 2, EA1B: sin <EOR> al final",
         "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
       {"a malformed specifier inside a QSO",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<APP_WAAT:fake><QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<APP_WAAT:fake><QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m"
+       "<MODE:3>SSB<EOR>",
        {"EA1A|12:00|LU9ZZ|"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: se omitió <APP_WAAT:fake>",
         "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
       {"two QSOs without <EOR> between them",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m\r\n"
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<EOR>\r\n",
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB\r\n"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB<EOR>\r\n",
        {"EA1A|12:00|LU9ZZ|", "EA1B|12:05|LU9ZZ|"},
        {"> 2 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: sin <EOR> entre dos QSOs",
         "   línea 2, EA1B: sin <EOR> entre dos QSOs", "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
       {"a length that falls short (a LF file turned CR LF)",
-       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m"
+       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB"
        "<COMMENT:9>line\r\ntwo.<EOR>\r\n",
        {"EA1A|12:00|LU9ZZ|line\r\ntwo"},
        {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de COMMENT corto, sobra texto",
@@ -150,11 +153,68 @@ TEST_F(ImportFiles, SweepFilesThroughTheWindow) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(ImportFiles, AQsoWithoutAModeIsNamedAndNotStored) {
+  // EA1A with a mode, then EA1B with the case's MODE; the log book shows what the window counts.
+  const QByteArray first =
+      "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+  const QByteArray second = "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m";
+  const QString refused = "   línea 2, EA1B: no se carga, falta MODE";
+  struct Case {
+    const char* name;
+    QByteArray mode;      // the MODE field of EA1B, and what follows it
+    QString newQsos;      // "QSOs Nuevos:" after "Abrir"
+    QStringList logBook;  // Estacion|Modo after "Cargar"
+    QStringList list;     // the window's list after "Cargar"
+  };
+  const Case cases[] = {
+      {"MODE missing", "", "1", {"EA1A|CW"}, {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE empty", "<MODE:0>", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE of blanks", "<MODE:4>    ", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"lower-case tag, empty, with a remark after it", "<mode:0><COMMENT:4>hola", "1", {"EA1A|CW"},
+       {"> 1 error(es) ADIF.", refused, "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"MODE present", "<MODE:3>SSB", "2", {"EA1A|CW", "EA1B|SSB"}, {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+      {"a mode the program does not know", "<MODE:4>JT65", "2", {"EA1A|CW", "EA1B|JT65"},
+       {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+      {"a satellite QSO without a mode", "<PROP_MODE:3>SAT", "2", {"EA1A|CW", "EA1B|FM"},
+       {"> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+  };
+  for (const auto& c : cases) {
+    store::Db().exec("DELETE FROM Tabla1");
+    dialogs.messages.clear();
+    open(write("modes.adi", first + second + c.mode + "<EOR>\r\n"));
+    EXPECT_EQ(form().Label6->text(), "2") << c.name;
+    EXPECT_EQ(form().Label9->text(), c.newQsos) << c.name;
+    EXPECT_EQ(form().Label10->text(), "0") << c.name;
+    cargar();
+    EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+    QStringList stored;
+    store::Statement st = store::Db().prepare("SELECT Estacion, Modo FROM Tabla1 ORDER BY id");
+    while (st.step()) stored << st.text(0) + u'|' + st.text(1);
+    EXPECT_EQ(stored, c.logBook) << c.name;
+    // Every QSO stored is one the log book lists.
+    EXPECT_EQ(store::CountLogQsos(log), c.logBook.size()) << c.name;
+    EXPECT_EQ(items(form().List2), c.list) << c.name;
+  }
+
+  // A staged row that lost its mode before "Cargar" is not written either, and is named.
+  store::Db().exec("DELETE FROM Tabla1");
+  open(write("modes.adi", first + second + "<MODE:3>SSB<EOR>\r\n"));
+  store::Db().exec("UPDATE Tabla3 SET Modo='' WHERE Estacion='EA1B'");
+  cargar();
+  EXPECT_EQ(store::CountLogQsos(log), 1);
+  EXPECT_EQ(count("Tabla1"), 1);
+  EXPECT_EQ(items(form().List2), (QStringList{"> Cargados: 1 QSOs nuevos, 0 reemplazados, 1 sin MODE sin cargar",
+                                              "   EA1B 05/01/2024 12:05: no se carga, falta MODE"}));
+}
+
 TEST_F(ImportFiles, OwnCallIsAskedForTheQsosWithoutIt) {
-  const QString path = write("mixed.adi",
-                             "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<EOR>\r\n"
-                             "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<EOR>\r\n"
-                             "<STATION_CALLSIGN:0><CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1210<BAND:3>20m<EOR>\r\n");
+  const QString path =
+      write("mixed.adi",
+            "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+            "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1205<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+            "<STATION_CALLSIGN:0><CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1210<BAND:3>20m<MODE:3>SSB<EOR>\r\n");
   const QString question =
       "El Archivo mixed.adi no tiene el campo <STATION_CALLSIGN: en 2 de sus 3 QSOs\r\nContinua con la carga?";
   struct Case {
@@ -189,7 +249,7 @@ TEST_F(ImportFiles, EscStopsTheReading) {
   for (int i = 0; i < 3000; ++i)
     text += "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>" +
             QString::asprintf("%02d%02d", i / 60 % 24, i % 60).toLatin1() +
-            "<BAND:3>20m<COMMENT:20>a remark of 20 chars<EOR>\n";
+            "<BAND:3>20m<MODE:2>CW<COMMENT:20>a remark of 20 chars<EOR>\n";
   const QString path = write("big.adi", text);
   // Each reading of the clock is 60 ms of work; Esc is pressed before the first visit of the
   // event loop, which comes once 64 K characters have been read.

@@ -75,7 +75,8 @@ QString writeBigFile(const QString& dir, int n) {
   QByteArray text = "<PROGRAMID:4>Test<EOH>\n";
   for (int i = 0; i < n; ++i) {
     const int day = 1 + i / 1440, minute = i % 1440;
-    text += QStringLiteral("<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>202401%1<TIME_ON:4>%2%3<BAND:3>20m<EOR>\n")
+    text += QStringLiteral("<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<QSO_DATE:8>202401%1<TIME_ON:4>%2%3"
+                           "<BAND:3>20m<MODE:2>CW<EOR>\n")
                 .arg(day, 2, 10, QLatin1Char('0'))
                 .arg(minute / 60, 2, 10, QLatin1Char('0'))
                 .arg(minute % 60, 2, 10, QLatin1Char('0'))

@@ -117,8 +117,8 @@ TEST_F(Loader, QuestionAndFormats) {
 
 TEST_F(Loader, EmptyColumnsAndUnusualBlanksAreLoadedAsTheStagedRowSays) {
   store::Database& db = store::Db();
-  // A row with nothing but its station: every other column is NULL.
-  db.exec("INSERT INTO Tabla3 ([Estacion], [Dupe]) VALUES ('K1AB', 'VA')");
+  // A row with nothing but its station and mode: every other column is NULL.
+  db.exec("INSERT INTO Tabla3 ([Modo], [Estacion], [Dupe]) VALUES ('CW', 'K1AB', 'VA')");
   // Blanks the staging never writes but an older file may hold: tabs, and no-break spaces.
   db.exec("INSERT INTO Tabla3 ([Modo], [Estacion], [Fecha], [Hora], [Argento], [SOTA], [Dupe]) VALUES "
           "('DMR', 'K2CD', '31/02/2024', '24:00', '\tChaco\t', char(160) || 'S-1' || char(160), ' VA ')");
@@ -131,7 +131,33 @@ TEST_F(Loader, EmptyColumnsAndUnusualBlanksAreLoadedAsTheStagedRowSays) {
     for (int c = 0; c < 8; ++c) cols << st.text(c);
     loaded << cols.join(u'|');
   }
-  EXPECT_EQ(loaded, (QStringList{"text||||0|||text", "text|DVoice|31/02/2024|24:00|0|Chaco|S-1|text"}));
+  EXPECT_EQ(loaded, (QStringList{"text|CW|||0|||text", "text|DVoice|31/02/2024|24:00|0|Chaco|S-1|text"}));
+}
+
+TEST_F(Loader, AStagedQsoWithoutAModeIsNotWrittenButNamed) {
+  // The staging never writes such rows; an older staging table may hold them. The log book would
+  // take a row without a mode for its header and never show it.
+  store::Database& db = store::Db();
+  const int64_t stored = addQso("Mi Log", "K9ZZ", "01/01/2024", "12:00", "20m", "CW");
+  db.exec(("INSERT INTO Tabla3 ([Modo], [Estacion], [Fecha], [Hora], [Dupe]) VALUES "
+           "(NULL, 'K1AB', '01/01/2024', '10:00', 'VA'), ('', 'K2AB', '01/01/2024', '10:01', 'VA'), "
+           "(' ' || char(9) || char(160), 'K3AB', '01/01/2024', '10:02', 'VA'), "
+           "('SSB', 'K4AB', '01/01/2024', '10:03', 'VA'), ('', 'K9ZZ', '01/01/2024', '12:01', '" +
+           QString::number(stored) + "')")
+              .toUtf8()
+              .constData());
+  const LoadResult r = LoadStagedQsos(db, "Mi Log", true);
+  EXPECT_EQ(r.appended, 1);
+  EXPECT_EQ(r.replaced, 0);
+  QStringList logBook;  // Estacion|Modo|Hora
+  store::Statement st = db.prepare("SELECT Estacion, Modo, Hora FROM Tabla1 ORDER BY id");
+  while (st.step()) logBook << st.text(0) + u'|' + st.text(1) + u'|' + st.text(2);
+  EXPECT_EQ(logBook, (QStringList{"K9ZZ|CW|12:00", "K4AB|SSB|10:03"}));
+  EXPECT_EQ(RefusedLines(r), (QStringList{"   K1AB 01/01/2024 10:00: no se carga, falta MODE",
+                                          "   K2AB 01/01/2024 10:01: no se carga, falta MODE",
+                                          "   K3AB 01/01/2024 10:02: no se carga, falta MODE",
+                                          "   K9ZZ 01/01/2024 12:01: no se carga, falta MODE"}));
+  EXPECT_EQ(LoadSummary(r, 1), "> Cargados: 1 QSOs nuevos, 0 reemplazados, 4 sin MODE sin cargar");
 }
 
 TEST_F(Loader, PageCacheIsGivenBackAfterTheLoadAndTheStaging) {
@@ -142,7 +168,8 @@ TEST_F(Loader, PageCacheIsGivenBackAfterTheLoadAndTheStaging) {
     return st.integer(0);
   };
   const int64_t before = cacheSize();
-  StageRecords(db, ReadAdifBytes("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>"), {}, "Mi Log");
+  StageRecords(db, ReadAdifBytes("<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>"), {},
+               "Mi Log");
   EXPECT_EQ(cacheSize(), before);
   LoadStagedQsos(db, "Mi Log", false);
   EXPECT_EQ(cacheSize(), before);

@@ -81,11 +81,73 @@ TEST(RecordParser, RejectsMissingOrUnreadableCallDateTime) {
        "05/01/2024", "12:30"},
   };
   for (const auto& c : cases) {
-    const ParsedRecord p = parse(c.text, {});
+    // With a mode, so that only the call, date and time decide.
+    const ParsedRecord p = parse((QByteArray(c.text) + "<MODE:2>CW").constData(), {});
     EXPECT_EQ(p.verdict, c.verdict) << c.name;
     EXPECT_EQ(p.qso.date, c.date) << c.name;
     EXPECT_EQ(p.qso.time, c.time) << c.name;
   }
+}
+
+TEST(RecordParser, ARecordWithoutAModeIsRefusedAndNamed) {
+  struct Case {
+    const char* name;
+    QByteArray extra;
+    Verdict verdict;
+    Missing missing;
+    QString mode, satName;
+  };
+  const Case cases[] = {
+      {"no MODE", "<BAND:3>20m", Verdict::AdifError, Missing::Mode, "", ""},
+      {"empty MODE", "<BAND:3>20m<MODE:0>", Verdict::AdifError, Missing::Mode, "", ""},
+      {"blanks only", "<BAND:3>20m<MODE:3>   ", Verdict::AdifError, Missing::Mode, "", ""},
+      {"line end only", "<BAND:3>20m<MODE:2>\r\n", Verdict::AdifError, Missing::Mode, "", ""},
+      {"blanks left by the cut", "<BAND:3>20m<MODE:9>       CW", Verdict::AdifError, Missing::Mode, "", ""},
+      {"lower-case mode tag, empty", "<BAND:3>20m<mode:0>", Verdict::AdifError, Missing::Mode, "", ""},
+      {"present", "<BAND:3>20m<MODE:3>SSB", Verdict::Accepted, Missing::Nothing, "SSB", ""},
+      {"a mode the program does not know", "<BAND:3>20m<MODE:5>XYZ12", Verdict::Accepted, Missing::Nothing,
+       "XYZ12", ""},
+      {"a blank before the mode is kept", "<BAND:3>20m<MODE:4> SSB", Verdict::Accepted, Missing::Nothing, " SSB",
+       ""},
+      {"propagation SAT gives FM", "<BAND:2>2m<PROP_MODE:3>SAT", Verdict::Accepted, Missing::Nothing, "FM",
+       "Satélite"},
+      {"propagation SAT and a blank mode give FM", "<BAND:2>2m<MODE:1> <PROP_MODE:3>SAT", Verdict::Accepted,
+       Missing::Nothing, "FM", "Satélite"},
+      {"propagation sat is not SAT", "<BAND:2>2m<PROP_MODE:3>sat", Verdict::AdifError, Missing::Mode, "", ""},
+  };
+  for (const auto& c : cases) {
+    const ParsedRecord p = parse((QByteArray(kBase) + c.extra).constData(), {});
+    EXPECT_EQ(p.verdict, c.verdict) << c.name;
+    EXPECT_EQ(p.missing, c.missing) << c.name;
+    if (c.verdict == Verdict::Accepted) {
+      EXPECT_EQ(p.qso.mode, c.mode) << c.name;
+      EXPECT_EQ(p.qso.satName, c.satName) << c.name;
+    }
+  }
+  // Swept: MODE values of 0 to 9 characters made of blanks, tabs and line ends, with a letter at
+  // any place or none. The record is refused exactly when its first 7 characters hold no letter.
+  const char blanks[] = {' ', '\t', '\r', '\n'};
+  int swept = 0;
+  for (int len = 0; len <= 9; ++len)
+    for (int letter = -1; letter < len; ++letter)
+      for (int b = 0; b < 4; ++b) {
+        QByteArray value;
+        for (int i = 0; i < len; ++i) value += i == letter ? 'X' : blanks[(b + i) % 4];
+        const QByteArray text = QByteArray(kBase) + "<BAND:3>20m<MODE:" + QByteArray::number(len) + ">" + value;
+        const ParsedRecord p = parse(text.constData(), {});
+        const bool seen = letter >= 0 && letter < 7;
+        EXPECT_EQ(p.verdict, seen ? Verdict::Accepted : Verdict::AdifError) << len << " " << letter << " " << b;
+        EXPECT_EQ(p.missing, seen ? Missing::Nothing : Missing::Mode) << len << " " << letter << " " << b;
+        if (seen) EXPECT_EQ(p.qso.mode, QString::fromLatin1(value.left(7))) << len << " " << letter << " " << b;
+        ++swept;
+      }
+  EXPECT_EQ(swept, 4 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10));
+
+  // A record that lacks its call as well is named for the call; one with a bad date, for its mode.
+  EXPECT_EQ(parse("<QSO_DATE:8>20240105<TIME_ON:4>1230").missing, Missing::Call);
+  const ParsedRecord badDate = parse("<CALL:4>K1AB<QSO_DATE:8>20231301<TIME_ON:4>1230<BAND:3>20m");
+  EXPECT_EQ(badDate.verdict, Verdict::AdifError);
+  EXPECT_EQ(badDate.missing, Missing::Mode);
 }
 
 TEST(RecordParser, FieldsCutsAndOwnCall) {
@@ -120,7 +182,8 @@ TEST(RecordParser, FieldsCutsAndOwnCall) {
 
   // Calls are cut to 20 characters.
   const ParsedRecord longCall =
-      parse("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230", {});
+      parse("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230<MODE:2>CW", {});
+  EXPECT_EQ(longCall.verdict, Verdict::Accepted);
   EXPECT_EQ(longCall.qso.station, "ABCDEFGHIJKLMNOPQRST");
 }
 

@@ -81,22 +81,25 @@ TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
   EXPECT_EQ(rows("Tabla3", "[Estacion]='K1AB'").size(), 1);
 
   const QByteArray mixed =
-      "<CALL:4>K1AB<QSO_DATE:8>20241301<TIME_ON:4>1230<BAND:3>20m<EOR>"  // month 13
-      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1290<BAND:3>20m<EOR>"  // minute 90
-      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>"             // no band, no frequency
-      "<CALL:4>K1AB<EOR>";                                               // no date: ADIF, and no band
+      "<CALL:4>K1AB<QSO_DATE:8>20241301<TIME_ON:4>1230<BAND:3>20m<MODE:2>CW<EOR>"  // month 13
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1290<BAND:3>20m<MODE:2>CW<EOR>"  // minute 90
+      "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<MODE:2>CW<EOR>"             // no band, no frequency
+      "<CALL:4>K1AB<MODE:2>CW<EOR>"                                  // no date: ADIF, and no band
+      "<CALL:4>K2CD<QSO_DATE:8>20240101<TIME_ON:4>1300<BAND:3>20m<EOR>";  // no mode: ADIF
   const RunCounts c2 = StageRecords(store::Db(), ReadAdifBytes(mixed), {}, "Log");
   EXPECT_EQ(ErrorLines(c2.errors), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
-                                                "> 2 error(es) Banda/Frec.", "> 1 error(es) ADIF."}));
+                                                "> 2 error(es) Banda/Frec.", "> 2 error(es) ADIF."}));
   EXPECT_EQ(NoteLines(ReadAdifBytes(mixed), c2.notes),
             (QStringList{"   línea 1, K1AB: no se carga, fecha no válida", "   línea 1, K1AB: no se carga, hora no válida",
-                         "   línea 1, K1AB: no se carga, falta QSO_DATE"}));
-  EXPECT_EQ(rows("Tabla3"), QStringList{"|||K1AB|01/01/2024|12:00|599|599|||Log|||||||VA|||||"});
+                         "   línea 1, K1AB: no se carga, falta QSO_DATE", "   línea 1, K2CD: no se carga, falta MODE"}));
+  EXPECT_EQ(rows("Tabla3"), QStringList{"CW|||K1AB|01/01/2024|12:00|599|599|||Log|||||||VA|||||"});
 }
 
 TEST_F(Staging, StopKeepsTheRowsStagedSoFar) {
   QByteArray text;
-  for (int i = 0; i < 5; ++i) text += "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>12" + QByteArray::number(10 + i * 10) + "<BAND:3>20m<EOR>";
+  for (int i = 0; i < 5; ++i)
+    text += "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>12" + QByteArray::number(10 + i * 10) +
+            "<BAND:3>20m<MODE:2>CW<EOR>";
   StagingHooks hooks;
   int asked = 0;
   hooks.stopRequested = [&] { return ++asked == 3; };
@@ -107,10 +110,18 @@ TEST_F(Staging, StopKeepsTheRowsStagedSoFar) {
 }
 
 TEST_F(Staging, SameQsoTwiceInAFileIsStagedTwiceAsNew) {
-  const QByteArray q = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>";
+  const QByteArray q = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>";
   const RunCounts counts = StageRecords(store::Db(), ReadAdifBytes(q + q), {}, "Log");
   EXPECT_EQ(counts.newQsos, 2);
   EXPECT_EQ(rows("Tabla3", "[Dupe]='VA'").size(), 2);
+  // Without its mode the same QSO is refused both times.
+  const QByteArray noMode = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<EOR>\n";
+  const RunCounts refused = StageRecords(store::Db(), ReadAdifBytes(noMode + noMode), {}, "Log");
+  EXPECT_EQ(refused.newQsos, 0);
+  EXPECT_EQ(refused.errors.adif, 2);
+  EXPECT_EQ(NoteLines(ReadAdifBytes(noMode + noMode), refused.notes),
+            (QStringList{"   línea 1, K1AB: no se carga, falta MODE", "   línea 2, K1AB: no se carga, falta MODE"}));
+  EXPECT_EQ(count("Tabla3"), 0);
 }
 
 TEST_F(Staging, SeveralQsosNearOneStoredQsoReplaceItOnceByTheNearest) {

@@ -678,6 +678,42 @@ TEST_F(EntryWindowTest, SatelliteQsosTakeTheSatellitesUplinkAndMode) {
   EXPECT_EQ(f.Text1->text(), "650");
 }
 
+// A satellite whose line in the list has no mode: its QSO would be stored where the log book never
+// shows it, so storing it is refused with a message that names it.
+TEST_F(EntryWindowTest, ASatelliteWithoutAModeGivesNoHiddenQso) {
+  mwtest::WriteProgramFile(QStringLiteral("satelites.txt"),
+                           {QStringLiteral("AO-91;70cm;2m;FM;67.0"), QStringLiteral("XO-1;70cm;2m;; ")});
+  Form1& f = form();
+  f.Check2->setFocus();
+  key(Qt::Key_Space);
+  pick(f.Combo3, QStringLiteral("XO-1"));
+  EXPECT_EQ(f.Modo->text(), "Modo: ");
+  f.Corresponsal->setFocus();
+  retype(QStringLiteral("LU1ABC"));
+  key(Qt::Key_Return);
+  retype("59");
+  key(Qt::Key_Return);
+  retype("59");
+  const QString refused = QString::fromUtf8(
+      "Falta el Modo del QSO con LU1ABC!\r\n\r\nEl satélite XO-1 no tiene Modo en la lista de satélites.");
+  click(f.Command2);
+  EXPECT_EQ(messages(), QStringList{refused});
+  EXPECT_EQ(focus(), f.Combo3);
+  EXPECT_EQ(f.Corresponsal->text(), "LU1ABC");  // nothing stored: the entry keeps the QSO
+  store::Statement st = store::Db().prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Estacion]<>''"));
+  st.step();
+  EXPECT_EQ(st.integer(0), 0);
+
+  // With a satellite that has its mode the same QSO is stored and listed.
+  pick(f.Combo3, QStringLiteral("AO-91"));
+  click(f.Command2);
+  EXPECT_EQ(messages().size(), 1);
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].at("Estacion"), "LU1ABC");
+  EXPECT_EQ(r[0].at("Modo"), "FM");
+}
+
 // A restart in satellite mode on a 23 cm satellite: the band is right from the start, and so is
 // the stored QSO's, whatever band the remembered frequency held.
 TEST_F(EntryWindowTest, ARestartOnA23cmSatelliteKeepsTheBand) {

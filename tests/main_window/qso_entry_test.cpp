@@ -148,4 +148,42 @@ TEST(QsoEntryRecord, SatelliteModeTakesNameAndModeFromTheFrame) {
   EXPECT_EQ(std::get<store::QsoRecord>(BuildQsoToStore(v)).satellite, "");
 }
 
+// A QSO without a mode would be stored where the log book never shows it: it is refused.
+TEST(QsoEntryChecks, AQsoWithoutAModeIsRefusedAndNamed) {
+  const QString satelliteMessage =
+      "Falta el Modo del QSO con LU1AA!\r\n\r\nEl satélite XO-1 no tiene Modo en la lista de satélites.";
+  struct Case {
+    const char* name;
+    bool satellite;
+    const char* mode;       // the mode list's text
+    const char* modoLabel;  // the satellite frame's "Modo" label
+    QString message;        // empty when the QSO is built
+    EntryFocus focus;
+  };
+  const Case cases[] = {
+      {"satellite without a mode", true, "SSB", "Modo: ", satelliteMessage, EntryFocus::Satellite},
+      {"satellite without a mode or blank", true, "SSB", "Modo:", satelliteMessage, EntryFocus::Satellite},
+      {"satellite with blanks for a mode", true, "SSB", "Modo:   ", satelliteMessage, EntryFocus::Satellite},
+      {"satellite with a mode", true, "", "Modo: FM", "", EntryFocus::None},
+      {"no mode chosen in the list", false, "", "Modo: FM", "Falta el Modo del QSO con LU1AA!", EntryFocus::None},
+      {"a mode chosen in the list", false, "FM", "Modo: ", "", EntryFocus::None},
+  };
+  for (const auto& c : cases) {
+    EntryValues v = typical();
+    v.satelliteMode = c.satellite;
+    v.satellite = "XO-1";
+    v.mode = c.mode;
+    v.modoLabel = c.modoLabel;
+    const auto built = BuildQsoToStore(v);
+    if (c.message.isEmpty()) {
+      ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(built)) << c.name;
+      EXPECT_FALSE(std::get<store::QsoRecord>(built).mode.isEmpty()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<EntryProblem>(built)) << c.name;
+    EXPECT_EQ(std::get<EntryProblem>(built).message, c.message) << c.name;
+    EXPECT_EQ(std::get<EntryProblem>(built).focus, c.focus) << c.name;
+  }
+}
+
 }  // namespace
