@@ -1,11 +1,16 @@
 #include "dialogs/entry_filters.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "platform/dialogs.h"
@@ -122,16 +127,21 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   qsizetype tail = 0;
   while (tail < maxHead - head && input.at(input.size() - 1 - tail) == before_.at(before_.size() - 1 - tail)) ++tail;
   const QString inserted = input.mid(head, input.size() - head - tail);
-  const QString kept = filtered(inserted);
+  // A length limit cuts what comes in before the filter sees it: the whole text that came is
+  // filtered, then fills the room, as typing it character by character would.
+  const bool cut = !inserted.isEmpty() && arriving_.size() > inserted.size() && arriving_.startsWith(inserted);
+  const QString came = cut ? arriving_ : inserted;
+  QString kept = filtered(came).left(box_->maxLength() - (input.size() - inserted.size()));
+  if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
   if (kept == inserted) return Acceptable;
   if (!filter_ && kind_ == FilterKind::OwnReference) {
     // Told after the edit, not from inside the box's own handling of it.
     // The first character refused; a line break or another character no key types goes silently.
     QString refused;
-    for (qsizetype i = 0; i < inserted.size() && refused.isEmpty(); ++i) {
+    for (qsizetype i = 0; i < came.size() && refused.isEmpty(); ++i) {
       // A character beyond the 16-bit range is two units: name it whole.
-      const bool pair = inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate();
-      const QString one = inserted.mid(i, pair ? 2 : 1);
+      const bool pair = came[i].isHighSurrogate() && i + 1 < came.size() && came[i + 1].isLowSurrogate();
+      const QString one = came.mid(i, pair ? 2 : 1);
       const bool typeable = FilterEach(one, [](QChar c) { return c; }) == one;
       if (typeable && FilterText(kind_, one).size() < one.size()) refused = one;
       if (pair) ++i;
@@ -147,13 +157,35 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   return Acceptable;
 }
 
-bool EntryFilter::asUserInput(QObject* target, QEvent* event) {
+QString EntryFilter::arrivingText(QEvent* event) const {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      return key->matches(QKeySequence::Paste) ? QApplication::clipboard()->text() : key->text();
+    }
+    case QEvent::InputMethod:
+      return static_cast<QInputMethodEvent*>(event)->commitString();
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return {};
+      return QApplication::clipboard()->text(QClipboard::Selection);
+    case QEvent::Drop: {
+      const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+      return data ? data->text() : QString();
+    }
+    default:
+      return {};
+  }
+}
+
+bool EntryFilter::asUserInput(QObject* target, QEvent* event, const QString& arriving) {
   // Let the target handle the event now, knowing that what changes the box's text is the user.
   before_ = box_->text();
+  arriving_ = arriving;
   userInput_ = true;
   const bool handled = target->event(event);
   userInput_ = false;
   before_.clear();
+  arriving_.clear();
   return handled || event->isAccepted();
 }
 
@@ -162,7 +194,7 @@ bool EntryFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != box_) {
     // The box's context menu: what its items (Paste, Undo) put into the box is the user's doing.
     const bool pick = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress;
-    return pick && asUserInput(watched, event);
+    return pick && asUserInput(watched, event, QApplication::clipboard()->text());
   }
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -172,9 +204,9 @@ bool EntryFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:
     case QEvent::Drop:
-      return asUserInput(box_, event);
+      return asUserInput(box_, event, arrivingText(event));
     case QEvent::ContextMenu: {
-      const bool handled = asUserInput(box_, event);
+      const bool handled = asUserInput(box_, event, {});
       // The menu stays open after the event: its picks are watched too.
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->parent() == box_)
         menu->installEventFilter(this);

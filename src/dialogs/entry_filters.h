@@ -1,7 +1,8 @@
 #pragma once
 // Character filters of the entry boxes (callsigns, grids, dates, times, offsets, frequencies,
-// references) and the grid locator rule. The filter applies to what the user types and to what
-// the user pastes or drops; text set by code is not filtered.
+// references) and the grid locator rule. The filter applies to whatever the user puts into a box:
+// typed with any modifier, pasted (keys, middle click, context menu), dropped or committed by an
+// input method; a box's length limit is filled with what passes. Text set by code is not filtered.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -53,13 +54,16 @@ class EntryFilter : public QValidator {
 
  private:
   QChar filterChar(QChar c) const;
-  bool asUserInput(QObject* target, QEvent* event);
+  // The text an event brings into the box (typed, pasted, dropped, committed).
+  QString arrivingText(QEvent* event) const;
+  bool asUserInput(QObject* target, QEvent* event, const QString& arriving);
   QString filtered(const QString& text) const;
   QLineEdit* box_;
   FilterKind kind_;
   std::function<QChar(QChar)> filter_;
   bool userInput_ = false;
   QString before_;
+  QString arriving_;
 };
 
 EntryFilter* InstallEntryFilter(QLineEdit* box, FilterKind kind);

@@ -117,6 +117,19 @@ TEST_F(EntryBoxTest, TypedAndPastedTextPassTheFilterButCodeSetTextDoesNot) {
   EXPECT_EQ(box->text(), "lu-1");
 }
 
+// A pasted text fills a box's length limit with what passes the filter, as typing it would.
+TEST_F(EntryBoxTest, ALengthLimitIsFilledWithWhatPassesTheFilter) {
+  box->setMaxLength(8);
+  dialogs::InstallEntryFilter(box, FilterKind::Date);
+  paste(" 15 / 03 / 2024 ");
+  EXPECT_EQ(box->text(), "15/03/20");
+  box->setText("1");
+  box->setCursorPosition(0);
+  paste("a0b/c");
+  EXPECT_EQ(box->text(), "0/1");
+  EXPECT_EQ(box->cursorPosition(), 2);
+}
+
 // Ctrl+C and Ctrl+X act only in boxes whose filter takes their codes (3 and 24): not in the boxes
 // that take a set of characters, but in those that take every character.
 TEST_F(EntryBoxTest, CopyAndCutByKeyWorkOnlyWhereTheFilterTakesEveryCharacter) {

@@ -39,10 +39,12 @@
 namespace {
 
 using dialogs::FilterKind;
-using Rule = std::function<QString(const QString&)>;
 
-// What a box holds after the text comes into it empty: no box takes a character that no key
-// types (a line break, a tab, another control character); the box's own rule judges the rest.
+// What a box holds after `text` comes into it empty, with room for `room` characters: no box
+// takes a character that no key types (a line break, a tab, another control character); the box's
+// own rule judges the rest, and what passes fills the room, as typing it would.
+using Rule = std::function<QString(const QString& text, int room)>;
+
 QString Typeable(const QString& s) {
   QString out;
   for (QChar c : s)
@@ -50,17 +52,19 @@ QString Typeable(const QString& s) {
   return out;
 }
 Rule KindRule(FilterKind kind) {
-  return [kind](const QString& s) { return dialogs::FilterText(kind, Typeable(s)); };
+  return [kind](const QString& s, int room) { return dialogs::FilterText(kind, Typeable(s)).left(room); };
 }
 Rule GridRule() {
-  return [](const QString& s) { return dialogs::TrimGridTail(dialogs::FilterText(FilterKind::Grid, Typeable(s))); };
+  return [](const QString& s, int room) {
+    return dialogs::TrimGridTail(dialogs::FilterText(FilterKind::Grid, Typeable(s)).left(room));
+  };
 }
 Rule CharRule(std::function<QChar(QChar)> f) {
-  return [f](const QString& s) {
+  return [f](const QString& s, int room) {
     QString out;
     for (QChar c : Typeable(s))
       if (const QChar k = f(c); !k.isNull()) out += k;
-    return out;
+    return out.left(room);
   };
 }
 
@@ -132,7 +136,7 @@ std::vector<Way> AllWays() {
        [](QLineEdit* box, const QString& text) {
          QMimeData data;
          data.setText(text);
-         const QPoint at = box->rect().center();
+         const QPoint at(box->width() - 2, box->height() / 2);  // after the text, where it ends
          QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(box, &enter);
          QDropEvent e(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -269,15 +273,18 @@ TEST_F(EntryBoxSweepTest, EveryFilteredBoxFiltersEveryWayACharacterComesIn) {
       for (QChar c : chars) {
         b.box->clear();
         w.put(b.box, QString(c));
-        ASSERT_EQ(b.box->text(), b.rule(QString(c)))
+        ASSERT_EQ(b.box->text(), b.rule(QString(c), b.box->maxLength()))
             << b.name.toStdString() << ", " << w.name.toStdString() << ", U+" << std::hex << int(c.unicode());
         ++checked;
       }
-      // A box with a length limit takes the first characters of a long text, then filters them.
+      // Twice: the second time into what the first left, where a length limit leaves less room.
       const int room = b.box->maxLength();
       b.box->clear();
       w.put(b.box, several);
-      EXPECT_EQ(b.box->text(), b.rule(several.left(room))) << b.name.toStdString() << ", " << w.name.toStdString();
+      const QString once = b.rule(several, room);
+      EXPECT_EQ(b.box->text(), once) << b.name.toStdString() << ", " << w.name.toStdString();
+      w.put(b.box, several);
+      EXPECT_EQ(b.box->text(), b.rule(once + several, room)) << b.name.toStdString() << ", " << w.name.toStdString() << " twice";
     }
     b.box->clear();
   }

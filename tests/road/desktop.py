@@ -195,8 +195,9 @@ class Desktop:
         self.check_alive()
         self.run(["xdotool", "type", "--delay", "30", text])
 
-    def click(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+    def click(self, x, y, button=1):
+        """Button 1 left, 2 middle (pastes the selection), 3 right (a context menu)."""
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
 
     def geometry(self, wid):
         """Position of the window's inside on the screen, and its size."""
@@ -218,11 +219,11 @@ class Desktop:
             return None
         return wait_for("window %s to stay in place" % wid, same)
 
-    def click_in(self, wid, dx, dy):
+    def click_in(self, wid, dx, dy, button=1):
         """Clicks at an offset from the window's top left corner; negative offsets count from the
         right or bottom edge."""
         x, y, w, h = self.settled_geometry(wid)
-        self.click(x + (dx if dx >= 0 else w + dx), y + (dy if dy >= 0 else h + dy))
+        self.click(x + (dx if dx >= 0 else w + dx), y + (dy if dy >= 0 else h + dy), button)
 
     def frame_extents(self, wid):
         out = self.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], check=False)

@@ -181,6 +181,50 @@ def contest_then_f5(d):
     newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Modo <> ''")[0][0]
     # F5 in the main window opens the main log's newest QSO, not the contest's.
     close_contest_then_f5(d, main, contest, newest, "after a contest QSO")
+def pasting_through_filters(d):
+    """A text pasted into a filtered box goes through its filter however it is pasted: a middle
+    click, the context menu's Paste, Shift+Insert. The remarks box, which takes anything, gives it."""
+    main = first_run(d)
+
+    def select_in_remarks(text):
+        d.activate(main)
+        d.click_in(main, *REMARKS_BOX)
+        d.key("End", "shift+Home", "BackSpace")
+        d.type(text)
+        d.key("Home", "shift+End", "ctrl+Insert")  # the selection, and the clipboard too
+
+    def store_typed_call():
+        d.key("Return")
+        d.type("59")
+        d.key("Return")
+        d.type("59")
+        d.key("Return")
+        d.type("650")
+        d.key("Return")
+
+    select_in_remarks("lu9xyz-p")
+    d.click_in(main, *CALLSIGN_BOX, button=2)
+    d.click_in(main, *CALLSIGN_BOX)
+    store_typed_call()
+    wait_for("the QSO pasted by a middle click", lambda: d.qso_count() == 1)
+
+    select_in_remarks("lu8abc/m x.1")
+    d.click_in(main, *CALLSIGN_BOX, button=3)
+    d.key("p")  # "&Pegar" ("&Paste" where Qt is not in Spanish)
+    d.click_in(main, *CALLSIGN_BOX)
+    store_typed_call()
+    wait_for("the QSO pasted from the context menu", lambda: d.qso_count() == 2)
+    expect(calls(d) == ["LU9XYZP", "LU8ABC/MX1"], "pasted calls through the filter: %s" % calls(d))
+
+    select_in_remarks("copa dú-2")
+    d.key("ctrl+o")
+    chooser, _ = d.wait_window(CONTEST_CHOOSER)
+    d.click_in(chooser, *CHOOSER_NAME_BOX)
+    d.key("shift+Insert")
+    d.click_in(chooser, *CHOOSER_ACEPTAR)
+    d.wait_window(CONTEST)
+    names = [r[0] for r in d.query("SELECT DISTINCT [Nombre Log] FROM Tabla2")]
+    expect(names == ["COPA DÚ-2"], "the pasted contest name in capitals: %s" % names)
 
 
 def config_value(d, key):
@@ -497,6 +541,7 @@ def contest_transfer_then_f5(d):
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
+    "pasting_through_filters": pasting_through_filters,
     "settings_warning_then_typing": settings_warning_then_typing,
     "enter_in_abrir_log": enter_in_abrir_log,
     "contest_cw_keys": contest_cw_keys,
