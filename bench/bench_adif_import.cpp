@@ -67,12 +67,14 @@ bench::GeneratedLog useLogCopy(int64_t qsos = kLogQsos) {
   return log;
 }
 
-// The ADIF file: one record in ten repeats a stored QSO of the book in use (a duplicate), the
-// others are new QSOs with the usual fields, a comment and some accented names.
-const QByteArray& adifFile() {
-  static QByteArray text;
+// The ADIF file for the log file of `qsos` QSOs: one record in ten repeats a stored QSO of its
+// book in use (a duplicate), the others are new QSOs with the usual fields, a comment and some
+// accented names. The new records are the same for every size.
+const QByteArray& adifFile(int64_t qsos = kLogQsos) {
+  static std::map<int64_t, QByteArray> texts;
+  QByteArray& text = texts[qsos];
   if (!text.isEmpty()) return text;
-  const bench::GeneratedLog log = useLogCopy();
+  const bench::GeneratedLog log = useLogCopy(qsos);
   struct Stored {
     QString myCall, station, date, time, band, mode;
   };
@@ -90,8 +92,9 @@ const QByteArray& adifFile() {
   text = "Generated for the benchmark\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:9>BenchLog1 <EOH>\r\n";
   for (int i = 0; i < kRecords; ++i) {
     QByteArray r;
-    if (i % 10 == 0 && size_t(i / 10) < stored.size()) {
-      const Stored& s = stored[size_t(i / 10)];
+    if (i % 10 == 0 && !stored.empty()) {
+      // A small book gives fewer stored QSOs than there are duplicates: they are taken again.
+      const Stored& s = stored[size_t(i / 10) % stored.size()];
       const QString date = s.date.mid(6, 4) + s.date.mid(3, 2) + s.date.mid(0, 2);
       r += field("STATION_CALLSIGN", s.myCall) + field("CALL", s.station) + field("QSO_DATE", date) +
            field("TIME_ON", s.time.left(2) + s.time.mid(3, 2)) + field("BAND", s.band) + field("MODE", s.mode);
@@ -167,9 +170,10 @@ BENCHMARK(BM_ReadAndParseRecords)->Unit(benchmark::kMillisecond);
 
 // One duplicate check of a parsed record against the book in use (a prepared statement): every
 // stored QSO near it, nearest first, as the import pairs them; the argument is the number of QSOs
-// in the file, so the two runs show the cost does not grow with it.
+// in the file, so the runs show the cost does not grow with it. At every size one record in ten is
+// a stored QSO of that file ("duplicate_share").
 void BM_DuplicateCheckPerRecord(benchmark::State& state) {
-  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adifFile());
+  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adifFile(state.range(0)));
   std::vector<adif_import::ImportQso> qsos;
   for (const auto& r : doc.records) qsos.push_back(adif_import::ParseRecord(doc, r, {}).qso);
   const bench::GeneratedLog log = useLogCopy(state.range(0));
@@ -180,6 +184,7 @@ void BM_DuplicateCheckPerRecord(benchmark::State& state) {
     if (!finder.nearby(log.bookInUse, q.myCall, q.station, q.date, q.time, q.band, q.mode).empty()) ++found;
   }
   state.counters["duplicates"] = double(found);
+  state.counters["duplicate_share"] = state.iterations() ? double(found) / double(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_DuplicateCheckPerRecord)->Unit(benchmark::kMicrosecond)->Arg(10000)->Arg(kLogQsos);
 
@@ -265,7 +270,9 @@ void BM_ImportWhole(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     log = useLogCopy(state.range(0));
-    store::Db();
+    // Page 1 listed, as in the running program: the page reader's temporary triggers note every
+    // write of Tabla1 from then on.
+    benchmark::DoNotOptimize(store::ReadLogPage(log.bookInUse, 1, store::QsoCount(log.bookInUse)).size());
     state.ResumeTiming();
     QElapsedTimer phase, total;
     phase.start();

@@ -1,6 +1,6 @@
 // Morse edge timing on the real clock: the keyer's own thread against a bare reference thread
 // that sleeps to the same absolute deadlines, both while the window's thread runs a 25 ms
-// handler every 200 ms. "PARIS " is repeated for at least 20 s; every key edge is recorded on
+// handler every 200 ms. "PARIS " is repeated for at least 20 s (see KeyingSeconds); every key edge is recorded on
 // steady_clock and compared with the ideal schedule (the unit at 20, 30 and 40 WPM is 1200 / WPM ms; 1/3/1/3/7 spacing),
 // anchored at the first edge. Counters: mean and maximum absolute edge error, the drift at the
 // end of the text (median error of the last word's edges) and the last edge's own error.
@@ -24,10 +24,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
+// Seconds of keying per run: 20, or TOLVARAN_KEYER_SECONDS (bench/run_table runs shorter ones).
+double KeyingSeconds() {
+  bool ok = false;
+  const double s = qEnvironmentVariable("TOLVARAN_KEYER_SECONDS").toDouble(&ok);
+  return ok && s >= 1 ? s : 20.0;
+}
+
 QString ParisText(int wpm) {
-  // "PARIS " is 50 units: enough words for 20 s.
+  // "PARIS " is 50 units: enough words for the keying time.
   const double wordSeconds = 50.0 * 1.2 / wpm;
-  const int words = int(std::ceil(20.0 / wordSeconds - 1e-9));
+  const int words = int(std::ceil(KeyingSeconds() / wordSeconds - 1e-9));
   return QStringLiteral("PARIS ").repeated(words);
 }
 

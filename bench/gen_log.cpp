@@ -1,5 +1,6 @@
 // gen_log <path> <count> [seed] [--in-use]: writes a synthetic log database to look at or to
 // benchmark against. With --in-use the count is the QSOs of the book in use, not of the file.
+// gen_log --cache <count> [--in-use]: makes the benchmarks' own log of that size, when missing.
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,22 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <path> <count> [seed] [--in-use]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <path> <count> [seed] [--in-use]\n       %s --cache <count> [--in-use]\n", argv[0],
+                 argv[0]);
     return 2;
+  }
+  // The log the benchmarks use, made once and kept (under /tmp/tolvaran-bench).
+  if (std::strcmp(argv[1], "--cache") == 0) {
+    bench::LogOptions options;
+    options.countIsBookInUse = argc > 3 && std::strcmp(argv[3], "--in-use") == 0;
+    try {
+      const auto log = bench::CachedLog(std::atoll(argv[2]), 1, options);
+      std::printf("%s\n", log.path.toLocal8Bit().constData());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    return 0;
   }
   bench::LogOptions options;
   uint64_t seed = 1;

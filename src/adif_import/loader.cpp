@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "adif_import/page_cache.h"
+#include "store/log_pages.h"
 
 namespace adif_import {
 namespace {
@@ -139,6 +140,7 @@ QStringList RefusedLines(const LoadResult& r) {
 LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool replaceDuplicates,
                           const LoadHooks& hooks) {
   LoadResult result;
+  store::ForgetLogPageEdges();  // the page reader would note every row loaded
   LargePageCache cache(db);
   store::Transaction tx(db);
   store::Statement read = db.prepare(QStringLiteral("SELECT * FROM Tabla3 ORDER BY [id]"));

@@ -511,6 +511,19 @@ QString ListTime(const QString& stored) {
   return s;
 }
 
+void ForgetLogPageEdges() {
+  edges() = PageEdges{};
+  store::Database* db = store::OpenDbOrNull();
+  if (!db) return;
+  try {
+    // Dropping them is no write of the log: the kept QSO counts stay valid.
+    db->exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.page_edge_insert; DROP TRIGGER IF EXISTS temp.page_edge_delete;"
+                            "DROP TRIGGER IF EXISTS temp.page_edge_update; DROP TABLE IF EXISTS temp.page_edge_log"));
+  } catch (const store::DbError&) {
+    // They stay and keep noting; the rows are found afresh all the same.
+  }
+}
+
 bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep) {
   store::Database* open = store::OpenDbOrNull();
   if (!open || !sqlite3_get_autocommit(open->handle()) || edgeStep < 1) return true;

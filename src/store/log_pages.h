@@ -42,6 +42,11 @@ constexpr int64_t kPageEdgeStep = 1000;
 std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount,
                                     int64_t edgeStep = kPageEdgeStep);
 
+// Drops the remembered rows and stops noting each write of Tabla1 until the next page is read: for
+// a write of many rows at once (an import), after which the rows are found afresh anyway, so that
+// its rows are not noted one by one.
+void ForgetLogPageEdges();
+
 // Rows walked per idle turn by the main window: a few milliseconds at the most.
 constexpr int64_t kIdleEdgeRows = 10000;
 

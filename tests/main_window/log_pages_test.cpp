@@ -236,6 +236,47 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
   }
 }
 
+// Before a write of many rows (an import) the page reader stops noting writes; the next page
+// notes them again, and every page is right before and after the idle turns.
+TEST_F(LogPages, NotesStopForABulkWriteAndComeBackWithTheNextPage) {
+  const QString log = QStringLiteral("Log A");
+  for (int i = 0; i < 60; ++i)
+    InsertQso({log, QStringLiteral("C%1").arg(i), QStringLiteral("%1/03/2024").arg(1 + i / 6, 2, 10, QLatin1Char('0')),
+               QStringLiteral("10:%1").arg(i % 60, 2, 10, QLatin1Char('0'))});
+  const auto triggers = [] {
+    store::Statement st = store::Db().prepare(
+        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type='trigger' AND name LIKE 'page_edge_%'"));
+    return st.step() ? st.integer(0) : -1;
+  };
+  int64_t n = QsoCount(log);
+  while (!FindLogPageEdges(log, n, 1000, 7)) {
+  }
+  ASSERT_EQ(triggers(), 3);
+  store::ForgetLogPageEdges();
+  EXPECT_EQ(triggers(), 0);
+  {
+    store::Transaction t(store::Db());
+    for (int i = 0; i < 40; ++i)
+      InsertQso({log, QStringLiteral("B%1").arg(i), QStringLiteral("%1/03/2024").arg(1 + i / 4, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("10:30:00")});
+    t.commit();
+  }
+  n = store::CountLogQsos(log);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1)
+      while (!FindLogPageEdges(log, n, 1000, 7)) {
+      }
+    for (int64_t first = 1; first <= n; ++first)
+      ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), OffsetPage(log, first)) << "pass " << pass << " first " << first;
+  }
+  EXPECT_EQ(triggers(), 3);
+  // A QSO stored now moves the rows found again instead of dropping them.
+  InsertQso({log, QStringLiteral("AFTER"), QStringLiteral("05/03/2024"), QStringLiteral("10:30")});
+  n = store::CountLogQsos(log);
+  for (int64_t first = 1; first <= n; ++first)
+    ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), OffsetPage(log, first)) << "after, first " << first;
+}
+
 TEST_F(LogPages, RowsFoundInIdleSlicesReachTheMiddleAndKeepPagesRight) {
   const QString log = QStringLiteral("Log A");
   for (int i = 0; i < 130; ++i)
