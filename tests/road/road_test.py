@@ -195,15 +195,13 @@ def pasting_through_filters(d):
         d.key("Return")
 
     select_in_remarks("lu9xyz-p")
-    d.click_in(main, *CALLSIGN_BOX, button=2)
-    d.click_in(main, *CALLSIGN_BOX)
+    d.click_in(main, *CALLSIGN_BOX, button=2)  # the click puts the focus there too
     store_typed_call()
     wait_for("the QSO pasted by a middle click", lambda: d.qso_count() == 1)
 
     select_in_remarks("lu8abc/m x.1")
     d.click_in(main, *CALLSIGN_BOX, button=3)
     d.key("p")  # "&Pegar" ("&Paste" where Qt is not in Spanish)
-    d.click_in(main, *CALLSIGN_BOX)
     store_typed_call()
     wait_for("the QSO pasted from the context menu", lambda: d.qso_count() == 2)
     expect(calls(d) == ["LU9XYZP", "LU8ABC/MX1"], "pasted calls through the filter: %s" % calls(d))
