@@ -196,7 +196,7 @@ def pasting_through_filters(d):
     wait_for("the QSO pasted from the context menu", lambda: d.qso_count() == 2)
     expect(calls(d) == ["LU9XYZP", "LU8ABC/MX1"], "pasted calls through the filter: %s" % calls(d))
 
-    select_in_remarks("copa dú-2")
+    select_in_remarks("copa sur-2")  # ASCII: xdotool types other letters unreliably
     d.key("ctrl+o")
     chooser, _ = d.wait_window(CONTEST_CHOOSER)
     d.click_in(chooser, *CHOOSER_NAME_BOX)
@@ -204,7 +204,7 @@ def pasting_through_filters(d):
     d.click_in(chooser, *CHOOSER_ACEPTAR)
     d.wait_window(CONTEST)
     names = [r[0] for r in d.query("SELECT DISTINCT [Nombre Log] FROM Tabla2")]
-    expect(names == ["COPA DÚ-2"], "the pasted contest name in capitals: %s" % names)
+    expect(names == ["COPA SUR-2"], "the pasted contest name in capitals: %s" % names)
 
 
 def config_value(d, key):
