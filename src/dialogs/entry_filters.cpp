@@ -129,7 +129,8 @@ QValidator::State EntryFilter::validate(QString& input, int& pos) const {
   const QString inserted = input.mid(head, input.size() - head - tail);
   // A length limit cuts what comes in before the filter sees it: the whole text that came is
   // filtered, then fills the room, as typing it character by character would.
-  const bool cut = !inserted.isEmpty() && arriving_.size() > inserted.size() && arriving_.startsWith(inserted);
+  const bool cut = input.size() >= box_->maxLength() && !inserted.isEmpty() && arriving_.size() > inserted.size() &&
+                   arriving_.startsWith(inserted);
   const QString came = cut ? arriving_ : inserted;
   QString kept = filtered(came).left(box_->maxLength() - (input.size() - inserted.size()));
   if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);

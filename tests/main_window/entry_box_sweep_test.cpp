@@ -13,12 +13,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "contest/contest_chooser.h"
 #include "contest/contest_qso_editor.h"
 #include "contest/contest_rules.h"
+#include "contest/contest_state.h"
 #include "contest/contest_window.h"
 #include "contest_exchange/cabrillo_header_dialog.h"
 #include "dialogs/entry_filters.h"
@@ -27,14 +27,12 @@
 #include "dialogs/settings_dialog.h"
 #include "main_window/main_window.h"
 #include "main_window/page_rules.h"
-#include "main_window/state.h"
 #include "main_window_fixture.h"
 #include "platform/clock.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "search_export/search_window.h"
 #include "store/config_file.h"
-#include "store/database.h"
 
 namespace {
 
@@ -173,6 +171,7 @@ class EntryBoxSweepTest : public mwtest::MainWindowTest {
   }
   void TearDown() override {
     platform::ResetAllForms();
+    contest::ResetContestState();
     platform::SetClockOverride(std::nullopt);
     mwtest::MainWindowTest::TearDown();
   }

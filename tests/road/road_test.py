@@ -39,6 +39,11 @@ def expect(condition, what):
 def type_qso(d, call):
     """Call, Enter, both reports with Enter, kHz (its third digit moves on), Enter stores."""
     d.type(call)
+    finish_qso(d)
+
+
+def finish_qso(d):
+    """From the callsign box with the call in it: Enter, the reports, kHz, Enter stores."""
     d.key("Return")
     d.type("59")
     d.key("Return")
@@ -115,13 +120,7 @@ def main_window(d):
     d.key("Home", "shift+End", "ctrl+Insert")
     d.click_in(main, *CALLSIGN_BOX)
     d.key("ctrl+v")
-    d.key("Return")
-    d.type("59")
-    d.key("Return")
-    d.type("59")
-    d.key("Return")
-    d.type("650")
-    d.key("Return")
+    finish_qso(d)
     wait_for("the pasted QSO stored", lambda: d.qso_count() == 3)
     expect(calls(d)[-1] == "LU9XYZP", "Ctrl+V pasted through the filter: %s" % calls(d))
 
@@ -193,30 +192,19 @@ def pasting_through_filters(d):
         d.type(text)
         d.key("Home", "shift+End", "ctrl+Insert")  # the selection, and the clipboard too
 
-    def store_typed_call():
-        d.key("Return")
-        d.type("59")
-        d.key("Return")
-        d.type("59")
-        d.key("Return")
-        d.type("650")
-        d.key("Return")
-
     select_in_remarks("lu9xyz-p")
-    d.click_in(main, *CALLSIGN_BOX, button=2)
-    d.click_in(main, *CALLSIGN_BOX)
-    store_typed_call()
+    d.click_in(main, *CALLSIGN_BOX, button=2)  # the click puts the focus there too
+    finish_qso(d)
     wait_for("the QSO pasted by a middle click", lambda: d.qso_count() == 1)
 
     select_in_remarks("lu8abc/m x.1")
     d.click_in(main, *CALLSIGN_BOX, button=3)
     d.key("p")  # "&Pegar" ("&Paste" where Qt is not in Spanish)
-    d.click_in(main, *CALLSIGN_BOX)
-    store_typed_call()
+    finish_qso(d)
     wait_for("the QSO pasted from the context menu", lambda: d.qso_count() == 2)
     expect(calls(d) == ["LU9XYZP", "LU8ABC/MX1"], "pasted calls through the filter: %s" % calls(d))
 
-    select_in_remarks("copa dú-2")
+    select_in_remarks("copa sur-2")  # ASCII: xdotool types other letters unreliably
     d.key("ctrl+o")
     chooser, _ = d.wait_window(CONTEST_CHOOSER)
     d.click_in(chooser, *CHOOSER_NAME_BOX)
@@ -224,7 +212,7 @@ def pasting_through_filters(d):
     d.click_in(chooser, *CHOOSER_ACEPTAR)
     d.wait_window(CONTEST)
     names = [r[0] for r in d.query("SELECT DISTINCT [Nombre Log] FROM Tabla2")]
-    expect(names == ["COPA DÚ-2"], "the pasted contest name in capitals: %s" % names)
+    expect(names == ["COPA SUR-2"], "the pasted contest name in capitals: %s" % names)
 
 
 def config_value(d, key):
