@@ -243,36 +243,37 @@ class Desktop:
     def file(self, name):
         return os.path.join(self.folder, name)
 
-    def query(self, sql, args=()):
+    def _while_locked(self, what, work):
+        """Runs work() until the program's lock on the file lets it through."""
         def attempt():
             try:
-                con = sqlite3.connect("file:%s?mode=ro" % self.file("base0.mdb"), uri=True, timeout=5)
-                try:
-                    return ("ok", con.execute(sql, args).fetchall())
-                finally:
-                    con.close()
+                return ("ok", work())
             except sqlite3.OperationalError as e:
                 if "locked" in str(e) or "busy" in str(e):
                     return None
                 raise
-        return wait_for("the database", attempt)[1]
+        return wait_for(what, attempt)[1]
+
+    def query(self, sql, args=()):
+        def read():
+            con = sqlite3.connect("file:%s?mode=ro" % self.file("base0.mdb"), uri=True, timeout=5)
+            try:
+                return con.execute(sql, args).fetchall()
+            finally:
+                con.close()
+        return self._while_locked("the database", read)
 
     def write(self, sql, rows):
         """Writes into the database beside the running program, as another program would."""
-        def attempt():
+        def put():
+            con = sqlite3.connect(self.file("base0.mdb"), timeout=5)
             try:
-                con = sqlite3.connect(self.file("base0.mdb"), timeout=5)
-                try:
-                    with con:
-                        con.executemany(sql, rows)
-                    return True
-                finally:
-                    con.close()
-            except sqlite3.OperationalError as e:
-                if "locked" in str(e) or "busy" in str(e):
-                    return None
-                raise
-        wait_for("the database to take the rows", attempt)
+                with con:
+                    con.executemany(sql, rows)
+                return True
+            finally:
+                con.close()
+        self._while_locked("the database to take the rows", put)
 
     def qso_count(self):
         return self.query("SELECT COUNT(*) FROM Tabla1 WHERE Modo <> ''")[0][0]
