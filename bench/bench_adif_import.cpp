@@ -308,7 +308,8 @@ void BM_ImportWhole(benchmark::State& state) {
 }
 // The argument is the log file's size (its book in use holds half); 10,000 and 1,000,000 show how
 // the time per record grows with the file.
-BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos);
+BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(1000000);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 
@@ -180,7 +181,7 @@ void BM_LoadLogPageMiddleFirst(benchmark::State& state) {
   state.counters["ratio"] = median(plain) > 0 ? median(page) / median(plain) : 0.0;
   platform::ResetAllForms();
 }
-BENCHMARK(BM_LoadLogPageMiddleFirst)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_LoadLogPageMiddleFirst)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first middle page after the file was opened, once the idle turns that follow page 1 have
 // found the remembered rows as the main window runs them: "slices" and "slice_max_ms" say how
@@ -259,19 +260,29 @@ BENCHMARK(BM_LoadLogPageMiddleAfterStore)->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(BM_LoadLogPageLast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The real program, from process start to page 1 painted (offscreen), including its 900 ms start
-// timer. Range 1 = 1: every start is the first start of the file, which builds the count table;
-// 2: the first start of a file made before the day index read short dates (the index is rebuilt).
+// timer; one start a run (repeat it with --benchmark_repetitions). Range 1 = 1: every start is the
+// first start of the file, which builds the count table; 2: the first start of a file made before
+// the day index read short dates and times by their value (the index is made again).
 void BM_ProcessStartToPageOne(benchmark::State& state) {
   const bool firstStart = state.range(1) != 0;
   auto log = useLog(state.range(0));
+  const QString generated = log.path;
   if (state.range(1) == 2) {
-    const QString older = QStringLiteral("/tmp/tolvaran-bench/process_older_%1.mdb").arg(state.range(0));
-    QFile::remove(older);
-    QFile::copy(log.path, older);
-    store::Database db(older);
-    db.exec(QStringLiteral(
-        "DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], "
-        "(substr([Fecha],7,4)||substr([Fecha],4,2)||substr([Fecha],1,2)), [Hora], [Modo])"));
+    // Made once per generated log (its name names the log), then kept.
+    const QString older =
+        QStringLiteral("/tmp/tolvaran-bench/process_older_%1.mdb").arg(QFileInfo(log.path).completeBaseName());
+    if (!QFile::exists(older)) {
+      const QString part = older + QStringLiteral(".part");
+      QFile::remove(part);
+      QFile::copy(log.path, part);
+      {
+        store::Database db(part);
+        db.exec(QStringLiteral(
+            "DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], "
+            "(substr([Fecha],7,4)||substr([Fecha],4,2)||substr([Fecha],1,2)), [Hora], [Modo])"));
+      }
+      QFile::rename(part, older);
+    }
     log.path = older;
   }
   const QString home = QStringLiteral("/tmp/tolvaran-bench/process_%1").arg(state.range(0));
@@ -279,7 +290,8 @@ void BM_ProcessStartToPageOne(benchmark::State& state) {
   QDir().mkpath(home + QStringLiteral("/tolvaran"));
   const QString folder = home + QStringLiteral("/tolvaran");
   const QString db = folder + QStringLiteral("/base0.mdb");
-  QFile::copy(log.path, db);
+  // The start not measured below runs on the generated log: a first start copies it again.
+  QFile::copy(generated, db);
   QFile::copy(platform::ProgramFile(QStringLiteral("config.ini")), folder + QStringLiteral("/config.ini"));
   const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tolvaran");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -318,7 +330,7 @@ BENCHMARK(BM_ProcessStartToPageOne)
     ->Args({1000000, 1})
     ->Args({1000000, 2})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
+    ->Iterations(1)
     ->UseRealTime();
 
 // The merge tool on a real master list: 85,000 calls loaded, 5,000 new lines of which half are in

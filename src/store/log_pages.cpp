@@ -172,11 +172,48 @@ store::Statement& preparedStatement(store::Database& db, int kind, Sql&& sql) {
   return it->second;
 }
 
+// The columns of Tabla1 that the list shows, in the order rowOfList reads them.
+const QString kListColumns = QStringLiteral(
+    "[id],[Estacion],[Banda],[Frecuencia],[Modo],[RSE],[RSR],[Fecha],[Hora],[MyCall],[Operador],[Obs],[MiGrid],"
+    "[SuGrid],[LdA],[Nombre_Sat],[SOTA],[IOTA],[POTA],[MYSOTA]");
+
+QString trimmed(const store::Statement& st, int col) { return st.text(col).trimmed(); }
+
+LogPageRow rowOfList(const store::Statement& st) {
+  LogPageRow r;
+  r[0] = QStringLiteral("nombre1");
+  r[1] = QString::number(st.integer(0));
+  r[2] = st.text(1);
+  r[3] = st.text(2);
+  r[4] = st.text(3);
+  r[5] = st.text(4);
+  r[6] = st.text(5);
+  r[7] = st.text(6);
+  r[8] = ListDate(st.text(7));
+  r[9] = ListTime(st.text(8));
+  r[10] = st.text(9);
+  r[11] = st.text(10);
+  r[12] = st.text(11);
+  r[13] = st.text(12);
+  r[14] = st.text(13);
+  r[15] = trimmed(st, 14);
+  r[16] = trimmed(st, 15);
+  // Column 17 ("Argentina") stays empty.
+  r[18] = trimmed(st, 16);
+  r[19] = trimmed(st, 17);  // own POTA reference
+  r[20] = trimmed(st, 18);
+  r[21] = trimmed(st, 19);
+  return r;
+}
+
 // Reads the rows of a log book in one direction of the order, from its start or after an edge.
 class OrderReader {
  public:
-  OrderReader(store::Database& db, const QString& logName, bool newestFirst, bool withKeys)
-      : db_(db), logName_(logName), newestFirst_(newestFirst), withKeys_(withKeys) {}
+  // What each row read holds: its id; the id, day key and time key; or the columns of the list.
+  enum class Columns { kIds, kKeys, kRows };
+
+  OrderReader(store::Database& db, const QString& logName, bool newestFirst, Columns columns)
+      : db_(db), logName_(logName), newestFirst_(newestFirst), columns_(columns) {}
 
   // Up to `limit` rows after skipping `skip` of them; `take` gets each row (id, and with keys
   // the day key and time key in columns 1 and 2) and returns false to stop. Returns the rows read.
@@ -208,7 +245,7 @@ class OrderReader {
  private:
   static constexpr int kWhole = 3, kCount = 4;  // after the parts' own numbers
 
-  int kind(int k) const { return k * 4 + (newestFirst_ ? 2 : 0) + (withKeys_ ? 1 : 0); }
+  int kind(int k) const { return k * 8 + (newestFirst_ ? 4 : 0) + int(columns_); }
 
   void bindFrom(store::Statement& st, const Edge& from) {
     const int params = sqlite3_bind_parameter_count(st.handle());
@@ -221,8 +258,11 @@ class OrderReader {
   template <class Take>
   int64_t run(int k, const QString& tail, const Edge* from, int64_t skip, int64_t limit, Take& take) {
     store::Statement& st = preparedStatement(db_, kind(k), [&] {
-      const QString columns = withKeys_ ? QStringLiteral("[id], ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql()
-                                        : QStringLiteral("[id]");
+      // The table is read only for the rows returned, not for those skipped.
+      const QString columns =
+          columns_ == Columns::kKeys   ? QStringLiteral("[id], ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql()
+          : columns_ == Columns::kRows ? kListColumns
+                                       : QStringLiteral("[id]");
       return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
              tail + QStringLiteral(" LIMIT ?6 OFFSET ?7");
     });
@@ -241,7 +281,8 @@ class OrderReader {
 
   store::Database& db_;
   const QString logName_;
-  const bool newestFirst_, withKeys_;
+  const bool newestFirst_;
+  const Columns columns_;
 };
 
 // Adds edges, each `step` rows past the one before (the first `step` rows into the order), until
@@ -249,7 +290,7 @@ class OrderReader {
 // only each edge is read from the table. False when a row has values of an unexpected type.
 bool walkEdges(store::Database& db, const QString& logName, bool newestFirst, int64_t step, int64_t offset,
                std::vector<Edge>& out) {
-  OrderReader reader(db, logName, newestFirst, true);
+  OrderReader reader(db, logName, newestFirst, OrderReader::Columns::kKeys);
   bool ok = true;
   while ((out.empty() ? 0 : out.back().upTo) + step <= offset) {
     const int64_t upTo = (out.empty() ? 0 : out.back().upTo) + step;
@@ -402,12 +443,12 @@ void validateEdges(store::Database& db, const QString& logName, int64_t step) {
   e.stamp = sqlite3_total_changes64(db.handle());
 }
 
-// The ids of `want` rows from position `offset` (counted from 0) in one direction, read from the
-// nearest remembered row before them. No rows are walked here: walking costs more than skipping
+// The `want` rows of the list from position `offset` (counted from 0) in one direction, read from
+// the nearest remembered row before them. No rows are walked here: walking costs more than skipping
 // the same rows at once, so a far page read before the idle turns have found its rows costs what
 // the plain OFFSET query costs, and no more.
-std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool newestFirst, int64_t offset,
-                             int64_t want, int64_t step) {
+std::vector<LogPageRow> pageRows(store::Database& db, const QString& logName, bool newestFirst, int64_t offset,
+                                 int64_t want, int64_t step) {
   // Inside a transaction of another write the notes could be rolled back after they were used:
   // the rows remembered then are dropped after this page.
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
@@ -417,17 +458,16 @@ std::vector<int64_t> pageIds(store::Database& db, const QString& logName, bool n
   // The nearest edge with no more than `offset` rows up to it.
   const auto past = std::partition_point(known.begin(), known.end(), [&](const Edge& t) { return t.upTo <= offset; });
   const Edge* use = past == known.begin() ? nullptr : &*(past - 1);
-  std::vector<int64_t> ids;
-  ids.reserve(size_t(want));
-  OrderReader(db, logName, newestFirst, false).read(use, offset - (use ? use->upTo : 0), want, [&](const store::Statement& st) {
-    ids.push_back(st.integer(0));
-    return true;
-  });
+  std::vector<LogPageRow> rows;
+  rows.reserve(size_t(want));
+  OrderReader(db, logName, newestFirst, OrderReader::Columns::kRows)
+      .read(use, offset - (use ? use->upTo : 0), want, [&](const store::Statement& st) {
+        rows.push_back(rowOfList(st));
+        return true;
+      });
   if (inTransaction) e.connection = 0;
-  return ids;
+  return rows;
 }
-
-QString trimmed(const store::Statement& st, int col) { return st.text(col).trimmed(); }
 
 }  // namespace
 
@@ -560,50 +600,8 @@ std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, in
   const int64_t offset = fromNewest ? firstRow - 1 : qsoCount - lastRow;
 
   store::Database& db = store::Db();
-  std::vector<int64_t> order = pageIds(db, logName, fromNewest, offset, want, std::max<int64_t>(1, edgeStep));
-  if (!fromNewest) std::reverse(order.begin(), order.end());
-  if (order.empty()) return rows;
-
-  QString marks;
-  for (size_t i = 0; i < order.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-  store::Statement st = db.prepare(
-      QStringLiteral("SELECT [id],[Estacion],[Banda],[Frecuencia],[Modo],[RSE],[RSR],[Fecha],[Hora],[MyCall],"
-                     "[Operador],[Obs],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[SOTA],[IOTA],[POTA],[MYSOTA] "
-                     "FROM Tabla1 WHERE [id] IN (") +
-      marks + QStringLiteral(")"));
-  for (size_t i = 0; i < order.size(); ++i) st.bind(int(i) + 1, order[i]);
-  QHash<int64_t, LogPageRow> byId;
-  while (st.step()) {
-    LogPageRow r;
-    r[0] = QStringLiteral("nombre1");
-    r[1] = QString::number(st.integer(0));
-    r[2] = st.text(1);
-    r[3] = st.text(2);
-    r[4] = st.text(3);
-    r[5] = st.text(4);
-    r[6] = st.text(5);
-    r[7] = st.text(6);
-    r[8] = ListDate(st.text(7));
-    r[9] = ListTime(st.text(8));
-    r[10] = st.text(9);
-    r[11] = st.text(10);
-    r[12] = st.text(11);
-    r[13] = st.text(12);
-    r[14] = st.text(13);
-    r[15] = trimmed(st, 14);
-    r[16] = trimmed(st, 15);
-    // Column 17 ("Argentina") stays empty.
-    r[18] = trimmed(st, 16);
-    r[19] = trimmed(st, 17);  // own POTA reference
-    r[20] = trimmed(st, 18);
-    r[21] = trimmed(st, 19);
-    byId.insert(st.integer(0), r);
-  }
-  rows.reserve(order.size());
-  for (int64_t id : order) {
-    auto it = byId.constFind(id);
-    if (it != byId.constEnd()) rows.push_back(*it);
-  }
+  rows = pageRows(db, logName, fromNewest, offset, want, std::max<int64_t>(1, edgeStep));
+  if (!fromNewest) std::reverse(rows.begin(), rows.end());
   return rows;
 }
 
