@@ -279,9 +279,11 @@ GeneratedLog GenerateLog(const QString& path, int64_t count, uint64_t seed, cons
 GeneratedLog CachedLog(int64_t count, uint64_t seed, const LogOptions& options) {
   const QString dir = QStringLiteral("/tmp/tolvaran-bench");
   QDir().mkpath(dir);
-  // The version in the name retires files of an older generator.
-  const QString path = QStringLiteral("%1/v5_%2_%3_%4_%5.mdb")
-                           .arg(dir)
+  // The version in the name retires files of an older generator, and the tag files whose day index
+  // was built on other date or time keys (a read-only copy of such a file could not rebuild it).
+  const QString keys = QString::number(qHash(store::DateKeySql() + store::TimeKeySql()), 16);
+  const QString path = QStringLiteral("%1/v6_%3_%4_%5_%6_%2.mdb")
+                           .arg(dir, keys)
                            .arg(count)
                            .arg(seed)
                            .arg(options.logBooks)
