@@ -74,6 +74,7 @@ TempProgramFolder::~TempProgramFolder() = default;
 ScriptedDialogs::ScriptedDialogs() {
   platform::SetMsgBoxResponder([this](const platform::MsgBoxCall& c) {
     messages.push_back(c);
+    if (onMessage) onMessage(c);
     ScriptedModalClosed();
     if (!msgAnswers.empty()) {
       int a = msgAnswers.front();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -54,6 +55,8 @@ class ScriptedDialogs {
   std::deque<int> msgAnswers;
   std::deque<QString> inputAnswers;
   std::deque<QString> fileAnswers;
+  // Called with each message while it is up, to look at the windows behind it.
+  std::function<void(const platform::MsgBoxCall&)> onMessage;
 };
 
 }  // namespace testenv

@@ -220,13 +220,9 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   logListVisible = false;
   // The main list is whole under the "Guardado!" question, the window that hid it gone.
   bool listUnderSaved = false;
-  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
-    dialogs.messages.push_back(c);
+  dialogs.onMessage = [&](const platform::MsgBoxCall& c) {
     if (c.text.contains("Guardado!")) listUnderSaved = logListVisible;
-    const int answer = dialogs.msgAnswers.front();
-    dialogs.msgAnswers.pop_front();
-    return answer;
-  });
+  };
   f.Command1_Click();
   EXPECT_TRUE(listUnderSaved);
   EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");

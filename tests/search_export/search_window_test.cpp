@@ -286,13 +286,9 @@ TEST_F(Form6Test, ExportWritesTheListAsShown) {
   dialogs.queueMsgAnswer(platform::vbYes);     // view it
   // The main list is whole under the "Guardado!" question, the window that hid it gone.
   bool listUnderSaved = false;
-  platform::SetMsgBoxResponder([&](const platform::MsgBoxCall& c) {
-    dialogs.messages.push_back(c);
+  dialogs.onMessage = [&](const platform::MsgBoxCall& c) {
     if (c.text.contains("Guardado!")) listUnderSaved = logListVisible;
-    const int answer = dialogs.msgAnswers.front();
-    dialogs.msgAnswers.pop_front();
-    return answer;
-  });
+  };
   f.Command1_Click();
   EXPECT_TRUE(listUnderSaved);
 
