@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 #include <vector>
 
 #include "platform/program_folder.h"
@@ -119,9 +120,15 @@ void BM_CountLogQsos(benchmark::State& state) {
 }
 BENCHMARK(BM_CountLogQsos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The start-up check, from opening the file on.
+// The start-up check, from opening the file on. One untimed check first: it takes the aftermath of
+// useLog, which has just read the whole cached file (on a large log that alone made the first
+// timed call half as long again, whatever the size of the file checked), and it upgrades a cached
+// file made on other day-index keys, whose rebuild would otherwise be the first timed call and fix
+// every repetition at one iteration.
 void BM_EnsureSchemaUpToDate(benchmark::State& state) {
   useLog(state.range(0), false);
+  store::CloseDb();
+  store::EnsureSchemaUpToDate();
   for (auto _ : state) {
     store::CloseDb();
     store::EnsureSchemaUpToDate();
@@ -129,6 +136,23 @@ void BM_EnsureSchemaUpToDate(benchmark::State& state) {
   store::CloseDb();
 }
 BENCHMARK(BM_EnsureSchemaUpToDate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// SQLite alone opening the same file and reading its schema, the floor under the check above.
+void BM_OpenOnly(benchmark::State& state) {
+  useLog(state.range(0), false);
+  store::CloseDb();
+  const QByteArray path = QFile::encodeName(store::DatabasePath());
+  auto openAndReadSchema = [&] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+  };
+  openAndReadSchema();
+  for (auto _ : state) openAndReadSchema();
+}
+BENCHMARK(BM_OpenOnly)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
