@@ -231,25 +231,23 @@ void BM_ImportFloor(benchmark::State& state) {
         "UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, [Hora]=?, [RSE]=?, "
         "[RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, [SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, "
         "[Argento]=?, [SOTA]=?, [IOTA]=?, [POTA]=?, [MYSOTA]=? WHERE [id]=?"));
-    const QString empty = QStringLiteral("");
-    auto t = [&](const QString& v) -> const QString& { return v.isNull() ? empty : v; };
+    // Bound as a bare program would: UTF-8 from one buffer, no copy per value.
+    const auto v = [](const QString& s) { return QStringView(s); };
     written = 0;
     for (const adif_import::ImportQso& q : rows) {
       const auto dup = finder.find(log.bookInUse, q.myCall, q.station, q.date, q.time, q.band, q.mode);
       store::Statement& st = dup ? update : insert;
       st.reset();
-      int i = 0;
       if (dup) {
-        for (const QString* v : std::initializer_list<const QString*>{&q.mode, &q.band, &q.myCall, &q.station, &q.date, &q.time, &q.reportSent,
-                                 &q.reportReceived, &q.remarks, &q.op, &q.myGrid, &q.grid, &q.frequency,
-                                 &q.ldaStatus, &q.satName, &empty, &q.sota, &q.myPota, &q.pota, &q.mySota})
-          st.bind(++i, t(*v));
-        st.bind(++i, *dup);
+        st.bindTexts(1, {v(q.mode), v(q.band), v(q.myCall), v(q.station), v(q.date), v(q.time), v(q.reportSent),
+                         v(q.reportReceived), v(q.remarks), v(q.op), v(q.myGrid), v(q.grid), v(q.frequency),
+                         v(q.ldaStatus), v(q.satName), u"", v(q.sota), v(q.myPota), v(q.pota), v(q.mySota)});
+        st.bind(21, *dup);
       } else {
-        for (const QString* v : std::initializer_list<const QString*>{&q.mode, &q.band, &q.myCall, &q.station, &q.date, &q.time, &q.reportSent,
-                                 &q.reportReceived, &q.remarks, &q.op, &log.bookInUse, &q.frequency, &q.myGrid,
-                                 &q.grid, &q.ldaStatus, &q.satName, &empty, &q.sota, &q.myPota, &q.pota, &q.mySota})
-          st.bind(++i, t(*v));
+        st.bindTexts(1, {v(q.mode), v(q.band), v(q.myCall), v(q.station), v(q.date), v(q.time), v(q.reportSent),
+                         v(q.reportReceived), v(q.remarks), v(q.op), v(log.bookInUse), v(q.frequency),
+                         v(q.myGrid), v(q.grid), v(q.ldaStatus), v(q.satName), u"", v(q.sota), v(q.myPota),
+                         v(q.pota), v(q.mySota)});
       }
       st.run();
       ++written;

@@ -1,6 +1,7 @@
 #include "adif_import/loader.h"
 
 #include <QDate>
+#include <charconv>
 
 #include "adif_import/page_cache.h"
 #include "store/log_pages.h"
@@ -33,8 +34,10 @@ QByteArrayView column(sqlite3_stmt* row, int col) {
 
 QString decoded(QByteArrayView v) { return QString::fromUtf8(v); }
 
+// Bound without a copy: every byte passed here (a column of the staged row, or a text of the
+// load) lives until the statement has run, before the staged rows are stepped again.
 void bindBytes(store::Statement& st, int index, QByteArrayView v) {
-  if (sqlite3_bind_text(st.handle(), index, v.data(), int(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+  if (sqlite3_bind_text(st.handle(), index, v.data(), int(v.size()), SQLITE_STATIC) != SQLITE_OK)
     throw store::DbError(store::kErrGeneric, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle()))));
 }
 
@@ -66,6 +69,19 @@ void bindTime(store::Statement& st, int index, QByteArrayView v) {
   if (v.size() == 5 && v[2] == ':' && digits(v, {0, 1, 3, 4}) && number2(v, 0) <= 23 && number2(v, 3) <= 59)
     return bindBytes(st, index, v);  // already "hh:mm"
   st.bind(index, FormatTime(decoded(v)));
+}
+
+inline int code(QChar c) { return c.unicode(); }
+inline int code(char c) { return uchar(c); }
+
+// The numeric value of the leading digits of a text or its UTF-8 bytes.
+template <typename Text>
+int leadingInt(const Text& s) {
+  qsizetype i = 0;
+  while (i < s.size() && code(s[i]) == ' ') ++i;
+  int v = 0;
+  for (; i < s.size() && code(s[i]) >= '0' && code(s[i]) <= '9' && v < 100000000; ++i) v = v * 10 + (code(s[i]) - '0');
+  return v;
 }
 
 // True when the text holds nothing but blanks (the staging never writes such a mode).
@@ -103,13 +119,7 @@ QString FormatTime(const QString& time) {
   return time;
 }
 
-int LeadingInt(const QString& s) {
-  qsizetype i = 0;
-  while (i < s.size() && s[i] == u' ') ++i;
-  int v = 0;
-  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9' && v < 100000000; ++i) v = v * 10 + (s[i].unicode() - u'0');
-  return v;
-}
+int LeadingInt(const QString& s) { return leadingInt(QStringView(s)); }
 
 QString ReplaceQuestion(int total, int duplicates) {
   return QStringLiteral("de ") + QString::number(total) + QStringLiteral(" QSOs hay ") +
@@ -165,15 +175,17 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
   sqlite3_stmt* row = read.handle();
   const QByteArray logNameBytes = logName.toUtf8();
   while (read.step()) {
-    const QString dupe = decoded(column(row, cDupe)).trimmed();
-    const bool duplicate = dupe != u"VA";
+    const QByteArrayView dupe = column(row, cDupe).trimmed();
+    const bool duplicate = dupe != "VA";
     if (duplicate && !replaceDuplicates) continue;
     if (blank(column(row, cMode))) {
       result.refused.push_back({decoded(column(row, cStation)), decoded(column(row, cDate)),
                                 decoded(column(row, cTime)), duplicate});
       continue;
     }
-    const QByteArray lda = QByteArray::number(LeadingInt(decoded(column(row, cLda))));
+    char ldaText[12];
+    const QByteArrayView lda(ldaText, std::to_chars(ldaText, ldaText + sizeof ldaText,
+                                                    leadingInt(column(row, cLda))).ptr - ldaText);
     if (duplicate) {
       update.reset();
       int i = 0;
@@ -183,7 +195,7 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
       for (int c : {cRse, cRsr, cObs, cOp, cMyGrid, cGrid, cFreq}) bindBytes(update, ++i, column(row, c));
       bindBytes(update, ++i, lda);
       for (int c : {cSat, cProv, cSota, cMyPota, cPota, cMySota}) bindTrimmed(update, ++i, column(row, c));
-      update.bind(++i, int64_t(dupe.toLongLong()));
+      update.bind(++i, int64_t(dupe.toLongLong()));  // the staging wrote a plain id
       update.run();
       ++result.replaced;
     } else {

@@ -13,8 +13,6 @@
 namespace adif_import {
 namespace {
 
-// Empty values are stored as empty texts, not NULL.
-inline QString text(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
 
 // An accepted QSO of the file waiting for its partner among the stored QSOs.
 struct Pending {
@@ -53,12 +51,11 @@ StagingWriter::StagingWriter(store::Database& db)
 
 int64_t StagingWriter::add(const ImportQso& q, const QString& logName, const QString& province) {
   st_.reset();
-  int i = 0;
-  for (const QString& v : {q.mode, q.band, q.myCall, q.station, q.date, q.time, q.reportSent.left(3),
-                           q.reportReceived.left(3), q.remarks.left(100), q.op, logName, q.frequency,
-                           q.myGrid.trimmed(), q.grid.trimmed(), q.ldaStatus, q.satName, province, q.dupe,
-                           q.sota, q.myPota, q.pota, q.mySota})
-    st_.bind(++i, text(v));
+  const auto v = [](const QString& s) { return QStringView(s); };
+  st_.bindTexts(1, {v(q.mode), v(q.band), v(q.myCall), v(q.station), v(q.date), v(q.time),
+                    v(q.reportSent).left(3), v(q.reportReceived).left(3), v(q.remarks).left(100), v(q.op),
+                    v(logName), v(q.frequency), v(q.myGrid).trimmed(), v(q.grid).trimmed(), v(q.ldaStatus),
+                    v(q.satName), v(province), v(q.dupe), v(q.sota), v(q.myPota), v(q.pota), v(q.mySota)});
   st_.run();
   return sqlite3_last_insert_rowid(sqlite3_db_handle(st_.handle()));
 }

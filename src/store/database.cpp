@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -63,7 +64,8 @@ bool retryWhenBusy(sqlite3* db, int rc) { return rc == SQLITE_BUSY && busyQuesti
 
 // ---- Statement ----
 
-Statement::Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_), started_(o.started_) {
+Statement::Statement(Statement&& o) noexcept
+    : stmt_(o.stmt_), db_(o.db_), started_(o.started_), texts_(std::move(o.texts_)) {
   o.stmt_ = nullptr;
 }
 Statement& Statement::operator=(Statement&& o) noexcept {
@@ -72,6 +74,7 @@ Statement& Statement::operator=(Statement&& o) noexcept {
     stmt_ = o.stmt_;
     db_ = o.db_;
     started_ = o.started_;
+    texts_ = std::move(o.texts_);
     o.stmt_ = nullptr;
   }
   return *this;
@@ -89,6 +92,23 @@ Statement& Statement::bind(int index, const QString& value) {
   if (rc != SQLITE_OK) fail(db_, rc);
   return *this;
 }
+Statement& Statement::bindTexts(int first, std::initializer_list<QStringView> values) {
+  // The buffer is sized once for the whole row, so no bound text moves while the rest are added.
+  qsizetype need = 1;
+  for (QStringView v : values) need += v.size() * 3;
+  if (qsizetype(texts_.size()) < need) texts_.resize(size_t(need));
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  char* out = texts_.data();
+  int index = first;
+  for (QStringView v : values) {
+    char* const start = out;
+    out = utf8.appendToBuffer(out, v);
+    const int rc = sqlite3_bind_text(stmt_, index++, start, int(out - start), SQLITE_STATIC);
+    if (rc != SQLITE_OK) fail(db_, rc);
+  }
+  return *this;
+}
+
 Statement& Statement::bind(int index, int64_t value) {
   const int rc = sqlite3_bind_int64(stmt_, index, value);
   if (rc != SQLITE_OK) fail(db_, rc);

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace store {
 
@@ -49,6 +50,10 @@ class Statement {
   Statement& bindNull(int index);
   // Binds the values to parameters 1..n.
   Statement& bindAll(std::initializer_list<QVariant> values);
+  // Binds texts to parameters first, first+1, ... as UTF-8 from one buffer of the statement,
+  // without a copy per value: for statements run once per row of a bulk write. A null text binds
+  // an empty one. They stay bound until the next bindTexts call, which must rebind them all.
+  Statement& bindTexts(int first, std::initializer_list<QStringView> values);
 
   // Advances to the next row; false when there is none. Throws DbError on failure.
   bool step();
@@ -73,6 +78,7 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   bool started_ = false;  // a row was read since the last reset: a retry would repeat it
+  std::vector<char> texts_;  // what bindTexts bound; a move keeps its address
 };
 
 // One connection to a database file.

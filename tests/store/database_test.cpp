@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "common/test_env.h"
 #include "store/database.h"
@@ -159,6 +162,48 @@ TEST_F(DatabaseTest, ValuesWithApostrophesAreStoredAndFoundUnchanged) {
   Statement c = Db().prepare("SELECT count(*) FROM Tabla1 WHERE [Modo]<>''");
   ASSERT_TRUE(c.step());
   EXPECT_EQ(c.integer(0), 0);
+}
+
+// Texts bound for bulk writes share one buffer per statement: every row must arrive exact,
+// whatever the lengths and characters of the row before it, and a null text is stored empty.
+TEST_F(DatabaseTest, BulkBoundTextsArriveExactRowAfterRow) {
+  Db().exec("CREATE TABLE t (a TEXT, b TEXT, c TEXT)");
+  const QStringList pieces = {QStringLiteral("A"), QStringLiteral("ñ"), QStringLiteral("Ω"),
+                              QString::fromUcs4(U"\U0001F4E1"), QStringLiteral(" "), QStringLiteral("'")};
+  std::vector<std::array<QString, 3>> rows;
+  for (int n = 0; n < 240; ++n) {
+    std::array<QString, 3> r;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < (n * (k + 3)) % 97; ++j) r[k] += pieces[(n + j + k) % pieces.size()];
+    if (n % 7 == 0) r[1] = QString();  // null
+    rows.push_back(r);
+  }
+  {
+    std::optional<Statement> st(Db().prepare("INSERT INTO t VALUES (?,?,?)"));
+    Transaction tx(Db());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      st->reset();
+      st->bindTexts(1, {rows[i][0], rows[i][1], rows[i][2]});
+      if (i == rows.size() / 2) {  // moved between binding and running: the texts go with it
+        Statement moved = std::move(*st);
+        st.reset();
+        moved.run();
+        st.emplace(std::move(moved));
+      } else {
+        st->run();
+      }
+    }
+    tx.commit();
+  }
+  Statement read = Db().prepare("SELECT a, b, c, b IS NULL FROM t ORDER BY rowid");
+  for (const auto& r : rows) {
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.text(0), r[0]);
+    EXPECT_EQ(read.text(1), r[1].isNull() ? QString("") : r[1]);
+    EXPECT_EQ(read.text(2), r[2]);
+    EXPECT_EQ(read.integer(3), 0);
+  }
+  EXPECT_FALSE(read.step());
 }
 
 TEST_F(DatabaseTest, LikeIgnoresCaseOfAccentedLettersAndEscapesLiterals) {
