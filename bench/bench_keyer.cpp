@@ -136,24 +136,24 @@ void BM_KeyerBesideReference(benchmark::State& state) {
   const int wpm = int(state.range(0));
   const QString text = ParisText(wpm);
   const std::vector<nanoseconds> ideal = IdealEdges(text, wpm);
-  Keyed keyer;
-  Keyed reference;
+  Keyed fromKeyer;
+  Keyed fromReference;
   Clock::time_point base;
   for (auto _ : state) {
-    keyer = {};
-    reference = {};
-    keyer.edges.reserve(ideal.size());
-    reference.edges.reserve(ideal.size());
+    fromKeyer = {};
+    fromReference = {};
+    fromKeyer.edges.reserve(ideal.size());
+    fromReference.edges.reserve(ideal.size());
     std::promise<Clock::time_point> firstEdge;
     std::future<Clock::time_point> firstEdgeSeen = firstEdge.get_future();
     // The recording line: the time of each key change, on the keying thread.
     keyer::CwSender sender([&](bool) {
-      keyer.edges.push_back(Clock::now());
-      if (keyer.edges.size() == 1) {
-        keyer.cpuAtFirst = ThreadCpuTime();
-        firstEdge.set_value(keyer.edges.front());
+      fromKeyer.edges.push_back(Clock::now());
+      if (fromKeyer.edges.size() == 1) {
+        fromKeyer.cpuAtFirst = ThreadCpuTime();
+        firstEdge.set_value(fromKeyer.edges.front());
       }
-      if (keyer.edges.size() == ideal.size()) keyer.cpuAtLast = ThreadCpuTime();
+      if (fromKeyer.edges.size() == ideal.size()) fromKeyer.cpuAtLast = ThreadCpuTime();
     });
     sender.setSpeed(wpm);
     BusyWindow window;
@@ -168,13 +168,13 @@ void BM_KeyerBesideReference(benchmark::State& state) {
     std::thread bare([&] {
       // A bare thread: sleep to the next absolute deadline, then note the time.
       base = firstEdgeSeen.get();
-      reference.edges.push_back(base);  // the common origin: both schedules start here
-      reference.cpuAtFirst = ThreadCpuTime();
+      fromReference.edges.push_back(base);  // the common origin: both schedules start here
+      fromReference.cpuAtFirst = ThreadCpuTime();
       for (size_t i = 1; i < ideal.size(); ++i) {
         std::this_thread::sleep_until(base + ideal[i]);
-        reference.edges.push_back(Clock::now());
+        fromReference.edges.push_back(Clock::now());
       }
-      reference.cpuAtLast = ThreadCpuTime();
+      fromReference.cpuAtLast = ThreadCpuTime();
       QMetaObject::invokeMethod(&window.loop(), oneFinished, Qt::QueuedConnection);
     });
     sender.send(text);
@@ -182,8 +182,8 @@ void BM_KeyerBesideReference(benchmark::State& state) {
     bare.join();
     benchmark::DoNotOptimize(taken);
   }
-  const double keyerMean = Report(state, "keyer", keyer, base, ideal);
-  const double referenceMean = Report(state, "reference", reference, base, ideal);
+  const double keyerMean = Report(state, "keyer", fromKeyer, base, ideal);
+  const double referenceMean = Report(state, "reference", fromReference, base, ideal);
   if (keyerMean < 0 || referenceMean < 0) {
     state.SkipWithError("edge count differs from the ideal schedule");
     return;
