@@ -17,7 +17,8 @@ QDateTime NowLocal();  // local wall time, as a QDateTime with Qt::LocalTime or 
 void SetClockOverride(std::optional<QDateTime> utc, int localOffsetSeconds = 0);
 
 // Monotonic time with sleeping to an absolute deadline, so a late wake-up never shifts the
-// deadlines after it. Used from one thread that sleeps and any thread that wakes it.
+// deadlines after it. Used from one thread that sleeps and any thread that wakes it; the real
+// clock asks the system for timely wake-ups on the thread the first time it sleeps.
 class DeadlineClock {
  public:
   using Time = std::chrono::nanoseconds;  // since an arbitrary origin
