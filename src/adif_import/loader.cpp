@@ -5,6 +5,7 @@
 
 #include "adif_import/page_cache.h"
 #include "store/log_pages.h"
+#include "store/text_cut.h"
 
 namespace adif_import {
 namespace {
@@ -142,7 +143,7 @@ QString LoadSummary(const LoadResult& r, int duplicates) {
 QStringList RefusedLines(const LoadResult& r) {
   QStringList lines;
   for (const RefusedRow& q : r.refused)
-    lines << QStringLiteral("   ") + q.station.trimmed().left(20) + u' ' + q.date + u' ' + q.time +
+    lines << QStringLiteral("   ") + store::LeftWhole(q.station.trimmed(), 20).toString() + u' ' + q.date + u' ' + q.time +
                  QStringLiteral(": no se carga, falta MODE");
   return lines;
 }

@@ -5,6 +5,7 @@
 
 #include "store/bands.h"
 #include "store/date_time_rules.h"
+#include "store/text_cut.h"
 
 namespace adif_import {
 namespace {
@@ -116,17 +117,17 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     q.mode = QStringLiteral("FM");
     if (q.satName.isEmpty()) q.satName = QStringLiteral("Satélite");
   }
-  q.mode.truncate(7);
-  q.band.truncate(9);
-  q.myCall.truncate(20);
-  q.station.truncate(20);
-  q.reportSent.truncate(3);
-  q.reportReceived.truncate(3);
-  q.remarks.truncate(100);
-  q.op.truncate(50);
-  q.frequency.truncate(10);
-  q.myGrid.truncate(6);
-  q.grid.truncate(6);
+  store::TruncateWhole(q.mode, 7);
+  store::TruncateWhole(q.band, 9);
+  store::TruncateWhole(q.myCall, 20);
+  store::TruncateWhole(q.station, 20);
+  store::TruncateWhole(q.reportSent, 3);
+  store::TruncateWhole(q.reportReceived, 3);
+  store::TruncateWhole(q.remarks, 100);
+  store::TruncateWhole(q.op, 50);
+  store::TruncateWhole(q.frequency, 10);
+  store::TruncateWhole(q.myGrid, 6);
+  store::TruncateWhole(q.grid, 6);
   // The log book takes a row without a mode for its header: such a QSO would never be seen.
   if (q.mode.trimmed().isEmpty()) {
     out.missing = Missing::Mode;
@@ -202,7 +203,7 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
     const QString callText = call && !doc.value(*call).trimmed().isEmpty() ? doc.value(*call).trimmed().toString()
                                                                            : QStringLiteral("sin CALL");
     lines << QStringLiteral("   línea ") + QString::number(lineNumbers.lineOf(r.pos)) + QStringLiteral(", ") +
-                 callText.left(20) + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+                 store::LeftWhole(callText, 20).toString() + QStringLiteral(": ") + what.join(QStringLiteral("; "));
   }
   return lines;
 }

@@ -9,6 +9,7 @@
 #include "adif_import/page_cache.h"
 #include "store/callsign_rules.h"
 #include "store/main_log_ops.h"
+#include "store/text_cut.h"
 
 namespace adif_import {
 namespace {
@@ -52,8 +53,9 @@ StagingWriter::StagingWriter(store::Database& db)
 int64_t StagingWriter::add(const ImportQso& q, const QString& logName, const QString& province) {
   st_.reset();
   const auto v = [](const QString& s) { return QStringView(s); };
+  using store::LeftWhole;
   st_.bindTexts(1, {v(q.mode), v(q.band), v(q.myCall), v(q.station), v(q.date), v(q.time),
-                    v(q.reportSent).left(3), v(q.reportReceived).left(3), v(q.remarks).left(100), v(q.op),
+                    LeftWhole(q.reportSent, 3), LeftWhole(q.reportReceived, 3), LeftWhole(q.remarks, 100), v(q.op),
                     v(logName), v(q.frequency), v(q.myGrid).trimmed(), v(q.grid).trimmed(), v(q.ldaStatus),
                     v(q.satName), v(province), v(q.dupe), v(q.sota), v(q.myPota), v(q.pota), v(q.mySota)});
   st_.run();

@@ -17,6 +17,7 @@
 #include "platform/form_registry.h"
 #include "search_export/search_window.h"
 #include "search_export/main_link.h"
+#include "store/text_cut.h"
 
 namespace online {
 namespace {
@@ -86,7 +87,7 @@ class UploadRun {
       url = LdaUploadUrl(user_, password_, row, qslmsg_);
     } else {
       const QString record = EqslRecord(row, qslmsg_);
-      ConsoleOf(*form_).AppendUploadLogLine(kDarkBlue, record.left(75) + QStringLiteral(" ..."));
+      ConsoleOf(*form_).AppendUploadLogLine(kDarkBlue, store::LeftWhole(record, 75).toString() + QStringLiteral(" ..."));
       url = EqslUploadUrl(header_, record, user_, password_);
     }
     request_.get(url, UploadReplyTimeoutMs, [this](const WebReply& reply) { onReply(reply); });

@@ -97,7 +97,8 @@ Statement& Statement::bindTexts(int first, std::initializer_list<QStringView> va
   qsizetype need = 1;
   for (QStringView v : values) need += v.size() * 3;
   if (qsizetype(texts_.size()) < need) texts_.resize(size_t(need));
-  QStringEncoder utf8(QStringEncoder::Utf8);
+  // Stateless: a value that ends in half a surrogate pair must not carry it into the next value.
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   char* out = texts_.data();
   int index = first;
   for (QStringView v : values) {

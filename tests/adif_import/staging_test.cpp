@@ -64,6 +64,30 @@ TEST_F(Staging, ReferencesGridsCutsAndApostrophes) {
                         " AO-7 ||VA||S-1|P-2|P-1|S-2"});
 }
 
+// Remarks are cut to 100 characters and reports to 3: a character outside the BMP (two UTF-16
+// units) where the cut falls is left out whole, never stored as half of it.
+TEST_F(Staging, CutsNeverSplitACharacter) {
+  const QString wide = QString::fromUcs4(U"\U0001F4E1");
+  for (int at = 0; at < 104; ++at) {
+    const QString remark = QString(at, u'r') + wide + QString(110 - at, u'x');
+    const QString report = QString(at % 4, u'5') + wide + "9";
+    const QByteArray text = "<CALL:5>LU1AB<QSO_DATE:8>20240105<TIME_ON:4>1230<BAND:3>20m<MODE:3>SSB<COMMENT:" +
+                            QByteArray::number(remark.toUtf8().size()) + ">" + remark.toUtf8() + "<RST_SENT:" +
+                            QByteArray::number(report.toUtf8().size()) + ">" + report.toUtf8() +
+                            "<OPERATOR:5>LU9ZZ<EOR>";
+    StageRecords(store::Db(), ReadAdifBytes(text), {}, "Log");
+    const QStringList cols = rows("Tabla3").value(0).split(u'|');
+    ASSERT_GT(cols.size(), 9) << at;
+    const auto expect = [&](const QString& v, int n) {
+      return v.size() <= n ? v : v.left(v.at(n - 1).isHighSurrogate() ? n - 1 : n);
+    };
+    EXPECT_EQ(cols[8], expect(remark, 100)) << at;
+    EXPECT_EQ(cols[6], expect(report, 3)) << at;
+    EXPECT_EQ(cols[9], "LU9ZZ") << at;
+    EXPECT_FALSE(cols[8].contains(QChar::ReplacementCharacter) || cols[6].contains(QChar::ReplacementCharacter)) << at;
+  }
+}
+
 TEST_F(Staging, CountsErrorsAndEmptiesTheTableFirst) {
   StageRecords(store::Db(), fixture("no_header.adi"), {}, "Log");
   ASSERT_EQ(count("Tabla3"), 2);

@@ -206,6 +206,23 @@ TEST_F(DatabaseTest, BulkBoundTextsArriveExactRowAfterRow) {
   EXPECT_FALSE(read.step());
 }
 
+// A text cut inside a surrogate pair (a remark cut to its length) spoils only itself.
+TEST_F(DatabaseTest, BulkBoundTextCutInsideAPairLeavesTheNextTextWhole) {
+  Db().exec("CREATE TABLE t (a TEXT, b TEXT)");
+  const QString pair = QString::fromUcs4(U"\U0001F4E1");
+  Statement st = Db().prepare("INSERT INTO t VALUES (?,?)");
+  for (const QString& cut : {QString("ab") + pair[0], QString(pair[1]) + "ab", QString(pair[0])}) {
+    st.reset();
+    st.bindTexts(1, {cut, QStringLiteral("LU1ABC")});
+    st.run();
+  }
+  Statement read = Db().prepare("SELECT b FROM t");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.text(0), "LU1ABC");
+  }
+}
+
 TEST_F(DatabaseTest, LikeIgnoresCaseOfAccentedLettersAndEscapesLiterals) {
   Db().exec(QString::fromUtf8(
       "INSERT INTO Tabla1(Modo,Obs) VALUES('CW','Feliz año nuevo'),('CW','100% ok'),('CW','100x ok'),"
