@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
+#include "platform/text_limit.h"
 
 namespace contest {
 namespace {
@@ -69,7 +70,7 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
     caption(this, cap, x, y, std::max(w, 170));
     QLineEdit* e = make<QLineEdit>(this, name);
     e->setGeometry(x, y + 20, w, 26);
-    if (maxLen) e->setMaxLength(maxLen);
+    if (maxLen) platform::SetTextLimit(e, maxLen);
     dialogs::InstallEntryFilter(e, std::move(filter));
     e->installEventFilter(this);
     return e;

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/text_file.h"
+#include "platform/text_limit.h"
 
 namespace contest_exchange {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 QLineEdit* box(QWidget* parent, const char* name, int maxLength = 100) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));
-  e->setMaxLength(maxLength);
+  platform::SetTextLimit(e, maxLength);
   return e;
 }
 

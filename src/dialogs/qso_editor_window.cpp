@@ -26,6 +26,7 @@
 #include "store/callsign_rules.h"
 #include "store/database.h"
 #include "store/date_time_rules.h"
+#include "platform/text_limit.h"
 
 namespace dialogs {
 namespace {
@@ -55,7 +56,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullp
 }
 
 void SetStoredText(QLineEdit* box, const QString& text, int designMax) {
-  box->setMaxLength(std::max<int>(designMax, int(text.size())));
+  platform::SetTextLimit(box, std::max<int>(designMax, int(text.size())));
   box->setText(text);
   box->setCursorPosition(0);
 }
@@ -134,7 +135,7 @@ Form5::Form5(QWidget* parent) : QDialog(parent) {
     b->setDefault(false);
   }
   platform::EnterPressesFocusedButtons(this);
-  for (const auto& l : kLimits) (this->*l.box)->setMaxLength(l.max);
+  for (const auto& l : kLimits) platform::SetTextLimit((this->*l.box), l.max);
   for (QLineEdit* call : {Text1, Text2, Text3}) InstallEntryFilter(call, FilterKind::Callsign);
   InstallEntryFilter(Text4, FilterKind::Date);
   InstallEntryFilter(Text5, FilterKind::Time);
@@ -279,7 +280,7 @@ void Form5::buildLayout() {
 
 void Form5::ResetToDesign() {
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-  for (const auto& l : kLimits) (this->*l.box)->setMaxLength(l.max);
+  for (const auto& l : kLimits) platform::SetTextLimit((this->*l.box), l.max);
   Combo2->clear();
   {
     QSignalBlocker block(mhz);

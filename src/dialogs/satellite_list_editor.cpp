@@ -22,6 +22,7 @@
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
+#include "platform/text_limit.h"
 
 namespace dialogs {
 namespace {
@@ -40,7 +41,7 @@ void FillList(QComboBox* combo, QStringList items, const QString& preset) {
 }
 
 void SetLimitedText(QLineEdit* box, const QString& text, int limit) {
-  box->setMaxLength(std::max<int>(limit, int(text.size())));
+  platform::SetTextLimit(box, std::max<int>(limit, int(text.size())));
   box->setText(text);
 }
 
@@ -58,7 +59,7 @@ QGridLayout* EntryRows(QGroupBox* frame, QLineEdit* name, QComboBox* up, QLineEd
   g->addWidget(mode, 3, 1);
   g->addWidget(tone, 4, 1);
   freq->setAlignment(Qt::AlignCenter);
-  freq->setMaxLength(7);
+  platform::SetTextLimit(freq, 7);
   freq->setFixedWidth(90);
   for (QComboBox* c : {up, down, mode}) c->setMinimumWidth(80);
   return g;
@@ -179,7 +180,7 @@ void Form11::Form_Load() {
   buildList();
   showEditPanel(false);
   Frec_new->clear();
-  Frec_new->setMaxLength(7);
+  platform::SetTextLimit(Frec_new, 7);
   Text1->clear();
   Text4->clear();
   FillList(Combo1, kBands, QStringLiteral("2m"));
@@ -215,7 +216,7 @@ void Form11::List1_DblClick() {
   Text2->setFocus();  // the list that had the focus is hidden now
 }
 
-void Form11::Combo1_Click() { Frec_new->setMaxLength(SatelliteFrequencyLimit(Combo1->currentText())); }
+void Form11::Combo1_Click() { platform::SetTextLimit(Frec_new, SatelliteFrequencyLimit(Combo1->currentText())); }
 
 void Form11::Combo8_Change() {
   SetLimitedText(Text5, Text5->text(), SatelliteFrequencyLimit(Combo8->currentText()));

@@ -26,6 +26,7 @@
 #include "platform/program_folder.h"
 #include "platform/serial_line.h"
 #include "store/callsign_rules.h"
+#include "platform/text_limit.h"
 
 namespace dialogs {
 namespace {
@@ -162,11 +163,11 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
   Caption(Frame2, QStringLiteral("Diferencia UTC"), QRect(8, 118, 110, 24));
   Text3 = Make<QLineEdit>(Frame2, "Text3", QRect(120, 116, 50, 26));
   for (QLineEdit* t : {Text1, Text2, Text4}) t->setFont(big);
-  Text1->setMaxLength(15);
-  Text2->setMaxLength(15);
-  Text3->setMaxLength(3);
+  platform::SetTextLimit(Text1, 15);
+  platform::SetTextLimit(Text2, 15);
+  platform::SetTextLimit(Text3, 3);
   Text3->setText(QStringLiteral("-3"));
-  Text4->setMaxLength(6);
+  platform::SetTextLimit(Text4, 6);
   InstallEntryFilter(Text1, FilterKind::Callsign);
   InstallEntryFilter(Text2, FilterKind::Callsign);
   InstallEntryFilter(Text3, FilterKind::Offset);

@@ -14,6 +14,7 @@
 #include "platform/form_registry.h"
 #include "platform/readable_rows.h"
 #include "platform/web_browser.h"
+#include "platform/text_limit.h"
 
 namespace main_window {
 namespace {
@@ -54,7 +55,7 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, int x, i
 
 QLineEdit* box(QWidget* parent, const char* name, int maxLength, int x, int y, int w, int h = 22) {
   QLineEdit* e = make<QLineEdit>(parent, name);
-  e->setMaxLength(maxLength);
+  platform::SetTextLimit(e, maxLength);
   e->setGeometry(x, y, w, h);
   return e;
 }

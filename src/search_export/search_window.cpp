@@ -28,6 +28,7 @@
 #include "search_export/main_link.h"
 #include "search_export/pictures.h"
 #include "store/database.h"
+#include "platform/text_limit.h"
 
 namespace search_export {
 namespace {
@@ -141,7 +142,7 @@ void Form6::buildControls() {
     *f.box = box(f.parent, f.boxName, f.boxAt, f.points);
   }
   for (QLineEdit* t : {Text1, Text2}) {
-    t->setMaxLength(10);
+    platform::SetTextLimit(t, 10);
     t->setAlignment(Qt::AlignHCenter);
   }
   // Labels sit level with their boxes.

@@ -449,6 +449,12 @@ TEST_F(EntryWindowTest, TypingAndPastingKeepTheFieldsCharacters) {
   // Focus colours.
   EXPECT_EQ(f.Text1->palette().color(QPalette::Base), QColor(192, 192, 255));
   EXPECT_EQ(f.Corresponsal->palette().color(QPalette::Base), QColor(Qt::white));
+  // A remark pasted up to its limit ends before a character that does not fit whole.
+  f.Obs->setFocus();
+  settle();
+  QGuiApplication::clipboard()->setText(QString(49, u'x') + QString::fromUcs4(U"\U0001F4E1") + "yz");
+  key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(f.Obs->text(), QString(49, u'x'));
 }
 
 TEST_F(EntryWindowTest, CountryFromTheThirdCharacterAndGridFromTheLog) {

@@ -1,0 +1,41 @@
+#include "platform/text_limit.h"
+
+#include <QLineEdit>
+
+namespace platform {
+namespace {
+constexpr char kGuarded[] = "wholeCharactersGuard";
+}  // namespace
+
+QString WithoutHalfCharacters(const QString& text, int* cursor) {
+  QString out;
+  out.reserve(text.size());
+  const int at = cursor ? *cursor : 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+    } else if (c.isSurrogate()) {
+      if (cursor && i < at) --*cursor;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SetTextLimit(QLineEdit* box, int maxLength) {
+  box->setMaxLength(maxLength);
+  if (box->property(kGuarded).toBool()) return;
+  box->setProperty(kGuarded, true);
+  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+    int cursor = box->cursorPosition();
+    const QString whole = WithoutHalfCharacters(text, &cursor);
+    if (whole.size() == text.size()) return;
+    box->setText(whole);
+    box->setCursorPosition(cursor);
+  });
+}
+
+}  // namespace platform

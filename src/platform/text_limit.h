@@ -1,0 +1,19 @@
+#pragma once
+// A length limit on a text box that never keeps half of a character.
+//
+// A box cuts what is typed or pasted at its limit by UTF-16 units, so a character outside the BMP
+// (two units, an emoji say) that reaches the limit or a one-unit gap is kept as its first half,
+// which no text holds and which is stored as a replacement mark.
+#include <QString>
+
+class QLineEdit;
+
+namespace platform {
+
+// The text without unpaired surrogates; `cursor`, when given, moves with what is removed before it.
+QString WithoutHalfCharacters(const QString& text, int* cursor = nullptr);
+
+// Sets the box's limit, and after each edit by the user drops a half character the cut left.
+void SetTextLimit(QLineEdit* box, int maxLength);
+
+}  // namespace platform
