@@ -29,7 +29,8 @@ void SetTextLimit(QLineEdit* box, int maxLength) {
   box->setMaxLength(maxLength);
   if (box->property(kGuarded).toBool()) return;
   box->setProperty(kGuarded, true);
-  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+  // textChanged, not textEdited: a text set by the program (a lookup's answer) is cut the same way.
+  QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
     int cursor = box->cursorPosition();
     const QString whole = WithoutHalfCharacters(text, &cursor);
     if (whole.size() == text.size()) return;

@@ -13,7 +13,7 @@ namespace platform {
 // The text without unpaired surrogates; `cursor`, when given, moves with what is removed before it.
 QString WithoutHalfCharacters(const QString& text, int* cursor = nullptr);
 
-// Sets the box's limit, and after each edit by the user drops a half character the cut left.
+// Sets the box's limit, and after each change of its text drops a half character the cut left.
 void SetTextLimit(QLineEdit* box, int maxLength);
 
 }  // namespace platform

@@ -69,6 +69,15 @@ TEST(TextLimit, ReplacingASelectionKeepsWholeCharacters) {
   }
 }
 
+TEST(TextLimit, ATextSetByTheProgramIsCutTheSameWay) {
+  QLineEdit box;
+  platform::SetTextLimit(&box, 3);
+  for (int at = 0; at <= 3; ++at) {
+    box.setText(QString(at, u'a') + kWide + "b");
+    EXPECT_EQ(box.text(), WholeStart(QString(at, u'a') + kWide + "b", 3)) << at;
+  }
+}
+
 TEST(TextLimit, WithoutHalfCharactersMovesTheCursorPastWhatItDrops) {
   int cursor = 4;
   const QString text = QString("a") + kWide[0] + "b" + kWide + kWide[1] + "c";
