@@ -26,6 +26,14 @@ QStringList words(const QString& line) {
   return w;
 }
 
+// Cabrillo has one phone mode: a phone line is the contest's SSB or FM QSO with that station and
+// band, so reading our own file back into the contest does not double its FM QSOs.
+bool alreadyInContest(const contest::ContestRow& q, const QString& contestName) {
+  if (contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, q.mode)) return true;
+  return q.mode == QLatin1String("SSB") &&
+         contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, QStringLiteral("FM"));
+}
+
 }  // namespace
 
 bool IsCabrilloQsoLine(const QString& line) {
@@ -134,7 +142,7 @@ CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QStri
   store::Transaction t(store::Db());
   for (contest::ContestRow q : qsos) {
     // QSOs stored earlier in this import count as already there.
-    if (contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, q.mode)) {
+    if (alreadyInContest(q, contestName)) {
       ++r.repeated;
       continue;
     }
