@@ -14,9 +14,20 @@ namespace {
 
 constexpr int kMaxField = 100;
 
+// Words are parted by any white space, as the organisers' checkers part them: a no-break space
+// between two fields must not join them into one.
 QStringList words(const QString& line) {
-  static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-  QStringList w = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+  QStringList w;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= line.size(); ++i) {
+    const bool space = i == line.size() || line.at(i).isSpace();
+    if (space && start >= 0) {
+      w << line.mid(start, i - start);
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
   // Older exports wrote a 2 m line as "QSO:144000": the tag glued to the frequency.
   if (!w.isEmpty() && w.first().size() > 4 && w.first().startsWith(QLatin1String("QSO:"), Qt::CaseInsensitive)) {
     const QString rest = w.first().mid(4);

@@ -402,3 +402,36 @@ TEST_F(RoundTrip, ContestAdifReadIntoTheLogBookMakesTheTransferFindEveryQso) {
   EXPECT_EQ(res.copied, 0);
   EXPECT_EQ(res.duplicates, int(s.qsos.size()));
 }
+
+// White space of every kind: the header dialog's text box turns a no-break space into a blank and a
+// line separator into a line end, and checkers part fields at all of them.
+const QList<QChar> kWhiteSpace = {u' ',    u'\t',   QChar(0x0B), QChar(0x0C), QChar(0x85),  QChar(0xA0),
+                                  QChar(0x2003), QChar(0x2028), QChar(0x2029), QChar(0x3000), QChar(0x1F)};
+
+TEST(CabrilloWhiteSpace, AValueHoldingAnyStopsTheExportAndNamesTheQso) {
+  for (QChar c : kWhiteSpace)
+    for (int field = 0; field < 3; ++field) {
+      SCOPED_TRACE(QString("U+%1 in field %2").arg(c.unicode(), 4, 16, QChar('0')).arg(field).toStdString());
+      ContestRow bad = cxtest::qso("CW", "40m", "EA1AA", "20240315", "1405", "001", "017");
+      QString& v = field == 0 ? bad.station : field == 1 ? bad.sent : bad.received;
+      v = v.left(1) + c + v.mid(1);
+      const CabrilloLog log =
+          BuildCabrilloLog({cxtest::qso("SSB", "20m", "EA2BB", "20240315", "1400"), bad}, "LU1ABC");
+      EXPECT_EQ(log.outcome, CabrilloLog::Outcome::MissingValues);
+      EXPECT_TRUE(log.lines.isEmpty());
+      ASSERT_EQ(log.faulty.size(), 1u);
+      EXPECT_EQ(log.faulty[0].time, "1405");
+    }
+}
+
+TEST(CabrilloWhiteSpace, AnyPartsTheFieldsOfAnImportedLine) {
+  const QStringList fields = {"QSO:", "7025", "CW", "2024-03-15", "1405", "LU1ABC", "599", "001", "EA1AA", "599", "017"};
+  for (QChar c : kWhiteSpace) {
+    if (c == QChar(0x1F)) continue;  // a control character, not white space
+    SCOPED_TRACE(QString("U+%1").arg(c.unicode(), 4, 16, QChar('0')).toStdString());
+    const CabrilloImportPlan p = PlanCabrilloImport(QString(c) + fields.join(c) + c + "\r\n", "LU1ABC");
+    ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
+    ASSERT_EQ(p.qsos.size(), 1u);
+    EXPECT_EQ(describe(p.qsos[0]), "CW|40m|LU1ABC|EA1AA|20240315|1405|001|017");
+  }
+}
