@@ -276,20 +276,20 @@ TEST_F(RoundTrip, TransferCopiesEachQsoOnceAndCountsTheRest) {
     const QString name = QString("Concurso %1").arg(seed);
     store::AddLogHeaderRow(logName);
     Sweep s = generate(name, "LU1ABC", seed % 2 ? contest::kIncremental : contest::kFija, 100, seed + 20);
-    // Near in time but different: another band, mode or station a minute later, copied too; the
-    // same QSO again within ten minutes (a dupe the window let through), and 10 minutes after it.
+    // The same QSO again 0, 1, 9 and 10 minutes later (a dupe the window let through), and QSOs as
+    // near in time that differ in band, mode or station: only the same one within 10 minutes is left.
     std::vector<ContestRow> extra;
-    for (size_t i = 0; i < 12; ++i) {
-      const ContestRow& q = s.qsos[i * 7];
+    for (int i = 0; i < 16; ++i) {
+      const ContestRow& q = s.qsos[size_t(i) * 6];
       const QDateTime at = QDateTime(QDate::fromString(q.date, "yyyyMMdd"),
                                      QTime::fromString(q.time, "hhmm"), Qt::UTC);
       ContestRow n = q;
-      const QDateTime then = at.addSecs(60LL * (i % 3 == 0 ? 9 : i % 3 == 1 ? 1 : 10));
+      const QDateTime then = at.addSecs(60LL * QList<int>{0, 1, 9, 10}.at(i % 4));
       n.date = then.toString("yyyyMMdd");
       n.time = then.toString("hhmm");
-      if (i % 4 == 1) n.band = q.band == "40m" ? "80m" : "40m";
-      if (i % 4 == 2) n.mode = q.mode == "CW" ? "DG" : "CW";
-      if (i % 4 == 3) n.station = q.station + "/P";
+      if (i / 4 == 1) n.band = q.band == "40m" ? "80m" : "40m";
+      if (i / 4 == 2) n.mode = q.mode == "CW" ? "DG" : "CW";
+      if (i / 4 == 3) n.station = q.station + "/P";
       extra.push_back(n);
     }
     s.qsos.insert(s.qsos.end(), extra.begin(), extra.end());
