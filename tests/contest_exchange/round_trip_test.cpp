@@ -422,6 +422,10 @@ TEST(CabrilloWhiteSpace, AValueHoldingAnyStopsTheExportAndNamesTheQso) {
       ASSERT_EQ(log.faulty.size(), 1u);
       EXPECT_EQ(log.faulty[0].time, "1405");
     }
+  // An empty own callsign in the window and in the QSOs would leave the line's own call field out.
+  const CabrilloLog log =
+      BuildCabrilloLog({cxtest::qso("CW", "40m", "EA1AA", "20240315", "1405", "001", "017", "")}, "");
+  EXPECT_EQ(log.outcome, CabrilloLog::Outcome::MissingValues);
 }
 
 TEST(CabrilloWhiteSpace, AnyPartsTheFieldsOfAnImportedLine) {
