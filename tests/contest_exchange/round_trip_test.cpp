@@ -69,7 +69,11 @@ Sweep generate(const QString& contest, const QString& ownCall, const QString& ty
     q.time = pick(kTimes, i);
     q.sent = type == contest::kIncremental ? pick(kSerials, i) : pick(kExchanges, i).toUpper();
     q.received = i % 2 ? pick(kSerials, i + 1) : pick(kExchanges, i + 1);
-    q.frequency = contest::ContestBandFrequency(q.band, q.mode);
+    // The window's kHz for the band, none (an imported QSO) or one the editor was given: every exit
+    // goes by the band.
+    q.frequency = i % 3 == 0 ? contest::ContestBandFrequency(q.band, q.mode)
+                  : i % 3 == 1 ? QString("")
+                               : QString::number(1800 + rng() % 146000);
     s.qsos.push_back(q);
   }
   // The sweep means something only while it walks every band and mode.
