@@ -30,7 +30,7 @@ using contest::ContestRow;
 
 namespace {
 
-// Values the sweep walks through; every one of them shows up in every generated contest.
+// Values the sweep walks through.
 const QStringList kStations = {"EA1AA",   "LU2DEF/P",  "VP2E/LU1ABC", "K1ABC/MM", "lu3xyz",   "CE0Y/w1aw",
                                "4X4AAA",  "EA1?",      "W1AW/7",      "9A1A",     "2E0ABC",   "JA1ZZZ/QRP",
                                "LU1ABCD", "OH0/DL1AB", "S5/ok1xyz",   "3DA0ZZ",   "KH6/N0AB/M"};
@@ -158,7 +158,10 @@ TEST_F(RoundTrip, CabrilloFileReadsBackIntoAnotherContest) {
     for (const QString& line : platform::SplitLines(platform::DecodeCp1252(*bytes))) {
       if (!line.startsWith("QSO:")) continue;
       ++qsoLines;
-      EXPECT_EQ(line.split(' ', Qt::SkipEmptyParts).size(), 11) << line.toStdString();
+      int words = 0;
+      for (qsizetype i = 0; i < line.size(); ++i)
+        words += !line[i].isSpace() && (i == 0 || line[i - 1].isSpace());
+      EXPECT_EQ(words, 11) << line.toStdString();
     }
     EXPECT_EQ(qsoLines, int(s.qsos.size()));
 
