@@ -74,8 +74,8 @@ CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const
     // An empty value would leave its field out and shift the ones after it; a band, mode, date or
     // time Cabrillo cannot take would make the organiser's checker refuse the log.
     const bool invalid = CabrilloFrequency(q.band).isEmpty() || CabrilloMode(q.mode).isEmpty() ||
-                         !IsCabrilloDate(q.date) || !IsCabrilloTime(q.time) || hasNoWord(q.myCall) || hasNoWord(q.station) ||
-                         hasNoWord(q.sent) || hasNoWord(q.received);
+                         !IsCabrilloDate(q.date) || !IsCabrilloTime(q.time) || hasNoWord(q.myCall) ||
+                         hasNoWord(q.station) || hasNoWord(q.sent) || hasNoWord(q.received);
     if (invalid) log.faulty.push_back(q);
     log.lines << CabrilloQsoLine(q);
   }
