@@ -14,9 +14,20 @@ namespace {
 
 constexpr int kMaxField = 100;
 
+// Words are parted by any white space, as the organisers' checkers part them: a no-break space
+// between two fields must not join them into one.
 QStringList words(const QString& line) {
-  static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-  QStringList w = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+  QStringList w;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= line.size(); ++i) {
+    const bool space = i == line.size() || line.at(i).isSpace();
+    if (space && start >= 0) {
+      w << line.mid(start, i - start);
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
   // Older exports wrote a 2 m line as "QSO:144000": the tag glued to the frequency.
   if (!w.isEmpty() && w.first().size() > 4 && w.first().startsWith(QLatin1String("QSO:"), Qt::CaseInsensitive)) {
     const QString rest = w.first().mid(4);
@@ -24,6 +35,14 @@ QStringList words(const QString& line) {
     w.insert(1, rest);
   }
   return w;
+}
+
+// Cabrillo has one phone mode: a phone line is the contest's SSB or FM QSO with that station and
+// band, so reading our own file back into the contest does not double its FM QSOs.
+bool alreadyInContest(const contest::ContestRow& q, const QString& contestName) {
+  if (contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, q.mode)) return true;
+  return q.mode == QLatin1String("SSB") &&
+         contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, QStringLiteral("FM"));
 }
 
 }  // namespace
@@ -134,7 +153,7 @@ CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QStri
   store::Transaction t(store::Db());
   for (contest::ContestRow q : qsos) {
     // QSOs stored earlier in this import count as already there.
-    if (contest::ContestQsoExists(q.myCall, q.station, q.date, contestName, q.band, q.mode)) {
+    if (alreadyInContest(q, contestName)) {
       ++r.repeated;
       continue;
     }

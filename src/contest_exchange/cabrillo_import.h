@@ -58,7 +58,8 @@ struct CabrilloImportResult {
   int added = 0;
   int repeated = 0;
 };
-// Stores the planned QSOs that the contest does not hold yet, in one transaction.
+// Stores the planned QSOs that the contest does not hold yet (same own call, station, band and mode,
+// at any time; a phone QSO also matches a stored FM one), in one transaction.
 CabrilloImportResult StoreCabrilloImport(const QString& contestName, const QString& serialType,
                                          const std::vector<contest::ContestRow>& qsos);
 

@@ -14,8 +14,15 @@ QString right(const QString& v, int width) { return v.size() >= width ? v : QStr
 
 bool isSsbOrFm(const QString& mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
 
-// A field of a QSO line is one word: empty, or holding a blank, it would shift the fields after it.
-bool hasNoWord(const QString& v) { return v.isEmpty() || v.contains(u' ') || v.contains(u'\t'); }
+// A field of a QSO line is one word: empty, or holding any white space (a no-break space too, which
+// the dialog's text box turns into a blank) or a control character, it would shift the fields
+// after it or break the line.
+bool hasNoWord(const QString& v) {
+  if (v.isEmpty()) return true;
+  for (QChar c : v)
+    if (c.isSpace() || c.category() == QChar::Other_Control) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -67,8 +74,8 @@ CabrilloLog BuildCabrilloLog(const std::vector<contest::ContestRow>& qsos, const
     // An empty value would leave its field out and shift the ones after it; a band, mode, date or
     // time Cabrillo cannot take would make the organiser's checker refuse the log.
     const bool invalid = CabrilloFrequency(q.band).isEmpty() || CabrilloMode(q.mode).isEmpty() ||
-                         !IsCabrilloDate(q.date) || !IsCabrilloTime(q.time) || hasNoWord(q.station) ||
-                         hasNoWord(q.sent) || hasNoWord(q.received);
+                         !IsCabrilloDate(q.date) || !IsCabrilloTime(q.time) || hasNoWord(q.myCall) ||
+                         hasNoWord(q.station) || hasNoWord(q.sent) || hasNoWord(q.received);
     if (invalid) log.faulty.push_back(q);
     log.lines << CabrilloQsoLine(q);
   }
