@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/system_error.h"
@@ -72,6 +74,29 @@ bool isOurTemporaryName(const QString& name, const QString& base) {
   return true;
 }
 
+// True when this process holds the file open, as it holds the log database: replacing it would
+// leave the program writing to a file no longer in its folder, and the data in it lost.
+bool heldOpenHere(const QString& path) {
+  struct stat target;
+  if (::stat(native(path).constData(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return false;
+  const int own = ::dirfd(fds);
+  bool held = false;
+  while (const dirent* e = ::readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd == own) continue;
+    struct stat s;
+    if (::fstat(int(fd), &s) == 0 && s.st_dev == target.st_dev && s.st_ino == target.st_ino) {
+      held = true;
+      break;
+    }
+  }
+  ::closedir(fds);
+  return held;
+}
+
 }  // namespace
 
 QString ResolveLinks(const QString& path, int* error) {
@@ -122,6 +147,7 @@ bool AtomicFile::open(OpenMode mode) {
   setErrorString(QString());
   if (loopError_ != 0) return fail(loopError_);
   if (const int e = injected(FileStep::Create, target_)) return fail(e);
+  if (heldOpenHere(target_)) return fail(ETXTBSY);
   RemoveStaleTemporaries(target_);
   // A new name in the target's folder, created exclusively; the mode follows the umask like any
   // new file, or copies the old file's mode below.

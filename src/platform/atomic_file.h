@@ -19,7 +19,8 @@ class AtomicFile : public QIODevice {
   explicit AtomicFile(const QString& path, Durability durability = Durability::Synced);
   ~AtomicFile() override;  // a file that was not committed is removed, the old one kept
 
-  // Creates the temporary file beside the target. The mode must be WriteOnly.
+  // Creates the temporary file beside the target. The mode must be WriteOnly. A target this
+  // program holds open (the log database) is refused, as a file in use (ETXTBSY).
   bool open(OpenMode mode = WriteOnly) override;
   // Flushes, closes and renames over the target. False (old file kept) after any earlier failure.
   bool commit();

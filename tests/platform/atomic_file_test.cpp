@@ -97,6 +97,29 @@ TEST(AtomicFile, KeepsTheFilesModeAndItsSymbolicLink) {
   EXPECT_EQ(readAll(path), "3");
 }
 
+// A file the program holds open (as it holds its log database) is never replaced, whether named
+// directly or through a link: the data in it would be lost with it. Once let go of, it can be.
+TEST(AtomicFile, AFileTheProgramHoldsOpenIsNotReplaced) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("base0.mdb");
+  ASSERT_TRUE(WriteFileAtomically(path, "datos"));
+  const QString link = dir.file("enlace.adi");
+  ASSERT_TRUE(QFile::link(path, link));
+  {
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    for (const QString& target : {path, link}) {
+      QString error;
+      EXPECT_FALSE(WriteFileAtomically(target, "otra cosa", &error)) << target.toStdString();
+      EXPECT_EQ(error, SystemErrorText(ETXTBSY));
+    }
+    EXPECT_EQ(readAll(path), "datos");
+    EXPECT_EQ(entries(dir.path()), (QStringList{"base0.mdb", "enlace.adi"}));
+  }
+  ASSERT_TRUE(WriteFileAtomically(path, "nuevo"));
+  EXPECT_EQ(readAll(path), "nuevo");
+}
+
 // A chain of links (relative and absolute, into another folder) is followed to its end: every
 // link stays a link, the real file gets the new text; a circle of links is refused.
 TEST(AtomicFile, FollowsTheWholeChainOfLinks) {
