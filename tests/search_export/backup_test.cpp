@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -315,6 +317,49 @@ TEST_F(BackupTest, ATargetThatBecomesAFolderMidWayIsToldAndLeftAlone) {
   EXPECT_EQ(r.error, QString("Es una carpeta"));
   EXPECT_TRUE(QFileInfo(path).isDir());
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"base0.mdb"});
+}
+
+// Another program holding the file: while it prepares a change the backup holds what is
+// committed; while it writes (the file locked for everyone) the user is asked, and on "Cancelar"
+// told, with the earlier backup kept and no "Guardado!".
+TEST_F(BackupTest, AnotherProgramHoldingTheFileIsWaitedForOrTold) {
+  AddBooks();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(store::DatabasePath()).constData(), &other), SQLITE_OK);
+  int asked = 0;
+  store::SetBusyQuestion([&](const QString&) {
+    ++asked;
+    return false;
+  });
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  const QString path = folder.file("respaldo.adi");
+
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM Tabla1", nullptr, nullptr, nullptr), SQLITE_OK);
+  dialogs.queueFile(path);
+  f.Command1_Click();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  OpenBackupWindow();
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM Tabla1", nullptr, nullptr, nullptr), SQLITE_OK);
+  dialogs.messages.clear();
+  dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+  f.Command1_Click();
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            path + "\r\nNo se pudo guardar el archivo: " + store::BusyText(store::DatabasePath()));
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"base0.mdb", "base0.mdb-journal", "respaldo.adi"}));
+  EXPECT_TRUE(f.Command1->isEnabled());
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store::SetBusyQuestion(nullptr);
 }
 
 // The warning comes once per opening of the window, however often the desktop passes the keyboard

@@ -211,4 +211,31 @@ TEST_F(DatabaseCopyTest, AFolderOfTheCopysNameIsLeftAlone) {
   EXPECT_EQ(FilesIn(folder_.path()), (QStringList{"base0.mdb", "base0_07_03_25.mdb"}));
 }
 
+// The copy is the whole file: what another program added (a column with its values, an index, a
+// trigger, a view, a table of its own and its counter, the file's version number) is in it too.
+TEST_F(DatabaseCopyTest, TheCopyHoldsWhatAnotherProgramAdded) {
+  AddLogHeaderRow("A");
+  Db().exec("ALTER TABLE Tabla1 ADD COLUMN [Externo] TEXT;"
+            "UPDATE Tabla1 SET [Externo]='suyo';"
+            "CREATE INDEX ix_externo ON Tabla1([Externo]);"
+            "CREATE TABLE Suya(id INTEGER PRIMARY KEY AUTOINCREMENT, v BLOB);"
+            "INSERT INTO Suya(v) VALUES (x'00ff10');"
+            "CREATE TRIGGER tr_suyo AFTER INSERT ON Tabla1 BEGIN INSERT INTO Suya(v) VALUES (new.id); END;"
+            "CREATE VIEW vista AS SELECT [Externo] FROM Tabla1;"
+            "PRAGMA user_version=7;");
+  ASSERT_TRUE(MakeDatedDatabaseCopy());
+  const auto contents = [](Database& db) {
+    QStringList out;
+    for (const char* sql : {"SELECT type||' '||name||' '||ifnull(sql,'') FROM sqlite_master ORDER BY name",
+                            "SELECT [Externo] FROM Tabla1", "SELECT id||' '||hex(v) FROM Suya",
+                            "SELECT name||' '||seq FROM sqlite_sequence ORDER BY name", "PRAGMA user_version"}) {
+      Statement st = db.prepare(QString::fromLatin1(sql));
+      while (st.step()) out << st.text(0);
+    }
+    return out;
+  };
+  Database copy(DatedCopyPath(QDate(2025, 3, 7)));
+  EXPECT_EQ(contents(copy), contents(Db()));
+}
+
 }  // namespace
