@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -115,8 +116,11 @@ void RemoveStaleTemporaries(const QString& target) {
   const QFileInfo info(target);
   const QString base = info.fileName();
   const QDir dir = info.absoluteDir();
-  for (const QString& name : dir.entryList({base + QLatin1String(kTemporaryMark) + QLatin1Char('*')},
-                                           QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+  // Every name is looked at: a name filter would read "[", "*" and "?" in the file's own name as
+  // a pattern and miss its temporaries.
+  QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  while (it.hasNext()) {
+    const QString name = it.nextFileInfo().fileName();
     if (!isOurTemporaryName(name, base)) continue;
     const QByteArray file = native(dir.filePath(name));
     const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

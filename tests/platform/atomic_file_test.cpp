@@ -120,6 +120,34 @@ TEST(AtomicFile, AFileTheProgramHoldsOpenIsNotReplaced) {
   EXPECT_EQ(readAll(path), "nuevo");
 }
 
+// Names holding the characters of a file pattern ("[", "]", "*", "?") are names like any other:
+// a temporary left behind by a write of that file is removed, a look-alike of another file kept.
+TEST(AtomicFile, TemporariesOfNamesWithPatternCharactersAreFoundToo) {
+  const struct {
+    const char* file;
+    const char* lookAlike;  // what the name would match as a pattern
+  } cases[] = {
+      {"log[1].adi", "log1.adi.tmpabc123"},
+      {"log*.adi", "logo.adi.tmpabc123"},
+      {"log?.adi", "logx.adi.tmpabc123"},
+      {"[ab]", "a.tmpabc123"},
+  };
+  for (const auto& c : cases) {
+    testenv::TempProgramFolder dir;
+    const QString path = dir.file(QString::fromUtf8(c.file));
+    const QString stale = path + ".tmpabc123";
+    for (const QString& p : {stale, dir.file(QString::fromUtf8(c.lookAlike))}) {
+      QFile f(p);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.file;
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "nuevo")) << c.file;
+    QStringList kept = entries(dir.path()), expected = {QString::fromUtf8(c.file), QString::fromUtf8(c.lookAlike)};
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept.join(" | ").toStdString(), expected.join(" | ").toStdString()) << c.file;
+  }
+}
+
 // A chain of links (relative and absolute, into another folder) is followed to its end: every
 // link stays a link, the real file gets the new text; a circle of links is refused.
 TEST(AtomicFile, FollowsTheWholeChainOfLinks) {
