@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,16 @@ constexpr int kTemporaryLetters = 6;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kMaxLinks = 40;  // as the system itself follows at most
 
+// The start of the temporaries' names of a file: its own name, cut (at a whole character) so
+// that a temporary's name still fits in the longest name a folder takes.
+QString temporaryBase(const QString& fileName) {
+  constexpr qsizetype room = NAME_MAX - qsizetype(sizeof kTemporaryMark - 1) - kTemporaryLetters;
+  QString base = fileName;
+  while (!base.isEmpty() && native(base).size() > room)
+    base.chop(base.size() >= 2 && base.back().isLowSurrogate() && base.at(base.size() - 2).isHighSurrogate() ? 2 : 1);
+  return base;
+}
+
 // True for a name this writer gives the temporaries of `base`: base, ".tmp", six letters or digits.
 bool isOurTemporaryName(const QString& name, const QString& base) {
   const qsizetype mark = qsizetype(sizeof kTemporaryMark) - 1;
@@ -114,7 +125,7 @@ QString ResolveLinks(const QString& path, int* error) {
 
 void RemoveStaleTemporaries(const QString& target) {
   const QFileInfo info(target);
-  const QString base = info.fileName();
+  const QString base = temporaryBase(info.fileName());
   const QDir dir = info.absoluteDir();
   // Every name is looked at: a name filter would read "[", "*" and "?" in the file's own name as
   // a pattern and miss its temporaries.
@@ -155,11 +166,13 @@ bool AtomicFile::open(OpenMode mode) {
   RemoveStaleTemporaries(target_);
   // A new name in the target's folder, created exclusively; the mode follows the umask like any
   // new file, or copies the old file's mode below.
+  const QString fileName = QFileInfo(target_).fileName();
+  const QString start = target_.left(target_.size() - fileName.size()) + temporaryBase(fileName);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     QString suffix = QLatin1String(kTemporaryMark);
     for (int i = 0; i < kTemporaryLetters; ++i)
       suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    temporary_ = target_ + suffix;
+    temporary_ = start + suffix;
     fd_ = ::open(native(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return fail(errno);
   }

@@ -148,6 +148,40 @@ TEST(AtomicFile, TemporariesOfNamesWithPatternCharactersAreFoundToo) {
   }
 }
 
+// A name as long as a folder takes (in bytes: plain letters, accented letters, characters
+// outside the BMP) is saved like any other; the temporary's name is cut to fit, and one left
+// behind by a write that never ended is cleaned up all the same.
+TEST(AtomicFile, NamesAsLongAsTheFolderTakesAreSaved) {
+  const QString names[] = {
+      QString(251, QLatin1Char('a')) + ".adi",                       // 255 bytes
+      QString(125, QChar(0x00F1)) + ".adi",                           // 254 bytes
+      QString(62, QLatin1Char('x')) + QString::fromUtf8("😀").repeated(48),  // 254 bytes
+  };
+  for (const QString& name : names) {
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    testenv::TempProgramFolder dir;
+    const QString path = dir.file(name);
+    ASSERT_TRUE(WriteFileAtomically(path, "viejo")) << name.size();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
+      AtomicFile f(path);
+      if (!f.open()) _exit(1);
+      f.write("a medias");
+      _exit(0);  // no commit, no clean-up: as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name.size();
+    EXPECT_EQ(entries(dir.path()).size(), 2) << name.size();
+    QString error;
+    EXPECT_TRUE(WriteFileAtomically(path, "nuevo", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), "nuevo");
+    EXPECT_EQ(entries(dir.path()), QStringList{name});
+  }
+}
+
 // A chain of links (relative and absolute, into another folder) is followed to its end: every
 // link stays a link, the real file gets the new text; a circle of links is refused.
 TEST(AtomicFile, FollowsTheWholeChainOfLinks) {
