@@ -142,6 +142,32 @@ void RemoveStaleTemporaries(const QString& target) {
   }
 }
 
+int CreateTemporaryFor(const QString& target, QString* temporary, int* error) {
+  RemoveStaleTemporaries(target);
+  // A new name in the target's folder, created exclusively; the mode follows the umask like any
+  // new file.
+  const QString fileName = QFileInfo(target).fileName();
+  const QString start = target.left(target.size() - fileName.size()) + temporaryBase(fileName);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString name = start + QLatin1String(kTemporaryMark);
+    for (int i = 0; i < kTemporaryLetters; ++i)
+      name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    const int fd = ::open(native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      // Held while this process lives: a temporary nobody holds was left by a write that never ended.
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      *temporary = name;
+      return fd;
+    }
+    if (errno != EEXIST) {
+      *error = errno;
+      return -1;
+    }
+  }
+  *error = EEXIST;
+  return -1;
+}
+
 void SetFileFaultForTests(FileFault f) { fault() = std::move(f); }
 
 AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path), durability_(durability) {
@@ -163,22 +189,9 @@ bool AtomicFile::open(OpenMode mode) {
   if (loopError_ != 0) return fail(loopError_);
   if (const int e = injected(FileStep::Create, target_)) return fail(e);
   if (heldOpenHere(target_)) return fail(ETXTBSY);
-  RemoveStaleTemporaries(target_);
-  // A new name in the target's folder, created exclusively; the mode follows the umask like any
-  // new file, or copies the old file's mode below.
-  const QString fileName = QFileInfo(target_).fileName();
-  const QString start = target_.left(target_.size() - fileName.size()) + temporaryBase(fileName);
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    QString suffix = QLatin1String(kTemporaryMark);
-    for (int i = 0; i < kTemporaryLetters; ++i)
-      suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    temporary_ = start + suffix;
-    fd_ = ::open(native(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd_ < 0) return fail(EEXIST);
-  // Held while this process lives: a temporary nobody holds was left by a write that never ended.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
+  int error = 0;
+  fd_ = CreateTemporaryFor(target_, &temporary_, &error);
+  if (fd_ < 0) return fail(error);
   struct stat old;
   if (::stat(native(target_).constData(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
   return QIODevice::open(WriteOnly | Unbuffered);

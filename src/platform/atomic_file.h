@@ -50,6 +50,12 @@ class AtomicFile : public QIODevice {
   bool failed_ = false;
 };
 
+// Creates a new, empty temporary file for `target` in its folder, named and held as this writer's
+// own (so no other write removes it as left behind), after removing those left behind. Returns
+// the open descriptor (the file stays held until it is closed) and the name in `temporary`, or
+// -1 with the system error in `error`. For writers whose bytes come from elsewhere.
+int CreateTemporaryFor(const QString& target, QString* temporary, int* error);
+
 // Replaces `target` with the finished file `temporary` of the same folder: flush, rename, and
 // flush of the folder's entry list. Used by writers whose bytes come from elsewhere (a database
 // copy). False with the Spanish reason when any step fails; the target is then untouched.

@@ -15,6 +15,9 @@
 #include "platform/system_error.h"
 #include "platform/text_file.h"
 
+// Readable texts in failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace platform;
 
 namespace {

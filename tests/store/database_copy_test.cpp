@@ -11,11 +11,15 @@
 
 #include "common/small_disk.h"
 #include "common/test_env.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 #include "platform/clock.h"
 #include "store/database.h"
 #include "store/database_copy.h"
 #include "store/schema.h"
+
+// Readable texts in failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace store;
 
@@ -236,6 +240,26 @@ TEST_F(DatabaseCopyTest, TheCopyHoldsWhatAnotherProgramAdded) {
   };
   Database copy(DatedCopyPath(QDate(2025, 3, 7)));
   EXPECT_EQ(contents(copy), contents(Db()));
+}
+
+// Two copies of the same day made at the same time (two windows of the program): each writes its
+// own file, so neither replaces the day's copy with the other's unfinished one, and both end well.
+TEST_F(DatabaseCopyTest, TwoCopiesAtTheSameTimeKeepToTheirOwnFiles) {
+  AddLogHeaderRow("A");
+  const QString copy = DatedCopyPath(QDate(2025, 3, 7));
+  int nested = 0;
+  // The second copy runs while the first is about to put its file in place.
+  platform::SetFileFaultForTests([&](platform::FileStep step, const QString& target) {
+    if (step == platform::FileStep::Sync && target == copy && nested++ == 0) EXPECT_TRUE(MakeDatedDatabaseCopy());
+    return 0;
+  });
+  const bool first = MakeDatedDatabaseCopy();
+  platform::SetFileFaultForTests(nullptr);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(dialogs_.messageTexts(), (QStringList{copy + " creada!", copy + " creada!"}));
+  EXPECT_EQ(booksIn(copy), QStringList{"A"});
+  EXPECT_EQ(FilesIn(folder_.path()), (QStringList{"base0.mdb", "base0_07_03_25.mdb"}));
 }
 
 }  // namespace
