@@ -1,16 +1,20 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/system_error.h"
@@ -61,6 +65,16 @@ constexpr int kTemporaryLetters = 6;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kMaxLinks = 40;  // as the system itself follows at most
 
+// The start of the temporaries' names of a file: its own name, cut (at a whole character) so
+// that a temporary's name still fits in the longest name a folder takes.
+QString temporaryBase(const QString& fileName) {
+  constexpr qsizetype room = NAME_MAX - qsizetype(sizeof kTemporaryMark - 1) - kTemporaryLetters;
+  QString base = fileName;
+  while (!base.isEmpty() && native(base).size() > room)
+    base.chop(base.size() >= 2 && base.back().isLowSurrogate() && base.at(base.size() - 2).isHighSurrogate() ? 2 : 1);
+  return base;
+}
+
 // True for a name this writer gives the temporaries of `base`: base, ".tmp", six letters or digits.
 bool isOurTemporaryName(const QString& name, const QString& base) {
   const qsizetype mark = qsizetype(sizeof kTemporaryMark) - 1;
@@ -70,6 +84,29 @@ bool isOurTemporaryName(const QString& name, const QString& base) {
   for (QChar c : QStringView(name).mid(base.size() + mark))
     if (c.unicode() > 0x7f || !std::strchr(kLetters, char(c.unicode()))) return false;
   return true;
+}
+
+// True when this process holds the file open, as it holds the log database: replacing it would
+// leave the program writing to a file no longer in its folder, and the data in it lost.
+bool heldOpenHere(const QString& path) {
+  struct stat target;
+  if (::stat(native(path).constData(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return false;
+  const int own = ::dirfd(fds);
+  bool held = false;
+  while (const dirent* e = ::readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd == own) continue;
+    struct stat s;
+    if (::fstat(int(fd), &s) == 0 && s.st_dev == target.st_dev && s.st_ino == target.st_ino) {
+      held = true;
+      break;
+    }
+  }
+  ::closedir(fds);
+  return held;
 }
 
 }  // namespace
@@ -88,10 +125,13 @@ QString ResolveLinks(const QString& path, int* error) {
 
 void RemoveStaleTemporaries(const QString& target) {
   const QFileInfo info(target);
-  const QString base = info.fileName();
+  const QString base = temporaryBase(info.fileName());
   const QDir dir = info.absoluteDir();
-  for (const QString& name : dir.entryList({base + QLatin1String(kTemporaryMark) + QLatin1Char('*')},
-                                           QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+  // Every name is looked at: a name filter would read "[", "*" and "?" in the file's own name as
+  // a pattern and miss its temporaries.
+  QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  while (it.hasNext()) {
+    const QString name = it.nextFileInfo().fileName();
     if (!isOurTemporaryName(name, base)) continue;
     const QByteArray file = native(dir.filePath(name));
     const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -100,6 +140,32 @@ void RemoveStaleTemporaries(const QString& target) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(file.constData());
     ::close(fd);
   }
+}
+
+int CreateTemporaryFor(const QString& target, QString* temporary, int* error) {
+  RemoveStaleTemporaries(target);
+  // A new name in the target's folder, created exclusively; the mode follows the umask like any
+  // new file.
+  const QString fileName = QFileInfo(target).fileName();
+  const QString start = target.left(target.size() - fileName.size()) + temporaryBase(fileName);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString name = start + QLatin1String(kTemporaryMark);
+    for (int i = 0; i < kTemporaryLetters; ++i)
+      name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    const int fd = ::open(native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      // Held while this process lives: a temporary nobody holds was left by a write that never ended.
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      *temporary = name;
+      return fd;
+    }
+    if (errno != EEXIST) {
+      *error = errno;
+      return -1;
+    }
+  }
+  *error = EEXIST;
+  return -1;
 }
 
 void SetFileFaultForTests(FileFault f) { fault() = std::move(f); }
@@ -122,20 +188,10 @@ bool AtomicFile::open(OpenMode mode) {
   setErrorString(QString());
   if (loopError_ != 0) return fail(loopError_);
   if (const int e = injected(FileStep::Create, target_)) return fail(e);
-  RemoveStaleTemporaries(target_);
-  // A new name in the target's folder, created exclusively; the mode follows the umask like any
-  // new file, or copies the old file's mode below.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    QString suffix = QLatin1String(kTemporaryMark);
-    for (int i = 0; i < kTemporaryLetters; ++i)
-      suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    temporary_ = target_ + suffix;
-    fd_ = ::open(native(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd_ < 0) return fail(EEXIST);
-  // Held while this process lives: a temporary nobody holds was left by a write that never ended.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (heldOpenHere(target_)) return fail(ETXTBSY);
+  int error = 0;
+  fd_ = CreateTemporaryFor(target_, &temporary_, &error);
+  if (fd_ < 0) return fail(error);
   struct stat old;
   if (::stat(native(target_).constData(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
   return QIODevice::open(WriteOnly | Unbuffered);

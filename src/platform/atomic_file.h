@@ -19,7 +19,8 @@ class AtomicFile : public QIODevice {
   explicit AtomicFile(const QString& path, Durability durability = Durability::Synced);
   ~AtomicFile() override;  // a file that was not committed is removed, the old one kept
 
-  // Creates the temporary file beside the target. The mode must be WriteOnly.
+  // Creates the temporary file beside the target. The mode must be WriteOnly. A target this
+  // program holds open (the log database) is refused, as a file in use (ETXTBSY).
   bool open(OpenMode mode = WriteOnly) override;
   // Flushes, closes and renames over the target. False (old file kept) after any earlier failure.
   bool commit();
@@ -48,6 +49,12 @@ class AtomicFile : public QIODevice {
   int loopError_ = 0;  // the links of the path go round in a circle
   bool failed_ = false;
 };
+
+// Creates a new, empty temporary file for `target` in its folder, named and held as this writer's
+// own (so no other write removes it as left behind), after removing those left behind. Returns
+// the open descriptor (the file stays held until it is closed) and the name in `temporary`, or
+// -1 with the system error in `error`. For writers whose bytes come from elsewhere.
+int CreateTemporaryFor(const QString& target, QString* temporary, int* error);
 
 // Replaces `target` with the finished file `temporary` of the same folder: flush, rename, and
 // flush of the folder's entry list. Used by writers whose bytes come from elsewhere (a database

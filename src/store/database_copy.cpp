@@ -1,6 +1,5 @@
 #include "store/database_copy.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,16 +16,11 @@
 namespace store {
 namespace {
 
-// Writes a consistent copy of the database to `tmp`: only committed data, even while another
-// operation of ours holds the file open. A failure of the system (a full disk) is told in its
-// Spanish words, other failures in the database's.
+// Writes a consistent copy of the database into the empty file `tmp`: only committed data, even
+// while another operation of ours holds the file open. A failure of the system (a full disk) is
+// told in its Spanish words, other failures in the database's.
 QString writeCopy(const QString& tmp) {
   Database source(DatabasePath());  // never creates a missing database
-  // The copy's file is made here first: when the folder refuses it (a read-only disk, no right
-  // to write) the system's own reason is known, which the database would tell only vaguely.
-  const int fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return platform::SystemErrorText(errno);
-  ::close(fd);
   try {
     Statement st = source.prepare(QStringLiteral("VACUUM INTO ?"));
     st.bind(1, tmp);
@@ -50,20 +44,29 @@ QString DatedCopyPath(const QDate& localDate) {
 
 bool MakeDatedDatabaseCopy() {
   const QString dest = DatedCopyPath(platform::NowLocal().date());
-  // The day's earlier copy stays in place until the new one is safely written beside it.
-  const QString tmp = dest + QStringLiteral(".tmp");
-  QFile::remove(tmp);
-  QString error;
-  try {
-    error = writeCopy(tmp);
-    if (error.isEmpty()) platform::ReplaceWithTemporary(tmp, dest, &error);
-  } catch (const DbError& e) {
-    error = e.message();
-  } catch (const std::exception& e) {
-    error = QString::fromLocal8Bit(e.what());
+  // The day's earlier copy stays in place until the new one is safely written beside it, in a
+  // file of its own: a copy made at the same time by another window of the program takes
+  // another, so neither replaces the earlier copy with the other's unfinished file. It is made
+  // here first: when the folder refuses it (a read-only disk, no right to write) the system's own
+  // reason is known, which the database would tell only vaguely.
+  QString tmp, error;
+  int sysError = 0;
+  const int held = platform::CreateTemporaryFor(dest, &tmp, &sysError);
+  if (held < 0) {
+    error = platform::SystemErrorText(sysError);
+  } else {
+    try {
+      error = writeCopy(tmp);
+      if (error.isEmpty()) platform::ReplaceWithTemporary(tmp, dest, &error);
+    } catch (const DbError& e) {
+      error = e.message();
+    } catch (const std::exception& e) {
+      error = QString::fromLocal8Bit(e.what());
+    }
+    if (!error.isEmpty()) QFile::remove(tmp);
+    ::close(held);
   }
   if (!error.isEmpty()) {
-    QFile::remove(tmp);
     platform::MsgBox(dest + QStringLiteral("\r\nNo se pudo crear la copia: ") + error, platform::vbOKOnly);
     return false;
   }

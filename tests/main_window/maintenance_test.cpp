@@ -2,6 +2,8 @@
 // directly on a small database.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 
 #include "main_window/main_window.h"
@@ -148,6 +150,97 @@ TEST_F(MaintenanceTest, ScanIsRefusedAndProbeGoesOnWithTabla3) {
     EXPECT_EQ(p.tabla2, c.tabla2) << c.name;
     EXPECT_EQ(p.tabla3, c.tabla3) << c.name;
   }
+}
+
+// Another program holding the file while the tables are emptied: one about to write (its lock
+// taken) and one reading (the commit must wait for it). "Cancelar" leaves every row where it was
+// and tells the user; "Reintentar" once the other has let go empties the tables.
+TEST_F(MaintenanceTest, EmptyingWhileAnotherProgramHoldsTheFileIsAllOrNothing) {
+  Form1& f = form();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(store::DatabasePath()).constData(), &other), SQLITE_OK);
+  sqlite3_stmt* reading = nullptr;
+  struct Case {
+    const char* name;
+    std::function<void()> hold, release;
+  };
+  const Case cases[] = {
+      {"a write lock",
+       [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); },
+       [&] { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); }},
+      {"a read under way",
+       [&] {
+         ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT * FROM Tabla1", -1, &reading, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+       },
+       [&] {
+         sqlite3_finalize(reading);
+         reading = nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    store::Db().exec(QStringLiteral("DELETE FROM Tabla1; DELETE FROM Tabla2; DELETE FROM Tabla3;"));
+    fill();
+    c.hold();
+    int asked = 0;
+    store::SetBusyQuestion([&](const QString&) {
+      ++asked;
+      return false;
+    });
+    dialogs.messages.clear();
+    f.Command5_Click();
+    EXPECT_EQ(asked, 1) << c.name;
+    EXPECT_EQ(count(QStringLiteral("Tabla1")), 2) << c.name;
+    EXPECT_EQ(count(QStringLiteral("Tabla2")), 1) << c.name;
+    EXPECT_EQ(count(QStringLiteral("Tabla3")), 1) << c.name;
+    EXPECT_EQ(QsoCount(QStringLiteral("Mi log")), 1) << c.name;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("No se pudieron vaciar las tablas:\r\n") + store::BusyText(store::DatabasePath()))
+        << c.name;
+
+    store::SetBusyQuestion([&](const QString&) {
+      c.release();
+      return true;
+    });
+    dialogs.messages.clear();
+    f.Command5_Click();
+    EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+    for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) EXPECT_EQ(count(QLatin1String(t)), 0) << c.name << " " << t;
+    EXPECT_EQ(QsoCount(QStringLiteral("Mi log")), 0) << c.name;
+  }
+  store::SetBusyQuestion(nullptr);
+  sqlite3_close(other);
+}
+
+// What another program added to the tables and the file (columns, an index, a trigger, a table of
+// its own) is still there after the tables are emptied; only the rows of the three tables go.
+TEST_F(MaintenanceTest, EmptyingKeepsWhatAnotherProgramAdded) {
+  Form1& f = form();
+  fill();
+  store::Database& db = store::Db();
+  db.exec(QStringLiteral("ALTER TABLE Tabla1 ADD COLUMN [Externo] TEXT DEFAULT 'x';"
+                         "CREATE INDEX ix_externo ON Tabla1([Externo]);"
+                         "CREATE TABLE Auditoria(id INTEGER PRIMARY KEY AUTOINCREMENT, borrado INTEGER);"
+                         "INSERT INTO Auditoria(borrado) VALUES (0);"
+                         "CREATE TRIGGER tr_externo AFTER DELETE ON Tabla1 BEGIN "
+                         "INSERT INTO Auditoria(borrado) VALUES (old.id); END;"));
+  const auto schema = [&] {
+    QStringList out;
+    store::Statement st = db.prepare(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1"));
+    while (st.step()) out << st.text(0);
+    return out;
+  };
+  const QStringList before = schema();
+  f.Command5_Click();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(schema(), before);
+  EXPECT_TRUE(db.columns(QStringLiteral("Tabla1")).contains(QStringLiteral("Externo")));
+  EXPECT_EQ(count(QStringLiteral("Tabla1")), 0);
+  EXPECT_EQ(count(QStringLiteral("Auditoria")), 3);  // its own row and what its trigger noted
+  // Its counter goes on where it was.
+  db.exec(QStringLiteral("INSERT INTO Auditoria(borrado) VALUES (-1)"));
+  EXPECT_EQ(db.lastInsertId(), 4);
 }
 
 }  // namespace

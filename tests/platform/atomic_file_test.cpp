@@ -15,6 +15,9 @@
 #include "platform/system_error.h"
 #include "platform/text_file.h"
 
+// Readable texts in failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace platform;
 
 namespace {
@@ -95,6 +98,91 @@ TEST(AtomicFile, KeepsTheFilesModeAndItsSymbolicLink) {
   ASSERT_TRUE(WriteFileAtomically(link, "3"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(readAll(path), "3");
+}
+
+// A file the program holds open (as it holds its log database) is never replaced, whether named
+// directly or through a link: the data in it would be lost with it. Once let go of, it can be.
+TEST(AtomicFile, AFileTheProgramHoldsOpenIsNotReplaced) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("base0.mdb");
+  ASSERT_TRUE(WriteFileAtomically(path, "datos"));
+  const QString link = dir.file("enlace.adi");
+  ASSERT_TRUE(QFile::link(path, link));
+  {
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    for (const QString& target : {path, link}) {
+      QString error;
+      EXPECT_FALSE(WriteFileAtomically(target, "otra cosa", &error)) << target.toStdString();
+      EXPECT_EQ(error, SystemErrorText(ETXTBSY));
+    }
+    EXPECT_EQ(readAll(path), "datos");
+    EXPECT_EQ(entries(dir.path()), (QStringList{"base0.mdb", "enlace.adi"}));
+  }
+  ASSERT_TRUE(WriteFileAtomically(path, "nuevo"));
+  EXPECT_EQ(readAll(path), "nuevo");
+}
+
+// Names holding the characters of a file pattern ("[", "]", "*", "?") are names like any other:
+// a temporary left behind by a write of that file is removed, a look-alike of another file kept.
+TEST(AtomicFile, TemporariesOfNamesWithPatternCharactersAreFoundToo) {
+  const struct {
+    const char* file;
+    const char* lookAlike;  // what the name would match as a pattern
+  } cases[] = {
+      {"log[1].adi", "log1.adi.tmpabc123"},
+      {"log*.adi", "logo.adi.tmpabc123"},
+      {"log?.adi", "logx.adi.tmpabc123"},
+      {"[ab]", "a.tmpabc123"},
+  };
+  for (const auto& c : cases) {
+    testenv::TempProgramFolder dir;
+    const QString path = dir.file(QString::fromUtf8(c.file));
+    const QString stale = path + ".tmpabc123";
+    for (const QString& p : {stale, dir.file(QString::fromUtf8(c.lookAlike))}) {
+      QFile f(p);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.file;
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "nuevo")) << c.file;
+    QStringList kept = entries(dir.path()), expected = {QString::fromUtf8(c.file), QString::fromUtf8(c.lookAlike)};
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept.join(" | ").toStdString(), expected.join(" | ").toStdString()) << c.file;
+  }
+}
+
+// A name as long as a folder takes (in bytes: plain letters, accented letters, characters
+// outside the BMP) is saved like any other; the temporary's name is cut to fit, and one left
+// behind by a write that never ended is cleaned up all the same.
+TEST(AtomicFile, NamesAsLongAsTheFolderTakesAreSaved) {
+  const QString names[] = {
+      QString(251, QLatin1Char('a')) + ".adi",                       // 255 bytes
+      QString(125, QChar(0x00F1)) + ".adi",                           // 254 bytes
+      QString(62, QLatin1Char('x')) + QString::fromUtf8("😀").repeated(48),  // 254 bytes
+  };
+  for (const QString& name : names) {
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    testenv::TempProgramFolder dir;
+    const QString path = dir.file(name);
+    ASSERT_TRUE(WriteFileAtomically(path, "viejo")) << name.size();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
+      AtomicFile f(path);
+      if (!f.open()) _exit(1);
+      f.write("a medias");
+      _exit(0);  // no commit, no clean-up: as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name.size();
+    EXPECT_EQ(entries(dir.path()).size(), 2) << name.size();
+    QString error;
+    EXPECT_TRUE(WriteFileAtomically(path, "nuevo", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), "nuevo");
+    EXPECT_EQ(entries(dir.path()), QStringList{name});
+  }
 }
 
 // A chain of links (relative and absolute, into another folder) is followed to its end: every

@@ -398,6 +398,36 @@ def backup_warning(d):
     expect(d.running(), "the program still runs")
 
 
+def backup_over_the_database(d):
+    """"Hacer ADIF" into base0.mdb itself, the overwrite answered Sí: a box says it cannot be
+    saved, the log stays a database with every QSO, and the next QSO typed is stored in it."""
+    main = first_run(d)
+    rows = [("SSB", "40m", "LU1ABC", "LU%dX" % i, "01/02/2024", "10:00", "59", "59", "Log %d" % (i % 3), "7.100")
+            for i in range(300)]
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, [Nombre Log], Frecuencia) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?)", rows)
+    d.activate(main)
+    d.key("ctrl+f")
+    backup, _ = d.wait_window(BACKUP)
+    d.click_in(backup, *BACKUP_HACER_ADIF)
+    d.wait_window(SAVE_DIALOG)
+    d.type(d.file("base0.mdb"))
+    d.key("Return")
+    d.wait_gone(SAVE_DIALOG)
+    question, _ = d.wait_window(MESSAGE)  # "ya existe! sobregraba?"
+    d.key("alt+s")
+    wait_for("the question answered", lambda: question not in [w for w, _ in d.windows(MESSAGE)])
+    d.wait_window(MESSAGE)  # "No se pudo guardar el archivo: El archivo está en uso"
+    d.key("Return")
+    d.wait_gone(MESSAGE)
+    expect(d.windows(BACKUP), "the backup window stays up for another try")
+    expect(d.qso_count() == 300, "the log is still a database with every QSO")
+    d.activate(main)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lu9zzz")
+    wait_for("the QSO stored in the same file", lambda: d.qso_count() == 301)
+
+
 def foreign_database(d):
     """A base0.mdb that is no database: one message, then the program ends; the file untouched."""
     os.makedirs(d.folder, exist_ok=True)
@@ -534,6 +564,7 @@ SCENARIOS = {
     "enter_in_abrir_log": enter_in_abrir_log,
     "contest_cw_keys": contest_cw_keys,
     "backup_warning": backup_warning,
+    "backup_over_the_database": backup_over_the_database,
     "foreign_database": foreign_database,
     "small_screen": small_screen,
     "old_file_held_by_another_program": old_file_held_by_another_program,

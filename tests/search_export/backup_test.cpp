@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <iostream>
 
 #include "common/file_faults.h"
+#include "common/small_disk.h"
 #include "platform/form_registry.h"
 #include "search_export/backup.h"
 #include "search_export/adif_backup_window.h"
@@ -235,6 +241,125 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
 
   OpenBackupWindow();
   EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+// Writes the system itself refuses, chosen in the window as a user would: the user is told why,
+// the earlier file stays whole, no temporary is left, and nothing says "Guardado!". The database
+// itself, chosen by mistake as the target, is never replaced: the log would be lost with it.
+TEST_F(BackupTest, RealFailingWritesAreToldAndKeepTheEarlierFile) {
+  {
+    store::Transaction t(db());
+    for (int i = 0; i < 1500; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
+    t.commit();
+  }
+  testenv::SmallDisk disk(64);
+  ASSERT_TRUE(QDir(folder.path()).mkdir("carpeta.adi"));
+  struct Case {
+    const char* name;
+    QString path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"the log database", store::DatabasePath(), "El archivo está en uso"},
+      {"a folder of that name", folder.file("carpeta.adi"), "Es una carpeta"},
+  };
+  if (disk.mounted()) cases.push_back({"a full disk", disk.file("respaldo.adi"), "No queda espacio en el disco"});
+  else std::cerr << "No small disk could be mounted here (no right to mount): the full disk is left out.\n";
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  for (const Case& c : cases) {
+    const QFileInfo before(c.path);
+    if (!before.exists()) {
+      QFile old(c.path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly)) << c.name;
+      old.write("viejo");
+    }
+    const QByteArray oldBytes = ReadFile(c.path);
+    const QStringList oldEntries = QDir(QFileInfo(c.path).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    dialogs.messages.clear();
+    dialogs.queueFile(c.path);
+    dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+    f.Command1_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
+    EXPECT_EQ(dialogs.messages[1].text, c.path + "\r\nNo se pudo guardar el archivo: " + QString::fromUtf8(c.reason))
+        << c.name;
+    EXPECT_EQ(ReadFile(c.path), oldBytes) << c.name;
+    EXPECT_EQ(QDir(QFileInfo(c.path).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), oldEntries)
+        << c.name;
+    EXPECT_TRUE(f.Command1->isEnabled()) << c.name;
+    EXPECT_TRUE(f.isVisible()) << c.name;
+  }
+  // The log is whole and still in use.
+  add(MakeQso("LU9ZZ", "01/02/2024", "10:00"));
+  store::CloseDb();
+  store::Statement st = db().prepare("SELECT COUNT(*) FROM Tabla1");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), 1501);
+}
+
+// The target turned into a folder while the file is being written: the write fails at the end,
+// the folder stays, nothing is left beside it.
+TEST_F(BackupTest, ATargetThatBecomesAFolderMidWayIsToldAndLeftAlone) {
+  AddBooks();
+  const QString path = folder.file("respaldo.adi");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("viejo");
+  }
+  bool swapped = false;
+  const BackupOutcome r = WriteBackupFile(db(), path, "2.1.28", kNow, [&](int64_t) {
+    if (swapped) return;
+    swapped = QFile::remove(path) && QDir().mkdir(path);
+  });
+  ASSERT_TRUE(swapped);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, QString("Es una carpeta"));
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"base0.mdb"});
+}
+
+// Another program holding the file: while it prepares a change the backup holds what is
+// committed; while it writes (the file locked for everyone) the user is asked, and on "Cancelar"
+// told, with the earlier backup kept and no "Guardado!".
+TEST_F(BackupTest, AnotherProgramHoldingTheFileIsWaitedForOrTold) {
+  AddBooks();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(store::DatabasePath()).constData(), &other), SQLITE_OK);
+  int asked = 0;
+  store::SetBusyQuestion([&](const QString&) {
+    ++asked;
+    return false;
+  });
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  const QString path = folder.file("respaldo.adi");
+
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM Tabla1", nullptr, nullptr, nullptr), SQLITE_OK);
+  dialogs.queueFile(path);
+  f.Command1_Click();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  OpenBackupWindow();
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM Tabla1", nullptr, nullptr, nullptr), SQLITE_OK);
+  dialogs.messages.clear();
+  dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+  f.Command1_Click();
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            path + "\r\nNo se pudo guardar el archivo: " + store::BusyText(store::DatabasePath()));
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"base0.mdb", "base0.mdb-journal", "respaldo.adi"}));
+  EXPECT_TRUE(f.Command1->isEnabled());
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store::SetBusyQuestion(nullptr);
 }
 
 // The warning comes once per opening of the window, however often the desktop passes the keyboard

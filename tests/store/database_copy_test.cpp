@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/system_error.h"
 
+#include "common/small_disk.h"
 #include "common/test_env.h"
+#include "platform/atomic_file.h"
+#include "platform/program_folder.h"
 #include "platform/clock.h"
 #include "store/database.h"
 #include "store/database_copy.h"
 #include "store/schema.h"
+
+// Readable texts in failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace store;
 
@@ -113,6 +122,144 @@ TEST_F(DatabaseCopyTest, AFolderThatRefusesTheCopyGivesTheRealReason) {
   EXPECT_EQ(dialogs_.messages[0].text,
             DatedCopyPath(QDate(2025, 3, 7)) + "\r\nNo se pudo crear la copia: " + platform::SystemErrorText(EPERM));
   EXPECT_FALSE(QFile::exists(DatedCopyPath(QDate(2025, 3, 7))));
+}
+
+// The files of the program folder.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A disk too full for the day's new copy: the user is told, the earlier copy of the day stays
+// whole, and nothing is left beside it.
+TEST_F(DatabaseCopyTest, AFullDiskKeepsTheDaysEarlierCopy) {
+  testenv::SmallDisk disk(1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  platform::SetProgramFolder(disk.path());
+  {
+    Transaction t(Db());
+    for (int i = 0; i < 1500; ++i)
+      Db().exec(QStringLiteral("INSERT INTO Tabla1(Modo,Estacion,Obs,[Nombre Log]) VALUES('CW','LU%1','%2','A')")
+                    .arg(i)
+                    .arg(QString(100, QLatin1Char('x'))));
+    t.commit();
+  }
+  ASSERT_TRUE(MakeDatedDatabaseCopy());
+  const QString copy = DatedCopyPath(QDate(2025, 3, 7));
+  QFile f(copy);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray earlier = f.readAll();
+  f.close();
+  AddLogHeaderRow("B");
+  ASSERT_GT(disk.fill("relleno"), 0);
+  const QStringList files = FilesIn(disk.path());
+  dialogs_.messages.clear();
+
+  EXPECT_FALSE(MakeDatedDatabaseCopy());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, copy + "\r\nNo se pudo crear la copia: No queda espacio en el disco");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), earlier);
+  EXPECT_EQ(FilesIn(disk.path()), files);
+  CloseDb();
+  platform::SetProgramFolder(folder_.path());
+}
+
+// Another program holding the database: while it only prepares a change the copy takes what is
+// committed; while it writes (the file locked for everyone) the user is asked, and on "Cancelar"
+// told, with the earlier copy kept. Once it has let go, the next copy holds its change.
+TEST_F(DatabaseCopyTest, AnotherProgramHoldingTheFileIsWaitedForOrTold) {
+  AddLogHeaderRow("A");
+  ASSERT_TRUE(MakeDatedDatabaseCopy());
+  const QString copy = DatedCopyPath(QDate(2025, 3, 7));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(DatabasePath()).constData(), &other), SQLITE_OK);
+  int asked = 0;
+  SetBusyQuestion([&](const QString&) {
+    ++asked;
+    return false;
+  });
+
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Tabla1([Nombre Log]) VALUES('B')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_TRUE(MakeDatedDatabaseCopy());
+  EXPECT_EQ(booksIn(copy), QStringList{"A"});
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK; BEGIN EXCLUSIVE; INSERT INTO Tabla1([Nombre Log]) VALUES('C')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const QStringList files = FilesIn(folder_.path());
+  dialogs_.messages.clear();
+  EXPECT_FALSE(MakeDatedDatabaseCopy());
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, copy + "\r\nNo se pudo crear la copia: " + BusyText(DatabasePath()));
+  EXPECT_EQ(FilesIn(folder_.path()), files);
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  SetBusyQuestion(nullptr);
+  EXPECT_TRUE(MakeDatedDatabaseCopy());
+  EXPECT_EQ(booksIn(copy), (QStringList{"A", "C"}));
+}
+
+// A folder of the copy's name is left alone, and the user told.
+TEST_F(DatabaseCopyTest, AFolderOfTheCopysNameIsLeftAlone) {
+  AddLogHeaderRow("A");
+  const QString copy = DatedCopyPath(QDate(2025, 3, 7));
+  ASSERT_TRUE(QDir().mkdir(copy));
+  ASSERT_TRUE(QFile::copy(DatabasePath(), copy + "/dentro.mdb"));
+  EXPECT_FALSE(MakeDatedDatabaseCopy());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, copy + "\r\nNo se pudo crear la copia: Es una carpeta");
+  EXPECT_EQ(FilesIn(copy), QStringList{"dentro.mdb"});
+  EXPECT_EQ(FilesIn(folder_.path()), (QStringList{"base0.mdb", "base0_07_03_25.mdb"}));
+}
+
+// The copy is the whole file: what another program added (a column with its values, an index, a
+// trigger, a view, a table of its own and its counter, the file's version number) is in it too.
+TEST_F(DatabaseCopyTest, TheCopyHoldsWhatAnotherProgramAdded) {
+  AddLogHeaderRow("A");
+  Db().exec("ALTER TABLE Tabla1 ADD COLUMN [Externo] TEXT;"
+            "UPDATE Tabla1 SET [Externo]='suyo';"
+            "CREATE INDEX ix_externo ON Tabla1([Externo]);"
+            "CREATE TABLE Suya(id INTEGER PRIMARY KEY AUTOINCREMENT, v BLOB);"
+            "INSERT INTO Suya(v) VALUES (x'00ff10');"
+            "CREATE TRIGGER tr_suyo AFTER INSERT ON Tabla1 BEGIN INSERT INTO Suya(v) VALUES (new.id); END;"
+            "CREATE VIEW vista AS SELECT [Externo] FROM Tabla1;"
+            "PRAGMA user_version=7;");
+  ASSERT_TRUE(MakeDatedDatabaseCopy());
+  const auto contents = [](Database& db) {
+    QStringList out;
+    for (const char* sql : {"SELECT type||' '||name||' '||ifnull(sql,'') FROM sqlite_master ORDER BY name",
+                            "SELECT [Externo] FROM Tabla1", "SELECT id||' '||hex(v) FROM Suya",
+                            "SELECT name||' '||seq FROM sqlite_sequence ORDER BY name", "PRAGMA user_version"}) {
+      Statement st = db.prepare(QString::fromLatin1(sql));
+      while (st.step()) out << st.text(0);
+    }
+    return out;
+  };
+  Database copy(DatedCopyPath(QDate(2025, 3, 7)));
+  EXPECT_EQ(contents(copy), contents(Db()));
+}
+
+// Two copies of the same day made at the same time (two windows of the program): each writes its
+// own file, so neither replaces the day's copy with the other's unfinished one, and both end well.
+TEST_F(DatabaseCopyTest, TwoCopiesAtTheSameTimeKeepToTheirOwnFiles) {
+  AddLogHeaderRow("A");
+  const QString copy = DatedCopyPath(QDate(2025, 3, 7));
+  int nested = 0;
+  // The second copy runs while the first is about to put its file in place.
+  platform::SetFileFaultForTests([&](platform::FileStep step, const QString& target) {
+    if (step == platform::FileStep::Sync && target == copy && nested++ == 0) EXPECT_TRUE(MakeDatedDatabaseCopy());
+    return 0;
+  });
+  const bool first = MakeDatedDatabaseCopy();
+  platform::SetFileFaultForTests(nullptr);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(dialogs_.messageTexts(), (QStringList{copy + " creada!", copy + " creada!"}));
+  EXPECT_EQ(booksIn(copy), QStringList{"A"});
+  EXPECT_EQ(FilesIn(folder_.path()), (QStringList{"base0.mdb", "base0_07_03_25.mdb"}));
 }
 
 }  // namespace
