@@ -249,12 +249,19 @@ void UpgradeSchema() {
     for (const auto& [table, column] : steps) {
       try {
         db.exec(QStringLiteral("ALTER TABLE %1 ADD [%2] char(25) COLLATE NOCASE").arg(table, column));
-      } catch (const DbError&) {
-        // The column exists already, or the table is missing: nothing to do.
+      } catch (const DbError& e) {
+        // The column exists already, or the table is missing: nothing to do. But once the operator
+        // has declined to wait for another program, every step would ask again: stop, and say so.
+        if (e.number() == kErrBusy) {
+          tellRebuildFailed(e.message());
+          return;
+        }
       }
     }
+  } catch (const DbError& e) {
+    // A file that cannot be opened stays as it is; one another program keeps closed is told.
+    if (e.number() == kErrBusy) tellRebuildFailed(e.message());
   } catch (...) {
-    // A file that cannot be opened stays as it is.
   }
 }
 

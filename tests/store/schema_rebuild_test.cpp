@@ -233,6 +233,39 @@ TEST_F(SchemaRebuildTest, ALockHeldByAnotherProgramAsksToRetry) {
   other->exec("ROLLBACK");
 }
 
+// The upgrade of an old file while another program holds the write lock: one question, and on
+// Cancel one message that says the file was not brought up to date; Retry goes on to the end.
+TEST_F(SchemaRebuildTest, AnUpgradeBlockedByAnotherProgramAsksOnceAndSaysSo) {
+  makeOldFile("");
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "Reintentar" : "Cancelar");
+    CloseDb();
+    Db();  // open, as the program is when the operator asks for it
+    auto other = std::make_unique<Database>(DatabasePath());
+    other->exec("BEGIN IMMEDIATE");
+    int asked = 0;
+    SetBusyQuestion([&](const QString&) {
+      ++asked;
+      if (retry) other->exec("COMMIT");
+      return retry;
+    });
+    dialogs_.messages.clear();
+    UpgradeSchema();
+    EXPECT_EQ(asked, 1);
+    SetBusyQuestion(nullptr);
+    if (!retry) {
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_TRUE(dialogs_.messages[0].text.startsWith("No se pudo actualizar la base de datos\r\n" + DatabasePath()));
+      other->exec("ROLLBACK");
+      EXPECT_FALSE(Db().columns("Tabla1").contains("MYSOTA"));
+    } else {
+      EXPECT_TRUE(dialogs_.messages.empty());
+      EXPECT_TRUE(Db().columns("Tabla1").contains("MYSOTA"));
+      EXPECT_TRUE(Db().columns("Tabla3").contains("MYSOTA"));
+    }
+  }
+}
+
 // An old large file: the work is shown from start to end, and the space the rebuild left free is
 // given back, unless a table of another program could lose its row numbers by it.
 TEST_F(SchemaRebuildTest, ALargeOldFileShowsItsProgressAndGivesTheSpaceBack) {
