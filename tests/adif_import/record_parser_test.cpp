@@ -44,6 +44,15 @@ TEST(RecordParser, CompletesBandFrequencyModeAndReports) {
       {"satellite mode with name", "<BAND:2>2m<MODE:3>Sat<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", {}, {"2m", "145.000", "FM", "59", "59", "SO-50"}, false},
       {"LdA satellite gets no name", "<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>SAT", lda, {"2m", "145.000", "FM", "59", "59", ""}, false},
       {"propagation SAT without mode", "<BAND:2>2m<PROP_MODE:3>SAT", {}, {"2m", "145.000", "FM", "599", "599", "Satélite"}, false},
+      // The export's pairs of mode and propagation mode read back as the log book's modes.
+      {"FM over EchoLink", "<BAND:2>2m<MODE:2>FM<PROP_MODE:3>ECH", {}, {"2m", "145.000", "Echo", "59", "59", ""}, false},
+      {"voice over EchoLink", "<BAND:2>2m<MODE:3>VOI<PROP_MODE:3>ech", {}, {"2m", "145.000", "Echo IP", "59", "59", ""}, false},
+      {"digital voice over internet", "<BAND:2>2m<MODE:12>DIGITALVOICE<PROP_MODE:8>INTERNET", {},
+       {"2m", "145.000", "DV IP", "59", "59", ""}, false},
+      {"EchoLink through a satellite", "<BAND:2>2m<MODE:2>FM<PROP_MODE:3>ECH<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", {},
+       {"2m", "145.000", "Echo", "59", "59", "SO-50"}, false},
+      {"other pairs keep their mode", "<BAND:2>2m<MODE:3>DMR<PROP_MODE:8>INTERNET", {}, {"2m", "145.000", "DVoice", "59", "59", ""}, false},
+      {"SSB over EchoLink stays SSB", "<BAND:2>2m<MODE:3>SSB<PROP_MODE:3>ECH", {}, {"2m", "145.000", "SSB", "59", "59", ""}, false},
       {"cuts", "<BAND:12>123456789012<FREQ:12>123.45678901<MODE:9>OLIVIA-16", {}, {"123456789", "123.456789", "OLIVIA-", "599", "599", ""}, false},
   };
   for (const auto& c : cases) {
