@@ -741,7 +741,8 @@ AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
     // A file of this program: Windows-1252 with exact lengths, even where its bytes also read as
     // UTF-8 ("Ó…" is valid UTF-8), and a remark may hold text that looks like fields or <EOR>.
     // Read so while its lengths fit; a file saved again as UTF-8 fits as UTF-8.
-    if (auto doc = readExact(platform::DecodeCp1252(body.toByteArray()), false, stop)) return std::move(*doc);
+    if (auto doc = readExact(platform::DecodeCp1252(bom ? body.toByteArray() : bytes), false, stop))
+      return std::move(*doc);
     if (utf8)
       if (auto doc = readExact(QString::fromUtf8(body), true, stop)) return std::move(*doc);
   }
