@@ -5,6 +5,7 @@
 
 #include "store/bands.h"
 #include "store/date_time_rules.h"
+#include "search_export/adif_writer.h"
 #include "store/text_cut.h"
 
 namespace adif_import {
@@ -19,6 +20,10 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list) {
 }  // namespace
 
 bool IsLdaExport(const QString& programName) { return programName.contains(QLatin1StringView("LdA")); }
+
+bool IsOwnExport(const QString& programName) {
+  return programName == QLatin1StringView(search_export::kAdifProgramName);
+}
 
 ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& opt) {
   ParsedRecord out;
@@ -91,7 +96,8 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     q.frequency = store::GetDefaultFrequencyForBand(q.band);
   else if (q.band.isEmpty())
     q.band = store::GetBandFromMHz(q.frequency);
-  if (q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0) {
+  // Other programs' satellite mode; this program's own mode "Sat" comes back as it was.
+  if (!opt.ownExport && q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0) {
     q.mode = QStringLiteral("FM");
     if (propMode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0 && q.satName.isEmpty())
       q.satName = QStringLiteral("Via Satelite");

@@ -43,7 +43,7 @@ const QStringList kCalls = {"EA1ABC", "ea1abc", "LU1AA/P", "lu/ea1abc/mm", "W1AW
                             "Q12345678901234567890" /* 21: cut to 20 */, "K1AB"};
 const QStringList kModes = {"SSB", "FM", "CW", "DG", "DVoice", "DV IP", "Echo", "Echo IP",
                             "FT8", "RTTY", "PSK31", "ssb", "DIGITALVOICE" /* folded */, "C4FM", "DMR",
-                            "OLIVIA16" /* cut to 7 */, "Sat" /* folded into FM */};
+                            "OLIVIA16" /* cut to 7 */, "Sat"};
 const QStringList kBands = {"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m",
                             "12m",  "10m", "6m",  "2m",  "1.25m", "70cm", "23cm", ""};
 // A frequency of each band with decimals and without (none for an empty text).
@@ -182,7 +182,6 @@ Row Expected(const Row& stored, Writer writer) {
   // the import reads them back; other programs' digital-voice modes fold into "DVoice".
   QString mode = stored["Modo"];
   if (QStringList{"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"}.contains(mode)) mode = "DVoice";
-  if (mode.compare("SAT", Qt::CaseInsensitive) == 0) mode = "FM";
   e["Modo"] = cut(mode, 7);
   // A missing band or frequency is completed from the other.
   e["Banda"] = cut(stored["Banda"], 9);
@@ -230,6 +229,7 @@ Imported ImportFile(const QString& path, const QString& logName, bool replaceDup
   if (!doc) return {};
   ParseOptions options;
   options.ldaExport = IsLdaExport(doc->programName());
+  options.ownExport = IsOwnExport(doc->programName());
   Imported out;
   out.counts = StageRecords(store::Db(), *doc, options, logName);
   out.loaded = LoadStagedQsos(store::Db(), logName, replaceDuplicates);

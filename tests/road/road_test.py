@@ -557,15 +557,16 @@ def import_adif(d, main, path, staged, then):
 
 
 def export_then_import_elsewhere(d):
-    """QSOs of the three modes the export writes as a pair of fields, with remarks that look like
-    ADIF or whose Windows-1252 bytes also read as UTF-8: "Exportar ADIF" of the search window, the
-    file imported into the same log book (each QSO a duplicate, nothing added) and into a new one
-    (every QSO back as stored)."""
+    """QSOs of the three modes the export writes as a pair of fields and of the mode "Sat", with
+    remarks that look like ADIF or whose Windows-1252 bytes also read as UTF-8: "Exportar ADIF" of
+    the search window, the file imported into the same log book (each QSO a duplicate, nothing
+    added) and into a new one (every QSO back as stored)."""
     main = first_run(d)
     stored = [("Echo", "2m", "145.000", "LU2AA", "01/02/2024", "10:00", "LLEG\u00d3\u2026"),
               ("Echo IP", "2m", "145.000", "lu3bb/p", "02/02/2024", "11:00", "<CALL:4>K9XX<EOR>"),
               ("DV IP", "70cm", "435.100", "EA1ABC", "03/02/2024", "12:00", "Pe\u00f1a  "),
-              ("CW", "40m", "7.030", "W1AW", "04/02/2024", "13:00", "Caf\u00e9\r\nsegunda l\u00ednea")]
+              ("CW", "40m", "7.030", "W1AW", "04/02/2024", "13:00", "Caf\u00e9\r\nsegunda l\u00ednea"),
+              ("Sat", "2m", "145.800", "CE3AA", "05/02/2024", "14:00", "")]
     d.write("INSERT INTO Tabla1 (Modo, Banda, Frecuencia, Estacion, Fecha, Hora, Obs, MyCall, RSE, RSR, [Nombre Log]) "
             "VALUES (?,?,?,?,?,?,?,'LU1ABC','59','59','Log inicial')", stored)
     columns = "Modo, Banda, Frecuencia, Estacion, Fecha, Hora, Obs"
