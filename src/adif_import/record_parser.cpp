@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
+#include "search_export/adif_writer.h"
 #include "store/bands.h"
 #include "store/date_time_rules.h"
-#include "search_export/adif_writer.h"
 #include "store/text_cut.h"
 
 namespace adif_import {
