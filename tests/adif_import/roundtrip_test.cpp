@@ -54,8 +54,9 @@ const QMap<QString, QStringList> kFrequencies = {
     {"10m", {"28.500", "28"}},     {"6m", {"50.313", "50"}},    {"2m", {"145.800", "145"}},
     {"1.25m", {"223.500", "223"}}, {"70cm", {"435.100", "435"}}, {"23cm", {"1296.2", "1296"}},
     {"", {"7.074", "145"}}};
-const QStringList kTimes = {"hh:mm", "hh:mm:ss", "h:mm"};
-const QStringList kDateForms = {"dd/mm/yyyy", "d/m/yyyy", "yyyy/mm/dd", "yyyy/m/d", " dd/mm/yyyy "};
+const QStringList kTimes = {"hh:mm", "hh:mm:ss", "h:mm", "h:mm:ss"};
+const QStringList kDateForms = {"dd/mm/yyyy", "d/mm/yyyy", "dd/m/yyyy", "d/m/yyyy",   "yyyy/mm/dd",
+                                "yyyy/m/dd",  "yyyy/mm/d", "yyyy/m/d",  " dd/mm/yyyy "};
 const QStringList kSeparators = {"/", "-", ".", " "};
 const QStringList kReports = {"59", "599", "5NN", "57", "-10", "+05", "", "59+20" /* cut to 3 */, "5"};
 const QStringList kRemarks = {
@@ -105,9 +106,8 @@ QString dateText(const QDate& d, const QString& form, const QString& sep) {
 
 QString timeText(int minuteOfDay, int second, const QString& form) {
   const int h = minuteOfDay / 60, m = minuteOfDay % 60;
-  if (form == u"h:mm") return QStringLiteral("%1:%2").arg(h).arg(m, 2, 10, QLatin1Char('0'));
-  QString t = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
-  if (form == u"hh:mm:ss") t += QStringLiteral(":%1").arg(second, 2, 10, QLatin1Char('0'));
+  QString t = QStringLiteral("%1:%2").arg(h, form.startsWith(u"hh") ? 2 : 1, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+  if (form.endsWith(u":ss")) t += QStringLiteral(":%1").arg(second, 2, 10, QLatin1Char('0'));
   return t;
 }
 
