@@ -4,7 +4,6 @@
 // import are meant to change (listed in Expected()).
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -18,7 +17,6 @@
 #include "search_export/backup.h"
 #include "search_export/result_rows.h"
 #include "store/bands.h"
-#include "store/callsign_rules.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
 #include "store/stored_date.h"
@@ -222,7 +220,8 @@ struct Imported {
   LoadResult loaded;
 };
 
-Imported ImportFile(const QString& path, const QString& logName, bool replaceDuplicates = false) {
+// Through the import as its window runs it, with the duplicates not replaced.
+Imported ImportFile(const QString& path, const QString& logName) {
   QString error;
   const auto doc = ReadAdifFile(path, &error);
   EXPECT_TRUE(doc.has_value()) << error.toStdString();
@@ -232,7 +231,7 @@ Imported ImportFile(const QString& path, const QString& logName, bool replaceDup
   options.ownExport = IsOwnExport(doc->programName());
   Imported out;
   out.counts = StageRecords(store::Db(), *doc, options, logName);
-  out.loaded = LoadStagedQsos(store::Db(), logName, replaceDuplicates);
+  out.loaded = LoadStagedQsos(store::Db(), logName, false);
   return out;
 }
 
