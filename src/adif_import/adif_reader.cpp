@@ -8,6 +8,7 @@
 
 #include "adif_import/adif_scan.h"
 #include "platform/text_file.h"
+#include "search_export/adif_writer.h"
 
 namespace adif_import {
 namespace {
@@ -386,10 +387,13 @@ QStringList AdifDocument::stationCallsigns() const {
 namespace {
 
 // Reads the data specifiers of a text one after another, each value by its declared length.
+// `exact`: every value is taken by its length in characters and nothing is mended; the reading
+// only tells whether that fits the file (clean()).
 class Reader {
  public:
-  Reader(AdifDocument& doc, const ReadStop& stop)
+  Reader(AdifDocument& doc, const ReadStop& stop, bool exact = false)
       : doc_(doc),
+        exact_(exact),
         d_(reinterpret_cast<const char16_t*>(doc.text.constData())),
         n_(doc.text.size()),
         stop_(stop),
@@ -399,6 +403,9 @@ class Reader {
         index_(d_, n_) {}
 
   void run();
+  // In an exact reading: every value ended where its length said, before a marker or blanks, and
+  // every record was a whole QSO ended by <EOR>.
+  bool clean() const { return clean_; }
 
  private:
   // The text after a value's end shows the length may be right: the end of the file, a blank that
@@ -434,6 +441,7 @@ class Reader {
     if (*note < 0) *note = nameId;
   }
   void readValue(const Specifier& spec, qint64 len);
+  void readExactValue(const Specifier& spec, qint64 len);
   bool cutBeatsWhole(qsizetype end, qsizetype m);
   bool sameName(QStringView name, qsizetype markerPos) const {
     Specifier s;
@@ -442,6 +450,8 @@ class Reader {
   }
 
   AdifDocument& doc_;
+  const bool exact_;
+  bool clean_ = true;
   const char16_t* d_;
   qsizetype n_;
   const ReadStop& stop_;
@@ -486,6 +496,7 @@ void Reader::run() {
       pos = spec.valueStart;
       if (nameIs(d_, spec, u"EOR")) {
         closeRecord(true);
+        if (exact_ && !clean_) return;
         startRecord(pos);
       } else if (nameIs(d_, spec, u"EOH") && doc_.records.empty() && !doc_.hasHeader) {
         doc_.hasHeader = true;
@@ -498,6 +509,7 @@ void Reader::run() {
     }
     const qint64 len = parseLength(view.sliced(spec.lenStart, spec.lenEnd - spec.lenStart));
     if (len < 0) {
+      clean_ = false;
       // A specifier whose length is no count: skipped, the rest of the record is read.
       if (!current_.badLength) {
         current_.skippedPos = lt;
@@ -507,11 +519,35 @@ void Reader::run() {
       pos = spec.valueStart;
       continue;
     }
-    readValue(spec, len);
+    if (exact_) {
+      readExactValue(spec, len);
+      if (!clean_) return;
+    } else {
+      readValue(spec, len);
+    }
     const AdifField& f = doc_.fields.back();
     pos = f.start + f.length;
   }
   closeRecord(false);
+}
+
+void Reader::readExactValue(const Specifier& spec, qint64 len) {
+  const qsizetype start = spec.valueStart;
+  qsizetype charEnd, byteEnd, firstLt;
+  if (len <= kWalkedLength)
+    valueEnds(d_, n_, start, len, &charEnd, &byteEnd, &firstLt);
+  else
+    lengths_.ends(start, len, &charEnd, &byteEnd);
+  qsizetype q = charEnd;
+  while (q >= 0 && q < n_ && isSpace(d_[q])) ++q;
+  if (charEnd < 0 || !endsWell(charEnd) || (q < n_ && !isMarkerAt(d_, n_, q))) {
+    clean_ = false;
+    return;
+  }
+  const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
+  doc_.fields.push_back({start, charEnd - start, nameId, tag});
+  ++current_.count;
+  keys_.add(tag);
 }
 
 void Reader::readValue(const Specifier& spec, qint64 len) {
@@ -624,6 +660,7 @@ bool Reader::cutBeatsWhole(qsizetype end, qsizetype m) {
 }
 
 void Reader::closeRecord(bool terminated) {
+  if (exact_ && ((!terminated && current_.count > 0) || keys_.repeated())) clean_ = false;
   if (!terminated) {
     // A last record without <EOR>: kept when it holds a QSO; other tails are dropped.
     if (!doc_.find(current_, Tag::Call)) {
@@ -680,11 +717,37 @@ AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop
   return doc;
 }
 
+namespace {
+
+// The text read by its declared lengths alone; nullopt when they do not fit it.
+std::optional<AdifDocument> readExact(const QString& source, bool utf8, const ReadStop& stop) {
+  AdifDocument doc;
+  doc.text = source;
+  doc.decodedAsUtf8 = utf8;
+  Reader reader(doc, stop, true);
+  reader.run();
+  if (!doc.cancelled && !reader.clean()) return std::nullopt;
+  return doc;
+}
+
+}  // namespace
+
 AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
   // Checked once: the check is a fair share of the reading.
-  if (!platform::IsValidUtf8(bytes)) return ReadAdifText(platform::DecodeCp1252(bytes), false, stop);
-  const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-  return ReadAdifText(QString::fromUtf8(QByteArrayView(bytes).sliced(bom ? 3 : 0)), true, stop);
+  const bool utf8 = platform::IsValidUtf8(bytes);
+  const bool bom = utf8 && bytes.startsWith("\xEF\xBB\xBF");
+  const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+  if (body.startsWith(search_export::kAdifProgramIdField)) {
+    // A file of this program: Windows-1252 with exact lengths, even where its bytes also read as
+    // UTF-8 ("Ó…" is valid UTF-8), and a remark may hold text that looks like fields or <EOR>.
+    // Read so while its lengths fit; a file saved again as UTF-8 fits as UTF-8.
+    if (auto doc = readExact(platform::DecodeCp1252(bom ? body.toByteArray() : bytes), false, stop))
+      return std::move(*doc);
+    if (utf8)
+      if (auto doc = readExact(QString::fromUtf8(body), true, stop)) return std::move(*doc);
+  }
+  if (!utf8) return ReadAdifText(platform::DecodeCp1252(bytes), false, stop);
+  return ReadAdifText(QString::fromUtf8(body), true, stop);
 }
 
 std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, const ReadStop& stop) {

@@ -312,6 +312,7 @@ void Form12::parseRecords() {
       options.typedOwnCall = QString(line).remove(QStringLiteral("<STATION_CALLSIGN:"));
   }
   options.ldaExport = IsLdaExport(Label4->text());
+  options.ownExport = IsOwnExport(Label4->text());
   options.sotaOption = Check1->isChecked();
   options.potaOption = Check2->isChecked();
   ProgressBar1->setMaximum(int(AdifRecords.records.size()));

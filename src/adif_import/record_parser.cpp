@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "search_export/adif_writer.h"
 #include "store/bands.h"
 #include "store/date_time_rules.h"
 #include "store/text_cut.h"
@@ -19,6 +20,10 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list) {
 }  // namespace
 
 bool IsLdaExport(const QString& programName) { return programName.contains(QLatin1StringView("LdA")); }
+
+bool IsOwnExport(const QString& programName) {
+  return programName == QLatin1StringView(search_export::kAdifProgramName);
+}
 
 ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, const ParseOptions& opt) {
   ParsedRecord out;
@@ -38,7 +43,7 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
   };
 
   ImportQso& q = out.qso;
-  QString propMode;
+  QString propMode, fileMode;
   if (auto v = get(Tag::MySigInfo)) q.myPota = *v;
   if (auto v = get(Tag::SotaRef)) q.sota = *v;
   if (auto v = get(Tag::MySotaRef)) q.mySota = *v;
@@ -70,7 +75,7 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
   if (auto v = get(Tag::RstRcvd)) q.reportReceived = *v;
   if (auto v = get(Tag::Operator)) q.op = *v;
   if (auto v = get(Tag::Mode)) {
-    q.mode = *v;
+    q.mode = fileMode = *v;
     if (isOneOf(q.mode, {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"}))
       q.mode = QStringLiteral("DVoice");
     if (opt.ldaExport && q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0)
@@ -91,7 +96,8 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     q.frequency = store::GetDefaultFrequencyForBand(q.band);
   else if (q.band.isEmpty())
     q.band = store::GetBandFromMHz(q.frequency);
-  if (q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0) {
+  // Other programs' satellite mode; this program's own mode "Sat" comes back as it was.
+  if (!opt.ownExport && q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0) {
     q.mode = QStringLiteral("FM");
     if (propMode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0 && q.satName.isEmpty())
       q.satName = QStringLiteral("Via Satelite");
@@ -101,6 +107,15 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
                              : QStringLiteral("599");
   if (q.reportSent.isEmpty()) q.reportSent = report;
   if (q.reportReceived.isEmpty()) q.reportReceived = report;
+  // The export writes three of the log book's modes as an ADIF mode and a propagation mode: the
+  // pair reads back as that mode, so the QSO keeps it (and is found again as a duplicate).
+  const auto isProp = [&](const char* p) { return propMode.compare(QLatin1StringView(p), Qt::CaseInsensitive) == 0; };
+  if (isProp("ECH") && fileMode == u"FM")
+    q.mode = QStringLiteral("Echo");
+  else if (isProp("ECH") && fileMode == u"VOI")
+    q.mode = QStringLiteral("Echo IP");
+  else if (isProp("INTERNET") && fileMode == u"DIGITALVOICE")
+    q.mode = QStringLiteral("DV IP");
   if (q.ldaStatus == u"Y")
     q.ldaStatus = QStringLiteral("2");
   else if (q.ldaStatus == u"N")

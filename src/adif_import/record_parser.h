@@ -12,6 +12,7 @@ struct ParseOptions {
   bool sotaOption = false;  // NAME/COMMENT carry SOTA references
   bool potaOption = false;  // NAME/COMMENT carry POTA references
   bool ldaExport = false;   // the file was written by LdA
+  bool ownExport = false;   // the file was written by this program
   QString typedOwnCall;     // the own callsign of the records without STATION_CALLSIGN
 };
 
@@ -54,5 +55,7 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
 
 // True when the program name marks an LdA export.
 bool IsLdaExport(const QString& programName);
+// True when the program name is this program's.
+bool IsOwnExport(const QString& programName);
 
 }  // namespace adif_import

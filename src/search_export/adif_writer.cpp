@@ -109,7 +109,8 @@ void AppendAdifField(QByteArray& out, const char* name, QStringView value) {
 
 QByteArray AdifHeader(const QString& programVersion, const QDateTime& createdUtc) {
   QByteArray out;
-  appendRaw(out, "<PROGRAMID:17>Rev Ureve Dorudiz\r\n");
+  appendRaw(out, kAdifProgramIdField);
+  appendRaw(out, "\r\n");
   AppendAdifField(out, "PROGRAMVERSION", programVersion);
   appendRaw(out, "\r\n<ADIF_VER:4>3.04\r\n<CREATED_TIMESTAMP:15>");
   const QDateTime utc = createdUtc.toUTC();

@@ -50,6 +50,11 @@ void AppendAdifField(QByteArray& out, const char* name, QStringView value);
 // The five header lines, each ended by CR LF. The creation time is written in UTC.
 QByteArray AdifHeader(const QString& programVersion, const QDateTime& createdUtc);
 
+// The program named in every file this program writes, and the first field of each: the import
+// knows its own files by them.
+inline constexpr char kAdifProgramName[] = "Rev Ureve Dorudiz";
+inline constexpr char kAdifProgramIdField[] = "<PROGRAMID:17>Rev Ureve Dorudiz";
+
 // The last line of every file.
 inline constexpr char kAdifEof[] = "<EOF>\r\n";
 

@@ -190,6 +190,40 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
   }
 }
 
+TEST(AdifReader, FilesOfThisProgramAreReadByTheirLengths) {
+  // This program writes Windows-1252 with exact lengths: its files are read so, also where the
+  // bytes would read as UTF-8 or a value looks like fields; other files keep the usual reading.
+  const QByteArray own = "<PROGRAMID:17>Rev Ureve Dorudiz\r\n<EOH>\r\n";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool utf8;
+    QStringList records;
+  };
+  const Case cases[] = {
+      {"Windows-1252 bytes that are valid UTF-8", own + "<CALL:4>K1AB<COMMENT:6>LLEG\xD3\x85<EOR>", false,
+       {"CALL=K1AB|COMMENT=LLEGÓ…"}},
+      {"accent and trailing blanks", own + "<CALL:4>K1AB<COMMENT:6>Pe\xF1" "a  <MODE:2>CW<EOR>", false,
+       {"CALL=K1AB|COMMENT=Peña  |MODE=CW"}},
+      {"fields and <EOR> inside values", own + "<CALL:4>K1AB<COMMENT:17><CALL:4>K9XX<EOR><QSLMSG:17><CALL:4>K9XX<EOR><EOR>",
+       false, {"CALL=K1AB|COMMENT=<CALL:4>K9XX<EOR>|QSLMSG=<CALL:4>K9XX<EOR>"}},
+      {"a whole QSO inside a value",
+       own + "<CALL:4>K1AB<COMMENT:57><EOR><CALL:4>K9XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR><MODE:2>CW<EOR>", false,
+       {"CALL=K1AB|COMMENT=<EOR><CALL:4>K9XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>|MODE=CW"}},
+      {"saved again as UTF-8", "\xEF\xBB\xBF" + own + "<CALL:4>K1AB<COMMENT:4>Caf\xC3\xA9<EOR>", true,
+       {"CALL=K1AB|COMMENT=Café"}},
+      {"a wrong length is mended as in any file", own + "<CALL:4>K1AB<COMMENT:40>short<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
+       true, {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD"}},
+      {"another program's file", "<PROGRAMID:5>Other<EOH><CALL:4>K1AB<COMMENT:6>LLEG\xD3\x85<EOR>", true,
+       {"CALL=K1AB|COMMENT=LLEG\xD3\x85"}},
+  };
+  for (const auto& c : cases) {
+    const AdifDocument doc = ReadAdifBytes(c.bytes);
+    EXPECT_EQ(doc.decodedAsUtf8, c.utf8) << c.name;
+    EXPECT_EQ(describeAll(doc), c.records) << c.name;
+  }
+}
+
 TEST(AdifReader, QsoCountAndStationCallsigns) {
   const AdifDocument doc = ReadAdifBytes(
       "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>K1AB<EOR>"

@@ -28,6 +28,8 @@ TEST(RecordParser, CompletesBandFrequencyModeAndReports) {
   };
   ParseOptions lda;
   lda.ldaExport = true;
+  ParseOptions own;
+  own.ownExport = true;
   const Case cases[] = {
       {"band from frequency", "<FREQ:6>14.074<MODE:3>FT8", {}, {"20m", "14.074", "FT8", "599", "599", ""}, false},
       {"frequency from band", "<BAND:3>40m<MODE:3>SSB", {}, {"40m", "7.100", "SSB", "59", "59", ""}, false},
@@ -42,8 +44,19 @@ TEST(RecordParser, CompletesBandFrequencyModeAndReports) {
       {"given reports kept", "<BAND:2>2m<MODE:2>FM<RST_SENT:2>55<RST_RCVD:5>59+20", {}, {"2m", "145.000", "FM", "55", "59+", ""}, false},
       {"satellite mode", "<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>sat", {}, {"2m", "145.000", "FM", "59", "59", "Via Satelite"}, false},
       {"satellite mode with name", "<BAND:2>2m<MODE:3>Sat<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", {}, {"2m", "145.000", "FM", "59", "59", "SO-50"}, false},
+      {"this program's own Sat mode is kept", "<BAND:2>2m<MODE:3>Sat<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", own,
+       {"2m", "145.000", "Sat", "599", "599", "SO-50"}, false},
       {"LdA satellite gets no name", "<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>SAT", lda, {"2m", "145.000", "FM", "59", "59", ""}, false},
       {"propagation SAT without mode", "<BAND:2>2m<PROP_MODE:3>SAT", {}, {"2m", "145.000", "FM", "599", "599", "Satélite"}, false},
+      // The export's pairs of mode and propagation mode read back as the log book's modes.
+      {"FM over EchoLink", "<BAND:2>2m<MODE:2>FM<PROP_MODE:3>ECH", {}, {"2m", "145.000", "Echo", "59", "59", ""}, false},
+      {"voice over EchoLink", "<BAND:2>2m<MODE:3>VOI<PROP_MODE:3>ech", {}, {"2m", "145.000", "Echo IP", "59", "59", ""}, false},
+      {"digital voice over internet", "<BAND:2>2m<MODE:12>DIGITALVOICE<PROP_MODE:8>INTERNET", {},
+       {"2m", "145.000", "DV IP", "59", "59", ""}, false},
+      {"EchoLink through a satellite", "<BAND:2>2m<MODE:2>FM<PROP_MODE:3>ECH<PROP_MODE:3>SAT<SAT_NAME:5>SO-50", {},
+       {"2m", "145.000", "Echo", "59", "59", "SO-50"}, false},
+      {"other pairs keep their mode", "<BAND:2>2m<MODE:3>DMR<PROP_MODE:8>INTERNET", {}, {"2m", "145.000", "DVoice", "59", "59", ""}, false},
+      {"SSB over EchoLink stays SSB", "<BAND:2>2m<MODE:3>SSB<PROP_MODE:3>ECH", {}, {"2m", "145.000", "SSB", "59", "59", ""}, false},
       {"cuts", "<BAND:12>123456789012<FREQ:12>123.45678901<MODE:9>OLIVIA-16", {}, {"123456789", "123.456789", "OLIVIA-", "599", "599", ""}, false},
   };
   for (const auto& c : cases) {
@@ -233,8 +246,10 @@ TEST(RecordParser, ErrorLinesInTheirOrder) {
   EXPECT_EQ(ErrorLines({0, 0, 0, 12}), QStringList{"> 12 error(es) ADIF."});
 }
 
-TEST(RecordParser, LdaExportIsNamedExactly) {
+TEST(RecordParser, LdaAndOwnExportsAreNamedExactly) {
   EXPECT_TRUE(IsLdaExport("LdA"));
   EXPECT_TRUE(IsLdaExport("LdA export 2.0"));
   EXPECT_FALSE(IsLdaExport("LDA"));
+  EXPECT_TRUE(IsOwnExport("Rev Ureve Dorudiz"));
+  EXPECT_FALSE(IsOwnExport("Rev Ureve Dorudiz 2"));
 }

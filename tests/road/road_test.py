@@ -20,6 +20,9 @@ CONTEST = r"^Concurso$"
 CHOOSER = r"^Abrir Log"
 BACKUP = r"^Back Up \.\.\.$"
 SAVE_DIALOG = r"^Exportar a ADIF"
+SEARCH = r"^Exportar \.\.\.$"
+IMPORT = r"^Importar ADIF"
+OPEN_DIALOG = r"^Abrir Archivo de ADIF"
 
 # Places in the windows, from their top left corner (negative: from the right or bottom edge).
 CALLSIGN_BOX = (95, 69)
@@ -29,6 +32,9 @@ CHOOSER_NAME_BOX = (150, 306)
 CHOOSER_ACEPTAR = (-86, -46)
 SETTINGS_GUARDAR = (364, 28)
 BACKUP_HACER_ADIF = (64, 280)
+SEARCH_EXPORTAR_ADIF = (795, 49)
+IMPORT_ABRIR = (-161, -27)
+IMPORT_CARGAR = (-60, -27)
 
 
 def expect(condition, what):
@@ -556,6 +562,91 @@ def contest_transfer_then_f5(d):
     close_contest_then_f5(d, main, contest, copied, "after a transfer")
 
 
+def import_adif(d, main, path, staged, then):
+    """"Importar ADIF" of a file into the log book in use: "Abrir", the file typed into the dialog,
+    `staged()` awaited, then "Cargar" until `then()` holds (the button is usable once the file is
+    staged). Returns the import window, still open."""
+    d.activate(main)
+    d.key("ctrl+i")
+    window, _ = d.wait_window(IMPORT)
+    d.click_in(window, *IMPORT_ABRIR)
+    d.wait_window(OPEN_DIALOG)
+    d.type(path)
+    d.key("Return")
+    d.wait_gone(OPEN_DIALOG)
+    wait_for("the file staged", staged)
+
+    def loaded():
+        d.click_in(window, *IMPORT_CARGAR)
+        try:
+            return wait_for("the load", then, timeout=1.5)
+        except RoadError:
+            return None
+    wait_for("\"Cargar\" to load", loaded)
+    return window
+
+
+def export_then_import_elsewhere(d):
+    """QSOs of the three modes the export writes as a pair of fields and of the mode "Sat", with
+    remarks that look like ADIF or whose Windows-1252 bytes also read as UTF-8: "Exportar ADIF" of
+    the search window, the file imported into the same log book (each QSO a duplicate, nothing
+    added) and into a new one (every QSO back as stored)."""
+    main = first_run(d)
+    stored = [("Echo", "2m", "145.000", "LU2AA", "01/02/2024", "10:00", "LLEG\u00d3\u2026"),
+              ("Echo IP", "2m", "145.000", "lu3bb/p", "02/02/2024", "11:00", "<CALL:4>K9XX<EOR>"),
+              ("DV IP", "70cm", "435.100", "EA1ABC", "03/02/2024", "12:00", "Pe\u00f1a  "),
+              ("CW", "40m", "7.030", "W1AW", "04/02/2024", "13:00", "Caf\u00e9\r\nsegunda l\u00ednea"),
+              ("Sat", "2m", "145.800", "CE3AA", "05/02/2024", "14:00", "")]
+    d.write("INSERT INTO Tabla1 (Modo, Banda, Frecuencia, Estacion, Fecha, Hora, Obs, MyCall, RSE, RSR, [Nombre Log]) "
+            "VALUES (?,?,?,?,?,?,?,'LU1ABC','59','59','Log inicial')", stored)
+    columns = "Modo, Banda, Frecuencia, Estacion, Fecha, Hora, Obs"
+
+    def book(name):
+        return d.query("SELECT %s FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY Fecha" % columns, (name,))
+
+    d.activate(main)
+    d.key("ctrl+b")
+    search, _ = d.wait_window(SEARCH)
+    d.click_in(search, *SEARCH_EXPORTAR_ADIF)
+    d.wait_window(MESSAGE)  # COMMENT as QSLMSG too: Yes
+    d.key("Return")
+    d.wait_window(SAVE_DIALOG)
+    path = os.path.join(d.home, "log.adi")
+    d.type(path)
+    d.key("Return")
+    d.wait_gone(SAVE_DIALOG)
+    d.wait_window(MESSAGE)  # "Guardado!": do not show it
+    d.key("Return")
+    d.wait_gone(MESSAGE)
+    expect(os.path.exists(path), "the file was written")
+
+    # Into the same log book: four duplicates, kept as they are.
+    def asked():
+        if not d.windows(MESSAGE):
+            return None
+        d.key("Return")  # replace them? No
+        return True
+    def staged(book, dupes):
+        return lambda: d.query("SELECT COUNT(*), SUM(Dupe<>'VA') FROM Tabla3 WHERE [Nombre Log]=?",
+                               (book,))[0] == (len(stored), dupes)
+    window = import_adif(d, main, path, staged("Log inicial", len(stored)), asked)
+    expect(d.stays_away(MESSAGE, 1.0), "a message after the load")
+    expect(book("Log inicial") == stored, "the log book changed: %s" % book("Log inicial"))
+    d.click_close_box(window)
+    d.wait_gone(IMPORT)
+
+    # Into a new log book: every QSO as stored.
+    d.activate(main)
+    d.key("ctrl+n")
+    d.wait_window(MESSAGE)
+    d.type("Copia")
+    d.key("Return")
+    d.wait_gone(MESSAGE)
+    wait_for("the new log book", lambda: d.query("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]='Copia'")[0][0] == 1)
+    import_adif(d, main, path, staged("Copia", 0), lambda: len(book("Copia")) >= len(stored))
+    expect(book("Copia") == stored, "imported: %s" % book("Copia"))
+
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -569,6 +660,7 @@ SCENARIOS = {
     "small_screen": small_screen,
     "old_file_held_by_another_program": old_file_held_by_another_program,
     "contest_transfer_then_f5": contest_transfer_then_f5,
+    "export_then_import_elsewhere": export_then_import_elsewhere,
 }
 
 
