@@ -117,6 +117,16 @@ const Lda kLdas[] = {
     {"-1", kNone, false},
 };
 
+// Province texts stored by other means than the program's insert, and the row each marks.
+struct StoredProvince {
+  const char* text;
+  int province;  // -1: none
+};
+const StoredProvince kStoredProvinces[] = {
+    {"  Chaco  ", 3}, {"Antártida ", 24}, {"Neuquén", 23}, {"chaco", -1}, {"Cordoba", -1},
+    {"0", -1},        {"Santa  Cruz", -1}, {"   ", -1},    {"", -1},
+};
+
 const char* const kSatellites[] = {"", "", "", "AO-7", " RS-44 ", "   "};
 const char* const kModes[] = {"SSB", "CW", "FM", "FT8", "RTTY", "PSK31", "DVoice", "AM", "SSTV", "JT65", "  "};
 const char* const kDates[] = {"01/02/2024", "", "31/12/1999", "2024-03-05", "5/7/24", "zz", nullptr};
@@ -181,13 +191,23 @@ Model GenerateLog(const QString& logName) {
       UpdateColumn(id, QStringLiteral("Fecha"), kDates[pick(std::size(kDates))]);
       if (where == 1) UpdateColumn(id, QStringLiteral("Modo"), "");
       if (where == 2) UpdateColumn(id, QStringLiteral("Modo"), nullptr);
-      if (book != logName || where == 1 || where == 2 || call.province < 0) continue;
+      // A province stored by other means: blanks around it count, other spellings mark no cell
+      // but their squares are listed; a province of only blanks is none.
+      int province = call.province;
+      bool hasProvince = call.province >= 0;
+      if (where == 3) {
+        const StoredProvince& a = kStoredProvinces[pick(std::size(kStoredProvinces))];
+        UpdateColumn(id, QStringLiteral("Argento"), a.text);
+        province = a.province;
+        hasProvince = !QLatin1String(a.text).trimmed().isEmpty();
+      }
+      if (book != logName || where == 1 || where == 2 || !hasProvince) continue;
 
       const QString square = grid.toUpper().left(4);
       if (!square.trimmed().isEmpty()) (lda.confirmedSquare ? m.confirmed : m.worked).insert(square);
-      if (lda.status == kNone) continue;
+      if (lda.status == kNone || province < 0) continue;
       auto raise = [&](int col) {
-        CellStatus& cell = m.grid.cells[call.province][col];
+        CellStatus& cell = m.grid.cells[province][col];
         if (lda.status > cell) cell = lda.status;
       };
       if (band.column >= 0) raise(band.column);
