@@ -18,6 +18,7 @@
 #include "platform/form_registry.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"
+#include "store/bands.h"
 #include "store/main_log_ops.h"
 
 namespace {
@@ -101,7 +102,7 @@ const Band kBands[] = {
     {"15m", 7},  {"12m", 8},   {"10m", 9},    {"6m", 10},   {"160M", 0},   {"80M", 1},   {"40M", 3},
     {"6M", 10},  {" 20m", 5},  {"17m ", 6},   {" 15M ", 7}, {"12M  ", 8},  {"2m", -1},   {"70cm", -1},
     {"23cm", -1}, {"2M", -1},  {"Sat", -1},   {"SAT", -1},  {"", -1},      {"4 0m", -1}, {"40", -1},
-    {"10m\t", 9},
+    {"10m\t", 9}, {"1.25m", -1},
 };
 
 // Stored LdA texts, the status each proposes and whether its square counts as confirmed.
@@ -228,6 +229,34 @@ Model GenerateLog(const QString& logName) {
 
 TEST(ProvinceSweep, ProvinceNamesAreTheTableInOrder) {
   for (int p = 0; p < kProvinceCount; ++p) EXPECT_EQ(store::ProvinceTable()[p], QString::fromUtf8(kProvinces[p]));
+}
+
+// Every band the QSO forms and the import give a QSO has its grid column, but the VHF and UHF
+// bands, which count only through a satellite.
+TEST(ProvinceSweep, EveryBandTheProgramStoresHasItsColumn) {
+  std::set<QString> stored;
+  for (int mhz = 0; mhz <= 1300; ++mhz) {
+    stored.insert(store::BandOfWholeMHz(mhz));
+    for (int khz = 0; khz < 1000; khz += 50)
+      stored.insert(store::GetBandFromMHz(QStringLiteral("%1.%2").arg(mhz).arg(khz, 3, 10, QChar(u'0'))));
+  }
+  stored.erase(QString());
+  const std::set<QString> vhf = {"2m", "1.25m", "70cm", "23cm"};
+  std::set<QString> columns;
+  for (const QString& band : stored) {
+    const ProvinceAwardGrid g = BuildProvinceGrid({{band, {}, QStringLiteral("2"), {}, QStringLiteral("Salta")}});
+    int marked = -1;
+    for (int c = 0; c < kBandColumnCount; ++c)
+      if (g.cells[12][c] == kConfirmed) marked = c;
+    if (vhf.count(band)) {
+      EXPECT_EQ(marked, -1) << band.toStdString();
+    } else {
+      ASSERT_GE(marked, 0) << band.toStdString();
+      EXPECT_EQ(BandColumnCaptions()[marked], band);
+      columns.insert(band);
+    }
+  }
+  EXPECT_EQ(columns.size(), size_t(kBandColumnCount - 1));  // every column but "Sat" is reached
 }
 
 TEST(ProvinceSweep, GeneratedCallsGetTheirProvince) {
