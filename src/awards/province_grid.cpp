@@ -88,7 +88,8 @@ ProvinceAwardGrid BuildProvinceGrid(const std::vector<ProvinceQsoRow>& rows) {
     const CellStatus s = proposedStatus(r.lda);
     if (s == kNone) continue;
     // The band columns hold lower-case captions; "Sat" is reached only through a satellite name.
-    const int c = bandColumn(r.band.toLower());
+    // A band stored with blanks around it (from an imported file) is still that band.
+    const int c = bandColumn(r.band.trimmed().toLower());
     if (c >= 0 && c != kSatColumn) raise(g.cells[p][c], s);
     if (!r.satellite.isEmpty()) raise(g.cells[p][kSatColumn], s);
   }

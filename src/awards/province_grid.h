@@ -51,7 +51,8 @@ struct ProvinceAwardGrid {
   QString totalText(int column) const;
 };
 
-// The live grid of the log book's province QSOs: band compared in lower case, a satellite QSO
+// The live grid of the log book's province QSOs: band compared in lower case without the blanks
+// around it, a satellite QSO
 // also counts in "Sat", worked-only QSOs mark the cell, totals and square lists are filled.
 ProvinceAwardGrid BuildProvinceGrid(const std::vector<ProvinceQsoRow>& rows);
 
