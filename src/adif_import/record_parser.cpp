@@ -42,6 +42,14 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
     return doc.value(*f[size_t(t)]).toString();
   };
 
+  // A value that is one word (a callsign, band, mode, report, date, time) is read without the
+  // blanks another program left around it: " LU1ABC " is LU1ABC, for duplicates, provinces and
+  // uploads alike.
+  auto word = [&](Tag t) -> std::optional<QString> {
+    if (!f[size_t(t)]) return std::nullopt;
+    return doc.value(*f[size_t(t)]).trimmed().toString();
+  };
+
   ImportQso& q = out.qso;
   QString propMode, fileMode;
   if (auto v = get(Tag::MySigInfo)) q.myPota = *v;
@@ -56,32 +64,32 @@ ParsedRecord ParseRecord(const AdifDocument& doc, const AdifRecord& record, cons
   if (auto v = get(Tag::Gridsquare)) q.grid = v->trimmed();
   if (auto v = get(Tag::MyGridsquare)) q.myGrid = v->trimmed();
   if (opt.ldaExport)
-    if (auto v = get(Tag::QslRcvd)) q.ldaStatus = *v;
-  if (auto v = get(Tag::StationCallsign)) q.myCall = *v;
-  if (auto v = get(Tag::Call)) q.station = *v;
+    if (auto v = word(Tag::QslRcvd)) q.ldaStatus = *v;
+  if (auto v = word(Tag::StationCallsign)) q.myCall = *v;
+  if (auto v = word(Tag::Call)) q.station = *v;
   if (const AdifField* fd = f[size_t(Tag::QsoDate)]) {
-    const QStringView v = doc.value(*fd);
+    const QStringView v = doc.value(*fd).trimmed();
     q.date.reserve(10);
     q.date.append(v.mid(6, 2)).append(u'/').append(v.mid(4, 2)).append(u'/').append(v.left(4));
   }
   if (const AdifField* ft = f[size_t(Tag::TimeOn)]) {
-    const QStringView v = doc.value(*ft);
+    const QStringView v = doc.value(*ft).trimmed();
     q.time.reserve(5);
     q.time.append(v.left(2)).append(u':').append(v.mid(2, 2));
   }
-  if (auto v = get(Tag::Band)) q.band = *v;
-  if (auto v = get(Tag::Freq)) q.frequency = *v;
-  if (auto v = get(Tag::RstSent)) q.reportSent = *v;
-  if (auto v = get(Tag::RstRcvd)) q.reportReceived = *v;
-  if (auto v = get(Tag::Operator)) q.op = *v;
-  if (auto v = get(Tag::Mode)) {
+  if (auto v = word(Tag::Band)) q.band = *v;
+  if (auto v = word(Tag::Freq)) q.frequency = *v;
+  if (auto v = word(Tag::RstSent)) q.reportSent = *v;
+  if (auto v = word(Tag::RstRcvd)) q.reportReceived = *v;
+  if (auto v = word(Tag::Operator)) q.op = *v;
+  if (auto v = word(Tag::Mode)) {
     q.mode = fileMode = *v;
     if (isOneOf(q.mode, {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"}))
       q.mode = QStringLiteral("DVoice");
     if (opt.ldaExport && q.mode.compare(QLatin1StringView("SAT"), Qt::CaseInsensitive) == 0)
       q.mode = QStringLiteral("FM");
   }
-  if (auto v = get(Tag::PropMode)) propMode = *v;
+  if (auto v = word(Tag::PropMode)) propMode = *v;
   if (auto v = get(Tag::Comment)) {
     q.remarks = *v;
     if (opt.potaOption) q.myPota = v->toUpper();

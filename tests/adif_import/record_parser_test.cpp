@@ -115,12 +115,12 @@ TEST(RecordParser, ARecordWithoutAModeIsRefusedAndNamed) {
       {"empty MODE", "<BAND:3>20m<MODE:0>", Verdict::AdifError, Missing::Mode, "", ""},
       {"blanks only", "<BAND:3>20m<MODE:3>   ", Verdict::AdifError, Missing::Mode, "", ""},
       {"line end only", "<BAND:3>20m<MODE:2>\r\n", Verdict::AdifError, Missing::Mode, "", ""},
-      {"blanks left by the cut", "<BAND:3>20m<MODE:9>       CW", Verdict::AdifError, Missing::Mode, "", ""},
+      {"blanks before the mode", "<BAND:3>20m<MODE:9>       CW", Verdict::Accepted, Missing::Nothing, "CW", ""},
       {"lower-case mode tag, empty", "<BAND:3>20m<mode:0>", Verdict::AdifError, Missing::Mode, "", ""},
       {"present", "<BAND:3>20m<MODE:3>SSB", Verdict::Accepted, Missing::Nothing, "SSB", ""},
       {"a mode the program does not know", "<BAND:3>20m<MODE:5>XYZ12", Verdict::Accepted, Missing::Nothing,
        "XYZ12", ""},
-      {"a blank before the mode is kept", "<BAND:3>20m<MODE:4> SSB", Verdict::Accepted, Missing::Nothing, " SSB",
+      {"a blank before the mode is dropped", "<BAND:3>20m<MODE:4> SSB", Verdict::Accepted, Missing::Nothing, "SSB",
        ""},
       {"propagation SAT gives FM", "<BAND:2>2m<PROP_MODE:3>SAT", Verdict::Accepted, Missing::Nothing, "FM",
        "Satélite"},
@@ -138,7 +138,7 @@ TEST(RecordParser, ARecordWithoutAModeIsRefusedAndNamed) {
     }
   }
   // Swept: MODE values of 0 to 9 characters made of blanks, tabs and line ends, with a letter at
-  // any place or none. The record is refused exactly when its first 7 characters hold no letter.
+  // any place or none. The record is refused exactly when it holds no letter; the blanks go.
   const char blanks[] = {' ', '\t', '\r', '\n'};
   int swept = 0;
   for (int len = 0; len <= 9; ++len)
@@ -148,10 +148,10 @@ TEST(RecordParser, ARecordWithoutAModeIsRefusedAndNamed) {
         for (int i = 0; i < len; ++i) value += i == letter ? 'X' : blanks[(b + i) % 4];
         const QByteArray text = QByteArray(kBase) + "<BAND:3>20m<MODE:" + QByteArray::number(len) + ">" + value;
         const ParsedRecord p = parse(text.constData(), {});
-        const bool seen = letter >= 0 && letter < 7;
+        const bool seen = letter >= 0;
         EXPECT_EQ(p.verdict, seen ? Verdict::Accepted : Verdict::AdifError) << len << " " << letter << " " << b;
         EXPECT_EQ(p.missing, seen ? Missing::Nothing : Missing::Mode) << len << " " << letter << " " << b;
-        if (seen) EXPECT_EQ(p.qso.mode, QString::fromLatin1(value.left(7))) << len << " " << letter << " " << b;
+        if (seen) EXPECT_EQ(p.qso.mode, "X") << len << " " << letter << " " << b;
         ++swept;
       }
   EXPECT_EQ(swept, 4 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10));
@@ -198,6 +198,54 @@ TEST(RecordParser, FieldsCutsAndOwnCall) {
       parse("<CALL:24>ABCDEFGHIJKLMNOPQRSTUVWX<QSO_DATE:8>20240105<TIME_ON:4>1230<MODE:2>CW", {});
   EXPECT_EQ(longCall.verdict, Verdict::Accepted);
   EXPECT_EQ(longCall.qso.station, "ABCDEFGHIJKLMNOPQRST");
+}
+
+// Blanks another program left around a one-word value are not part of it: every such field,
+// every kind and place of blank.
+TEST(RecordParser, OneWordValuesAreReadWithoutTheBlanksAroundThem) {
+  struct Field {
+    const char* name;
+    const char* value;
+    QString ImportQso::*member;
+    const char* read;  // what the QSO holds
+  };
+  ParseOptions lda;
+  lda.ldaExport = true;
+  const Field fields[] = {
+      {"CALL", "LU1ABC", &ImportQso::station, "LU1ABC"},
+      {"STATION_CALLSIGN", "LU9ZZ", &ImportQso::myCall, "LU9ZZ"},
+      {"OPERATOR", "LU9ZZ", &ImportQso::op, "LU9ZZ"},
+      {"BAND", "40m", &ImportQso::band, "40m"},
+      {"FREQ", "7.074", &ImportQso::frequency, "7.074"},
+      {"MODE", "CW", &ImportQso::mode, "CW"},
+      {"MODE", "DMR", &ImportQso::mode, "DVoice"},
+      {"RST_SENT", "579", &ImportQso::reportSent, "579"},
+      {"RST_RCVD", "57", &ImportQso::reportReceived, "57"},
+      {"QSO_DATE", "20240229", &ImportQso::date, "29/02/2024"},
+      {"TIME_ON", "2359", &ImportQso::time, "23:59"},
+      {"QSL_RCVD", "Y", &ImportQso::ldaStatus, "2"},
+  };
+  const QByteArray blanks[] = {" ", "  ", "\t", " \t "};
+  for (const Field& fd : fields) {
+    for (const QByteArray& blank : blanks) {
+      for (int where = 0; where < 3; ++where) {  // before, after, both
+        const QByteArray value = (where != 1 ? blank : "") + fd.value + (where != 0 ? blank : "");
+        QByteArray base = "<CALL:4>K1AB<QSO_DATE:8>20240105<TIME_ON:4>1230<MODE:3>SSB<BAND:3>20m";
+        const QByteArray tag = QByteArray("<") + fd.name + ":";
+        if (const qsizetype at = base.indexOf(tag); at >= 0) {  // replace the base's own field
+          const qsizetype end = base.indexOf('<', at + 1);
+          base.remove(at, (end < 0 ? base.size() : end) - at);
+        }
+        const QByteArray text = base + tag + QByteArray::number(value.size()) + ">" + value;
+        const ParsedRecord p = parse(text.constData(), lda);
+        const std::string what = text.toStdString();
+        EXPECT_EQ(p.verdict, Verdict::Accepted) << what;
+        EXPECT_EQ(p.qso.*(fd.member), QString::fromLatin1(fd.read)) << what;
+      }
+    }
+  }
+  // A call of blanks is no call.
+  EXPECT_EQ(parse("<CALL:3>   <QSO_DATE:8>20240105<TIME_ON:4>1230<MODE:2>CW").missing, Missing::Call);
 }
 
 TEST(RecordParser, LdaStatusAndSotaPotaOptions) {

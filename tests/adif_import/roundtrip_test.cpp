@@ -206,7 +206,8 @@ Row Expected(const Row& stored, Writer writer) {
   search_export::AppendCp1252(bytes, stored["Obs"]);
   const QString remark = platform::DecodeCp1252(bytes);
   e["Obs"] = trimmedBlanks(remark).isEmpty() ? QString() : cut(remark, 100);
-  e["Operador"] = trimmedBlanks(stored["Operador"]).isEmpty() ? QString() : cut(stored["Operador"], 50);
+  // One-word values come back without blanks around them.
+  e["Operador"] = cut(trimmedBlanks(stored["Operador"]), 50);
   e["MiGrid"] = cut(stored["MiGrid"].trimmed(), 6);
   e["SuGrid"] = cut(stored["SuGrid"].trimmed(), 6);
   // The upload state is the log book's own: an imported QSO has not been uploaded.
