@@ -586,6 +586,41 @@ def import_adif(d, main, path, staged, then):
     return window
 
 
+def provinces_grid(d):
+    """A typed QSO and a generated log of every province, band and LdA status: Ctrl+P opens the
+    grid over the main window, standing inside the screen, and Esc closes it; then it opens again."""
+    main = first_run(d)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lw3hab/w")
+    wait_for("the QSO stored", lambda: d.qso_count() == 1)
+    book, = d.query("SELECT [Nombre Log] FROM Tabla1 WHERE Modo <> ''")[0]
+    # Stored as an import or another program leaves them, the province with each.
+    provinces = [("A", "Capital"), ("D", "Buenos Aires"), ("F", "Santa Fe"), ("GA", "Chaco"), ("GZ", "Formosa"),
+                 ("H", "Córdoba"), ("I", "Misiones"), ("J", "Entre Ríos"), ("K", "Tucumán"), ("L", "Corrientes"),
+                 ("M", "Mendoza"), ("N", "Santiago del Estero"), ("O", "Salta"), ("P", "San Juan"),
+                 ("Q", "San Luis"), ("R", "Catamarca"), ("S", "La Rioja"), ("T", "Jujuy"), ("U", "La Pampa"),
+                 ("V", "Río Negro"), ("W", "Chubut"), ("XA", "Tierra del Fuego"), ("XZ", "Santa Cruz"),
+                 ("Y", "Neuquén"), ("Z", "Antártida")]
+    bands = ["160m", "80M", "60m", " 40m", "30m", "20m ", "17m", "15m", "12m", "10m", "6m", "2m"]
+    rows = []
+    for i in range(600):
+        suffix, province = provinces[i % len(provinces)]
+        rows.append(("FT8", bands[i % len(bands)], "LU1ABC", "LU%d%sBC" % (i % 10, suffix), "01/02/2024", "12:00",
+                     "-10", "-12", book, ["", "0", "1", "2"][i // 7 % 4], "AO-7" if i % 11 == 0 else "",
+                     "G%s%02dxy" % ("EFG"[i % 3], i % 37), province))
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, [Nombre Log], LdA, "
+            "Nombre_Sat, SuGrid, Argento) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", rows)
+    d.activate(main)
+    for _ in range(2):
+        d.key("ctrl+p")
+        grid, _ = d.wait_window(r"^Argentina en LdA$")
+        expect(frame_inside_screen(d, grid, (1366, 768)), "the provinces grid runs off the screen")
+        d.check_alive()
+        d.key("Escape")
+        d.wait_gone(r"^Argentina en LdA$")
+        d.activate(main)
+
+
 def export_then_import_elsewhere(d):
     """QSOs of the three modes the export writes as a pair of fields and of the mode "Sat", with
     remarks that look like ADIF or whose Windows-1252 bytes also read as UTF-8: "Exportar ADIF" of
@@ -661,6 +696,7 @@ SCENARIOS = {
     "old_file_held_by_another_program": old_file_held_by_another_program,
     "contest_transfer_then_f5": contest_transfer_then_f5,
     "export_then_import_elsewhere": export_then_import_elsewhere,
+    "provinces_grid": provinces_grid,
 }
 
 
