@@ -92,8 +92,8 @@ TEST_F(EditorWithMainWindowTest, LastQsoKeyEditsAndTheMainListShowsTheChange) {
   EXPECT_FALSE(mainWindow().ListView2->isHidden());
 }
 
-// A QSO saved by the editor keeps its time without seconds ("12:45"); in the list it stays among
-// the typed QSOs of its minute ("12:45:00"), in the order they were stored.
+// A QSO saved by the editor with its time untouched keeps the seconds the box does not show; in the
+// list it stays among the typed QSOs of its minute, in the order they were stored.
 TEST_F(EditorWithMainWindowTest, AnEditedQsoKeepsItsPlaceAmongItsMinute) {
   std::vector<int64_t> minute;
   for (const char* call : {"LU4DDD", "LU7GGG", "LU6FFF"}) {
@@ -116,7 +116,7 @@ TEST_F(EditorWithMainWindowTest, AnEditedQsoKeepsItsPlaceAmongItsMinute) {
   auto hora = store::Db().prepare("SELECT Hora, RSE FROM Tabla1 WHERE id=?");
   hora.bind(1, minute[1]);
   ASSERT_TRUE(hora.step());
-  EXPECT_EQ(hora.text(0), "12:45");
+  EXPECT_EQ(hora.text(0), "12:45:00");
   EXPECT_EQ(listedCalls(), before);
 }
 
