@@ -147,6 +147,16 @@ class PageSweep : public mwtest::MainWindowTest {
     Form1& f = form();
     const std::vector<int64_t> model = order();
     const int64_t pages = PageCountFor(int64_t(model.size()));
+    // First the reader remembering a row every 37, as the last sweep left it: the writes since
+    // then moved its many remembered rows.
+    const int64_t n = int64_t(model.size());
+    for (int slices = 0; !store::FindLogPageEdges(kBook, n, 5000, 37); ++slices) ASSERT_LT(slices, 5);
+    for (int64_t first = 1; first <= n; first += 13) {
+      std::vector<int64_t> got, want;
+      for (const store::LogPageRow& r : store::ReadLogPage(kBook, first, n, 37)) got.push_back(r[1].toLongLong());
+      for (int64_t r = first; r < first + store::kPageSize && r <= n; ++r) want.push_back(model[size_t(r - 1)]);
+      ASSERT_EQ(got, want) << where << ": every 37th row remembered, first row " << first;
+    }
     f.anterior_Click();
     idle();
     expectShown(model, where + " Primera");
@@ -227,7 +237,6 @@ TEST_F(PageSweep, EveryPageFollowsTheCalendarThroughWritesOfEveryKind) {
     store::ReportQsoCountChange(kBook, 1);
     if (tie.seconds < 0) k.seconds = 0;
     add(k);
-    LoadLogPage(kBook, 1);
     sweep("stored at position " + std::to_string(position));
   }
 
