@@ -297,7 +297,9 @@ TEST_F(EntryWindowTest, GeneratedQsosAreStoredAsTyped) {
     const QString sota = sotas[(i / 3) % sotas.size()], pota = potas[(i / 2) % potas.size()];
     const QDate day = QDate(2023, 12, 30).addDays(i % 4);
     const QString date = day.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString time = QStringLiteral("%1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
+    // Local evenings cross midnight (and the year) in UTC.
+    const int hour = manual == 2 ? 21 + i % 3 : i % 24;
+    const QString time = QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
 
     settle();
     ASSERT_EQ(QApplication::activeWindow(), &f) << i;
