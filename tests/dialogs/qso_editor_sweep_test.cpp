@@ -39,8 +39,11 @@ std::string Describe(const QsoRow& r) {
 
 // What every save does to a row, whatever was changed: the upload state is cleared, the province
 // follows the other station, the references lose outer blanks (the own SOTA reference shows in
-// capitals), the satellite name is trimmed and in capitals, the remarks lose their apostrophes.
+// capitals), the satellite name is trimmed and in capitals, the remarks lose their apostrophes,
+// and locators (whose letters mean the same in either case) are in capitals.
 QsoRow SavedAsIs(QsoRow r) {
+  r.miGrid = r.miGrid.toUpper();
+  r.suGrid = r.suGrid.toUpper();
   r.lda = QString();
   r.argento = store::GetProvinceFromCall(r.estacion);
   r.sota = r.sota.trimmed();
@@ -79,7 +82,7 @@ std::vector<QsoRow> Generated() {
     r.nombreLog = i % 4 == 3 ? QStringLiteral("Otro") : QStringLiteral("Base 1");
     r.frecuencia = freqs[i % freqs.size()];
     r.miGrid = QStringLiteral("FF78");
-    r.suGrid = i % 2 ? QStringLiteral("GF05TJ") : QString();
+    r.suGrid = i % 2 ? (i % 3 ? QStringLiteral("GF05TJ") : QStringLiteral("gf05tj")) : QString();
     r.lda = QString::number(i % 3);
     r.nombreSat = i % 6 == 5 ? QStringLiteral(" ao-91 ") : QString();
     r.argento = QStringLiteral("stale");
