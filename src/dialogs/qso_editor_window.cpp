@@ -298,6 +298,8 @@ void Form5::ResetToDesign() {
   storedFrequency_.clear();
   filledMhz_.clear();
   filledKhz_.clear();
+  storedTime_.clear();
+  filledTime_.clear();
   fieldCheckPending_ = false;
   setWindowTitle(QStringLiteral("Edición de QSO #"));
 }
@@ -340,6 +342,8 @@ void Form5::FillFromRow(const QsoRow& row, EditorOpener opener) {
   SetStoredText(Text9, parts.khz, limitOf(&Form5::Text9));
   filledMhz_ = mhz->currentText();
   filledKhz_ = Text9->text();
+  storedTime_ = row.hora;
+  filledTime_ = Text5->text();
 
   Label11->setText(row.banda);
   if (const auto lda = LdaStatusCaptions(row.lda)) {
@@ -439,6 +443,12 @@ QString Form5::frequencyForSave() const {
   return mhz->currentText() + QLatin1Char('.') + Text9->text();
 }
 
+QString Form5::timeForSave() const {
+  // The box shows hours and minutes only: an untouched time keeps its seconds.
+  if (Text5->text() == filledTime_) return storedTime_;
+  return Text5->text();
+}
+
 void Form5::Command1_Click() {
   // A field check already reports a bad box; the save waits for the user to correct it.
   if (fieldCheckPending_) return;
@@ -469,7 +479,7 @@ void Form5::Command1_Click() {
   e.myCall = Text1->text();
   e.estacion = Text2->text();
   e.fecha = Text4->text();
-  e.hora = Text5->text();
+  e.hora = timeForSave();
   e.rse = Text6->text();
   e.rsr = Text7->text();
   e.obs = Text8->text();
@@ -504,6 +514,8 @@ void Form5::Command1_Click() {
   storedFrequency_ = e.frecuencia;
   filledMhz_ = mhz->currentText();
   filledKhz_ = Text9->text();
+  storedTime_ = e.hora;
+  filledTime_ = Text5->text();
   done(QDialog::Accepted);
   refreshCaller(id);
 }

@@ -91,12 +91,16 @@ class Form5 : public QDialog {
   void reportFieldError(QLineEdit* box, const QString& message, int icon);
   bool checkDateAndTime();
   QString frequencyForSave() const;
+  QString timeForSave() const;
   void refreshCaller(int64_t id);
 
   int64_t editId_ = 0;
   QString storedFrequency_;  // the frequency as stored, kept when MHz and kHz are not edited
   QString filledMhz_;
   QString filledKhz_;
+  // The time as stored (it may hold seconds the box does not show) and as the box was filled.
+  QString storedTime_;
+  QString filledTime_;
   bool fieldCheckPending_ = false;
 };
 

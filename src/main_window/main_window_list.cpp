@@ -90,6 +90,12 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
         const QString name = s.CurrentLogName;
         const int64_t n = store::QsoCount(name);
         s.LogPageCount = PageCountFor(n);
+        // A page emptied meanwhile (its last QSOs deleted here or by another program) gives the
+        // last page there is, never an empty list.
+        if (n > 0 && firstRow > n) {
+          firstRow = LastPageFirstRow(n);
+          s.LogPageNumber = s.LogPageCount;
+        }
         if (firstRow == 1) s.LogPageNumber = 1;
         s.LogPageFirstRow = firstRow;
         f.txt_pagina->setText(QString::number(s.LogPageNumber));

@@ -92,8 +92,8 @@ TEST_F(EditorWithMainWindowTest, LastQsoKeyEditsAndTheMainListShowsTheChange) {
   EXPECT_FALSE(mainWindow().ListView2->isHidden());
 }
 
-// A QSO saved by the editor keeps its time without seconds ("12:45"); in the list it stays among
-// the typed QSOs of its minute ("12:45:00"), in the order they were stored.
+// A QSO saved by the editor with its time untouched keeps the seconds the box does not show; in the
+// list it stays among the typed QSOs of its minute, in the order they were stored.
 TEST_F(EditorWithMainWindowTest, AnEditedQsoKeepsItsPlaceAmongItsMinute) {
   std::vector<int64_t> minute;
   for (const char* call : {"LU4DDD", "LU7GGG", "LU6FFF"}) {
@@ -116,7 +116,7 @@ TEST_F(EditorWithMainWindowTest, AnEditedQsoKeepsItsPlaceAmongItsMinute) {
   auto hora = store::Db().prepare("SELECT Hora, RSE FROM Tabla1 WHERE id=?");
   hora.bind(1, minute[1]);
   ASSERT_TRUE(hora.step());
-  EXPECT_EQ(hora.text(0), "12:45");
+  EXPECT_EQ(hora.text(0), "12:45:00");
   EXPECT_EQ(listedCalls(), before);
 }
 
@@ -156,3 +156,27 @@ TEST_F(EditorWithMainWindowTest, LogBooksAreCreatedChosenAndDeletedByTheirStored
   EXPECT_EQ(configValue("LogenUso="), "OHiggins, Chile (norte)");
   EXPECT_EQ(store::QsoCount(kBook), 0);
 }
+
+namespace {
+
+// Deleting the only QSO of the last page leaves the list on the page before, not on an empty one.
+TEST_F(EditorWithMainWindowTest, DeletingTheLastPagesOnlyQsoShowsThePageBefore) {
+  for (int i = 0; i < 18; ++i) insert(kBook, QString("LU%1XX").arg(i));  // 21 QSOs: two pages
+  store::ForgetQsoCounts();
+  main_window::Form1& f = mainWindow();
+  main_window::LoadLogPage(kBook, 1);
+  f.ultima_Click();
+  ASSERT_EQ(main_window::MainState().LogPageFirstRow, 21);
+  ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+  const int64_t last = f.ListView2->topLevelItem(0)->text(1).toLongLong();
+  ASSERT_TRUE(PrepareQsoEditor(last, "Form1", EditorOpener::MainList));
+  dialogs.queueMsgAnswer(platform::vbYes);
+  platform::SingleForm<Form5>().Command2_Click();
+  EXPECT_EQ(store::QsoCount(kBook), 20);
+  EXPECT_EQ(f.ListView2->topLevelItemCount(), 20);
+  EXPECT_EQ(main_window::MainState().LogPageNumber, 1);
+  EXPECT_EQ(main_window::MainState().LogPageFirstRow, 1);
+  EXPECT_EQ(f.txt_pagina->text(), "1");
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "store/config_file.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
+#include "main_window/startup_lists.h"
 
 namespace main_window {
 namespace {
@@ -201,6 +202,186 @@ TEST_F(EntryWindowTest, TypedQsoIsStoredColumnByColumnAndTheEntryIsReadyForTheNe
   const QStringList mem = mwtest::ReadProgramFile(QStringLiteral("mem.ini"));
   EXPECT_EQ(mem.value(0), "7.050");
   EXPECT_EQ(mem.value(1), "40m");
+}
+
+// A generated sweep of QSOs typed box by box, by the clock and with a manual time (UTC and local):
+// every stored row holds what the boxes held, cut where the boxes cut, and nothing is lost or
+// stored twice.
+TEST_F(EntryWindowTest, GeneratedQsosAreStoredAsTyped) {
+  Form1& f = form();
+  // Types any text over the box's text, one character (a surrogate pair whole) per key, as a
+  // keyboard or a typing tool sends it. Home and End page the list once it has two pages, so the
+  // old text is selected as a double click would.
+  const auto retypeAny = [](const QString& text) {
+    auto* box = qobject_cast<QLineEdit*>(focus());
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    key(Qt::Key_Delete);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      const QString one = text.mid(i, n);
+      i += n - 1;
+      const bool ascii = one.size() == 1 && one[0].unicode() < 128;
+      if (ascii) {
+        QTest::keyClick(focus(), one[0].toLatin1());
+      } else {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(focus(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(focus(), &release);
+      }
+    }
+    settle();
+  };
+  struct Band {
+    const char* mhz;
+    const char* khz;
+    const char* band;
+  };
+  const Band bands[] = {{"3", "650", "80m"}, {"7", "074", "40m"},  {"14", "250", "20m"},  {"21", "300", "15m"},
+                        {"28", "500", "10m"}, {"50", "125", "6m"}, {"144", "200", "2m"}, {"430", "100", "70cm"}};
+  const QStringList calls = {QStringLiteral("lu1abc"),         QStringLiteral("EA4/LU1ABC/P"),
+                             QStringLiteral("ce3-xyz"),        QStringLiteral("LU1ABCDEFGHIJKL"),
+                             QStringLiteral("LU1ABCDEFGHIJKLMN"), QStringLiteral("lw2ñdx"),
+                             QStringLiteral("k1abc/mm"),       QStringLiteral("lu7hz")};
+  const QString emoji = QStringLiteral("\U0001F4E1");
+  const QStringList remarks = {QString(),
+                               QStringLiteral("ñandú, café y pingüino"),
+                               QStringLiteral("antena ") + emoji + QStringLiteral(" dipolo \U0001D11E"),
+                               QString(50, u'a'),
+                               QString(55, u'b'),
+                               QString(49, u'c') + emoji,
+                               QString(48, u'd') + emoji + QStringLiteral("e"),
+                               QStringLiteral("it's \"73\" <tnx> 100% & más")};
+  const QStringList grids = {QString(), QStringLiteral("GF05"), QStringLiteral("FF78TJ")};
+  const QStringList sotas = {QString(), QStringLiteral("lu/cb-001"), QStringLiteral("LU/BA-00123X")};
+  const QStringList potas = {QString(), QStringLiteral("ar-0001"), QStringLiteral("AR-000123X")};
+  const auto cut = [](const QString& text, int room) {
+    QString t = text.left(room);
+    if (!t.isEmpty() && t.back().isHighSurrogate()) t.chop(1);
+    return t;
+  };
+  const auto callOf = [&](const QString& typed) {
+    QString c;
+    for (QChar ch : typed.toUpper())
+      if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'/') c += ch;
+    return cut(c, 15);
+  };
+
+  std::vector<Row> expected;
+  int manual = 0;  // 0 by the clock, 1 typed in UTC, 2 typed in local time
+  for (int i = 0; i < 40; ++i) {
+    if (i == 24 || i == 32) {
+      if (i == 24) {
+        f.Check1->setFocus();
+        key(Qt::Key_Space);  // "QTR manual", local time
+        f.Timer1_Timer();
+        QTest::mouseClick(f.Label11, Qt::LeftButton);
+        ASSERT_EQ(f.Label11->text(), "UTC");
+        manual = 1;
+      } else {
+        QTest::mouseClick(f.Label11, Qt::LeftButton);
+        ASSERT_EQ(f.Label11->text(), "LU");
+        manual = 2;
+      }
+    }
+    const Band& b = bands[i % 8];
+    const QString mode = MainModes()[(i * 3) % MainModes().size()];
+    const bool cw = IsRstMode(mode);
+    const QString rse = cw ? QStringLiteral("5%1%2").arg(1 + i % 9).arg(1 + i % 7) : QStringLiteral("5%1").arg(1 + i % 9);
+    const QString rsr = cw ? QStringLiteral("4%1%2").arg(1 + i % 9).arg(9 - i % 7) : QStringLiteral("3%1").arg(1 + i % 9);
+    // Each call differs from the others even where the box cuts it.
+    const QString call = QString(calls[i % calls.size()]).insert(3, QString::number(i));
+    const QString obs = remarks[(i * 5) % remarks.size()];
+    const QString grid = grids[i % grids.size()];
+    const QString sota = sotas[(i / 3) % sotas.size()], pota = potas[(i / 2) % potas.size()];
+    const QDate day = QDate(2023, 12, 30).addDays(i % 4);
+    const QString date = day.toString(QStringLiteral("dd/MM/yyyy"));
+    // Local evenings cross midnight (and the year) in UTC.
+    const int hour = manual == 2 ? 21 + i % 3 : i % 24;
+    const QString time = QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
+
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), &f) << i;
+    if (f.Combo1->currentText() != mode) pick(f.Combo1, mode);
+    // A kHz inside every band first, so that no step on the way is out of its band.
+    for (const char* khz : {"650", b.khz}) {
+      f.Text1->setFocus();
+      settle();
+      retypeAny(QString::fromLatin1(khz));  // the third digit moves on to the remarks
+      if (f.mhz->currentText() != QLatin1String(b.mhz)) chooseMhz(QString::fromLatin1(b.mhz));
+    }
+    f.Text2->setFocus();
+    settle();
+    retypeAny(grid);
+    for (auto [box, text] : {std::pair{f.SOTA, sota}, std::pair{f.POTA_IN, pota}}) {
+      box->setFocus();
+      settle();
+      ASSERT_EQ(focus(), box);
+      retypeAny(text);
+    }
+    if (manual) {
+      f.Fecha->setFocus();
+      settle();
+      retypeAny(date);
+      f.Hora->setFocus();
+      settle();
+      retypeAny(time);
+    }
+    f.Corresponsal->setFocus();
+    settle();
+    retypeAny(call);
+    f.RSE->setFocus();
+    settle();
+    retypeAny(rse);
+    f.RSR->setFocus();
+    settle();
+    retypeAny(rsr);
+    f.Obs->setFocus();
+    settle();
+    retypeAny(obs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(messages().isEmpty()) << i << ": " << messages().join(" | ").toStdString();
+
+    const QString stored = callOf(call);
+    QDateTime utc(day, QTime::fromString(time, QStringLiteral("hh:mm")), Qt::UTC);
+    if (manual == 2) utc = utc.addSecs(3 * 3600);
+    Row want = {
+        {"Modo", mode},
+        {"Banda", QString::fromLatin1(b.band)},
+        {"MyCall", "LU9ZZZ"},
+        {"Estacion", stored},
+        {"Fecha", manual ? utc.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("01/01/2024")},
+        {"Hora", manual ? utc.toString(QStringLiteral("hh:mm:00")) : QStringLiteral("01:30:00")},
+        {"RSE", rse},
+        {"RSR", rsr},
+        {"Obs", cut(obs, 50)},
+        {"Operador", "LU8YYY"},
+        {"Nombre Log", "Mi log"},
+        {"Frecuencia", QString::fromLatin1(b.mhz) + u'.' + QString::fromLatin1(b.khz)},
+        {"MiGrid", "FF78"},
+        {"SuGrid", grid},
+        {"LdA", "1"},
+        {"Nombre_Sat", ""},
+        {"Argento", store::GetProvinceFromCall(stored)},
+        {"SOTA", cut(sota.toUpper(), 10)},
+        {"IOTA", ""},
+        {"POTA", cut(pota.toUpper(), 8)},
+        {"MYSOTA", ""},
+    };
+    const auto r = rows();
+    ASSERT_EQ(r.size(), size_t(i + 1)) << "QSO " << i << " missing or stored twice";
+    for (const auto& [col, value] : want)
+      EXPECT_EQ(r.back().at(col), value) << "QSO " << i << " (" << call.toStdString() << "), " << col.toStdString();
+    EXPECT_EQ(r.back().at("id").toLongLong(), MainState().LastStoredId);
+    ASSERT_GE(f.ListView2->topLevelItemCount(), 1);
+    expected.push_back(want);
+  }
+  // Nothing stored later changed an earlier QSO (every call differs, so no grid was passed on).
+  const auto r = rows();
+  ASSERT_EQ(r.size(), expected.size());
+  for (size_t i = 0; i < r.size(); ++i)
+    for (const auto& [col, value] : expected[i]) EXPECT_EQ(r[i].at(col), value) << "QSO " << i << ", " << col.toStdString();
 }
 
 TEST_F(EntryWindowTest, LocalTimeTypedByHandIsStoredInUtc) {

@@ -682,6 +682,54 @@ def export_then_import_elsewhere(d):
     expect(book("Copia") == stored, "imported: %s" % book("Copia"))
 
 
+def edit_then_page(d):
+    """QSOs typed beside QSOs another program wrote; F5 changes only the remarks of the newest,
+    and the pages keys walk the list."""
+    main = first_run(d)
+    d.click_in(main, *CALLSIGN_BOX)
+    for n, call in enumerate(["lu1aaa", "lu2bbb"], 1):
+        type_qso(d, call)
+        wait_for("QSO %d stored" % n, lambda: d.qso_count() == n)
+    book = d.query("SELECT [Nombre Log] FROM Tabla1 WHERE Modo <> '' LIMIT 1")[0][0]
+    # Another program adds 45 older QSOs of this book (times with seconds) and one of another book,
+    # and gives the newest typed QSO seconds the editor's box does not show.
+    older = [("SSB", "40m", "LU1ABC", "LU%dOLD" % i, "%02d/01/2020" % (1 + i % 28), "10:%02d:17" % (i % 60),
+              "59", "59", book, "7.100", "1") for i in range(45)]
+    older.append(("CW", "20m", "LU1ABC", "LU9OTR", "01/01/2020", "10:00:00", "599", "599", "Otro", "14.020", "1"))
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, [Nombre Log], Frecuencia, LdA) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?)", older)
+    newest = d.query("SELECT MAX(id) FROM Tabla1 WHERE Estacion = 'LU2BBB'")[0][0]
+    d.write("UPDATE Tabla1 SET Hora = substr(Hora, 1, 6) || '42' WHERE id = ?", [(newest,)])
+    columns = "Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, [Nombre Log], Frecuencia, " \
+              "MiGrid, SuGrid, Nombre_Sat, SOTA, IOTA, POTA, MYSOTA"
+    before = d.query("SELECT id, %s FROM Tabla1 ORDER BY id" % columns)
+
+    # F5: the remarks box is the ninth stop of Tab; Tab once more is "Guardar".
+    d.activate(main)
+    d.key("F5")
+    _, title = d.wait_window(EDITOR)
+    expect(title.endswith("#%d" % newest), "F5 opens the newest QSO: " + title)
+    d.key(*(["Tab"] * 8))
+    d.type("editado")
+    d.key("Tab", "Return")
+    d.wait_gone(EDITOR)
+    after = wait_for("the edit stored", lambda: (lambda rows: rows if [r for r in rows if r[0] == newest][0][9] == "editado"
+                                                 else None)(d.query("SELECT id, %s FROM Tabla1 ORDER BY id" % columns)))
+    expect(len(after) == len(before), "no QSO added or lost by the edit")
+    for old, new in zip(before, after):
+        want = list(old)
+        if old[0] == newest:
+            want[9] = "editado"
+        expect(list(new) == want, "only the remarks of #%d changed: %s -> %s" % (newest, old, new))
+
+    # The page keys: Siguiente, Ultima, Anterior, Primera over 47 QSOs in three pages.
+    d.activate(main)
+    d.click_in(main, *CALLSIGN_BOX)
+    d.key("Next", "End", "Prior", "Home")
+    d.check_alive()
+    expect(d.qso_count() == 48, "every QSO kept: %d" % d.qso_count())
+
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -697,6 +745,7 @@ SCENARIOS = {
     "contest_transfer_then_f5": contest_transfer_then_f5,
     "export_then_import_elsewhere": export_then_import_elsewhere,
     "provinces_grid": provinces_grid,
+    "edit_then_page": edit_then_page,
 }
 
 
