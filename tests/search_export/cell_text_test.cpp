@@ -7,7 +7,8 @@ using namespace search_export;
 TEST(CellText, DatesAndTimesAsTheListShowsThem) {
   struct Case { const char* stored; const char* fecha; };
   const Case fechas[] = {{"05/10/2024", "05/10/2024"}, {"5/3/2024", "05/03/2024"}, {"05-10-2024", "05/10/2024"},
-                         {"", ""}, {"hoy mismo", "hoy/mismo"}, {"31/02/2024", "31/02/2024"}};
+                         {"", ""}, {"hoy mismo", "hoy/mismo"}, {"31/02/2024", "31/02/2024"},
+                         {" 5/01/2024", "05/01/2024"}, {"5/01/2024 ", "05/01/2024"}};
   for (const auto& c : fechas) EXPECT_EQ(FechaCell(c.stored), QString(c.fecha)) << c.stored;
 
   struct TCase { const char* stored; const char* hora; };
