@@ -17,6 +17,7 @@
 #include "search_export/result_model.h"
 #include "search_export/search_window.h"
 #include "search_export/window_fixture.h"
+#include "store/database.h"
 #include "store/like_match.h"
 #include "store/stored_date.h"
 
@@ -107,11 +108,12 @@ class Maker {
 
   void time(Gen& g) {
     const int h = below(24), m = below(60), s = below(60);
-    switch (below(7)) {
+    switch (below(8)) {
       case 0: g.hora = Pad(h, 2) + ':' + Pad(m, 2); g.timeKey = h * 3600 + m * 60; break;
       case 1: g.hora = QString::number(h) + ':' + Pad(m, 2); g.timeKey = h * 3600 + m * 60; break;
       case 2: g.hora = QString::number(h) + ':' + Pad(m, 2) + ':' + Pad(s, 2); g.timeKey = h * 3600 + m * 60 + s; break;
       case 3: g.hora = chance(50) ? QString() : QString("sin hora"); g.timeKey = -1; break;
+      case 4: g.hora = QStringLiteral(" %1:%2 ").arg(h).arg(m); g.timeKey = h * 3600 + m * 60; break;
       default: g.hora = Pad(h, 2) + ':' + Pad(m, 2) + ':' + Pad(s, 2); g.timeKey = h * 3600 + m * 60 + s; break;
     }
   }
@@ -236,6 +238,11 @@ std::string Describe(const Typed& t) {
 struct Expected {
   bool badFrom = false, badTo = false;
   std::vector<const Gen*> rows;
+  std::vector<int64_t> ids() const {
+    std::vector<int64_t> out;
+    for (const Gen* g : rows) out.push_back(g->id);
+    return out;
+  }
 };
 
 bool NotEmpty(const QString& v) { return !v.isNull() && !v.isEmpty(); }
@@ -379,8 +386,31 @@ TEST_F(SearchSweepTest, WindowFindsWhatTheRulesFind) {
     const QString& v = g.*column;
     return v.isEmpty() ? make.text(1 + make.below(3)) : make.patternFrom(v);
   };
+  // The opening: every QSO of the book with a mode, newest first.
+  {
+    std::vector<int64_t> newestFirst = Model(qsos, Typed{}, std::nullopt, std::nullopt).ids();
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    std::vector<int64_t> shown;
+    for (const SearchResultRow& r : f.ResultRows()) shown.push_back(r.id);
+    ASSERT_EQ(shown, newestFirst);
+    EXPECT_EQ(f.Label6->text(), QString::number(shown.size()));
+  }
   int searches = 0, withRows = 0, empty = 0, badDates = 0;
   for (int n = 0; n < 700; ++n) {
+    if (n % 100 == 50) {
+      // QSOs edited between searches: the date order the window keeps must follow.
+      for (int k = 0; k < 8; ++k) {
+        Gen& g = qsos[size_t(make.below(int(qsos.size())))];
+        Gen fresh = make.qso();
+        g.fecha = fresh.fecha;
+        g.dateKey = fresh.dateKey;
+        g.day = fresh.day;
+        g.call = fresh.call;
+        store::Statement st = db().prepare(QStringLiteral("UPDATE Tabla1 SET [Fecha]=?, [Estacion]=? WHERE [id]=?"));
+        st.bind(1, g.fecha).bind(2, g.call).bind(3, g.id);
+        st.run();
+      }
+    }
     Typed t;
     const int boxes = make.below(100);
     if (boxes < 35) t.station = patternOf(&Gen::call);
@@ -421,8 +451,8 @@ TEST_F(SearchSweepTest, WindowFindsWhatTheRulesFind) {
       continue;
     }
     ASSERT_EQ(dialogs.messages.size(), messagesBefore) << what;
-    std::vector<int64_t> expectedIds, shownIds;
-    for (const Gen* g : e.rows) expectedIds.push_back(g->id);
+    const std::vector<int64_t> expectedIds = e.ids();
+    std::vector<int64_t> shownIds;
     const std::vector<SearchResultRow>& rows = f.ResultRows();
     for (const SearchResultRow& r : rows) shownIds.push_back(r.id);
     ASSERT_EQ(shownIds, expectedIds) << what;
