@@ -13,7 +13,9 @@ TEST(CellText, DatesAndTimesAsTheListShowsThem) {
 
   struct TCase { const char* stored; const char* hora; };
   const TCase horas[] = {{"14:03:27", "14:03"}, {"14:03", "14:03"}, {"9:05", "09:05"}, {"", ""}, {"2130", "2130"},
-                         {"25:00", "25:00"}};
+                         {"25:00", "25:00"},
+                         {" 9:05 ", "09:05"}, {"9:5", "09:05"}, {"9:05:7", "09:05"}, {"9:05:", "9:05:"},
+                         {"12:60", "12:60"}, {"1 2:00", "1 2:00"}};
   for (const auto& c : horas) EXPECT_EQ(HoraCell(c.stored), QString(c.hora)) << c.stored;
 }
 

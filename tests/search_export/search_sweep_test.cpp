@@ -466,6 +466,9 @@ TEST_F(SearchSweepTest, WindowFindsWhatTheRulesFind) {
       if (g.day) EXPECT_EQ(r.cellText(kColFecha), g.day->toString("dd/MM/yyyy")) << what << " stored " << g.fecha.toStdString();
       EXPECT_EQ(r.cellText(kColLdA), QString::number(g.ldaNumber)) << what;
       EXPECT_EQ(r.cellText(kColObs), g.obs) << what;
+      if (g.timeKey >= 0)
+        EXPECT_EQ(r.cellText(kColHora), QStringLiteral("%1:%2").arg(g.timeKey / 3600, 2, 10, QLatin1Char('0')).arg(g.timeKey / 60 % 60, 2, 10, QLatin1Char('0')))
+            << what << " stored " << g.hora.toStdString();
     }
     // What the window lists is what the plain search lists.
     const SearchOutcome direct = RunSearch(db(), f.CurrentFilter(), &FakeProvince);
