@@ -16,21 +16,22 @@ int readNumber(QStringView t, qsizetype& pos, int maxDigits) {
   return digits ? value : -1;
 }
 
-// Parses "h:mm" or "hh:mm:ss" into hours and minutes.
+// Parses "h:m" or "h:m:s" (one or two digits each, blanks at both ends aside, as the list's time
+// order reads them) into hours and minutes.
 bool parseTime(QStringView t, int& h, int& m) {
+  while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);
+  while (!t.isEmpty() && t.back() == u' ') t.chop(1);
   qsizetype pos = 0;
   h = readNumber(t, pos, 2);
   if (h < 0 || pos >= t.size() || t[pos] != u':') return false;
   ++pos;
-  const qsizetype start = pos;
   m = readNumber(t, pos, 2);
-  if (m < 0 || pos - start != 2) return false;
+  if (m < 0) return false;
   if (pos < t.size()) {
     if (t[pos] != u':') return false;
     ++pos;
-    const qsizetype s0 = pos;
     const int s = readNumber(t, pos, 2);
-    if (s < 0 || pos - s0 != 2 || s > 59) return false;
+    if (s < 0 || s > 59) return false;
   }
   return pos == t.size() && h <= 23 && m <= 59;
 }

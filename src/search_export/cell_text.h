@@ -17,7 +17,8 @@ std::optional<QDate> ParseDayFirstDate(QStringView text);
 // every blank turned into "/".
 QString FechaCell(const QString& stored);
 
-// "hh:mm" for a stored "h:mm" or "hh:mm:ss"; a text that is no time is shown as stored.
+// "hh:mm" for a stored "h:m" or "h:m:s" (one or two digits each, blanks around it); a text that
+// is no time is shown as stored.
 QString HoraCell(const QString& stored);
 
 // The number a text starts with, leading blanks skipped; 0 when it starts with none.

@@ -16,6 +16,17 @@ namespace search_export {
 const QStringList& ResultHeaders();
 int ResultColumnWidthTwips(int column);
 
+// What a header click orders a column's cells by: the day for Fecha, the number for Frec (cells
+// without one first), otherwise the text without regard to letter case.
+struct SortKey {
+  QString text;
+  bool hasNumber = false;
+  double number = 0;
+};
+SortKey SortKeyOf(int column, QStringView cell);
+// Negative, zero or positive as `a` sorts before, with or after `b`.
+int CompareSortKeys(const SortKey& a, const SortKey& b);
+
 // Reads the rows of some QSOs, in the order of their ids.
 using RowReader = std::function<std::vector<SearchResultRow>(const std::vector<int64_t>&)>;
 
@@ -50,7 +61,7 @@ class ResultListModel : public QAbstractTableModel {
   int findId(int64_t id) const;
   void replaceRow(int i, const SearchResultRow& r);
   void removeRowAt(int i);
-  // Orders the rows by the text of one column (a stable sort); reads every row first.
+  // Orders the rows by one column (a stable sort, see SortKeyOf); reads every row first.
   void sortByColumn(int column, Qt::SortOrder order);
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -77,8 +77,10 @@ SearchResultRow RowFromStatement(const store::Statement& statement, LdaCell lda)
     const qsizetype n = t.size() - from;
     switch (col) {
       case kColFecha:
-        // Stored as "dd/mm/yyyy" nearly always; anything else goes through the full rule.
-        if (!(n == 10 && t[from + 2] == u'/' && t[from + 5] == u'/' && ParseDayFirstDate(QStringView(t).mid(from))))
+        // Stored as "dd/mm/yyyy" nearly always; anything else (" 5/01/2024" too) goes through the
+        // full rule.
+        if (!(n == 10 && isDigit(t[from]) && t[from + 2] == u'/' && t[from + 5] == u'/' &&
+              ParseDayFirstDate(QStringView(t).mid(from))))
           replaceTail(t, from, FechaCell(t.mid(from)));
         break;
       case kColHora: {

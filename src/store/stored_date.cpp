@@ -104,8 +104,9 @@ QString StoredDateKeySql(const QString& column) {
 
 QString StoredDateCell(const QString& stored) {
   if (stored.isEmpty()) return stored;
-  // The common case, already "dd/mm/yyyy", needs no new text.
-  if (stored.size() == 10 && stored[2] == u'/' && stored[5] == u'/' && ReadStoredDate(stored)) return stored;
+  // The common case, already "dd/mm/yyyy", needs no new text (" 5/01/2024" has the same length).
+  if (stored.size() == 10 && isDigit(stored[0]) && stored[2] == u'/' && stored[5] == u'/' && ReadStoredDate(stored))
+    return stored;
   if (auto d = ReadStoredDate(stored)) return d->toString(QStringLiteral("dd/MM/yyyy"));
   QString out = stored;
   out.replace(u'-', u'/');
