@@ -7,6 +7,10 @@
 
 namespace main_window {
 
+// The columns a header click orders by a value rather than by text.
+constexpr int kLogColumnFrec = 4;
+constexpr int kLogColumnFecha = 8;
+
 // Column headers and widths in twips.
 const QStringList& LogColumnHeaders();
 const std::array<int, store::kLogColumns>& LogColumnWidthsTwips();

@@ -12,6 +12,8 @@
 #include "platform/form_registry.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/cell_order.h"
+#include "main_window/log_columns.h"
 
 namespace main_window {
 namespace {
@@ -23,12 +25,24 @@ void applyButtons(Form1& f, const PageButtons& b) {
   f.ultima->setEnabled(b.last);
 }
 
+// A row of the page: a header click orders Fecha by the day and Frec by the number, as the
+// search list does; other columns as text.
+class LogRowItem : public QTreeWidgetItem {
+ public:
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (column != kLogColumnFecha && column != kLogColumnFrec) return QTreeWidgetItem::operator<(other);
+    const store::CellOrder order = column == kLogColumnFecha ? store::CellOrder::Day : store::CellOrder::Number;
+    return store::CompareSortKeys(store::SortKeyOf(order, text(column)), store::SortKeyOf(order, other.text(column))) < 0;
+  }
+};
+
 void fillList(QTreeWidget* list, const std::vector<store::LogPageRow>& rows) {
   static const QBrush green(QColor(0, 64, 0));
   QList<QTreeWidgetItem*> items;
   items.reserve(qsizetype(rows.size()));
   for (const store::LogPageRow& r : rows) {
-    auto* item = new QTreeWidgetItem;
+    auto* item = new LogRowItem;
     for (int c = 0; c < store::kLogColumns; ++c) {
       item->setText(c, r[size_t(c)]);
       if (c >= 1 && c != 17) item->setForeground(c, green);

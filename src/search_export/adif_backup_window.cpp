@@ -67,7 +67,8 @@ void Form15::Fill(const std::vector<LogBookCount>& books) {
   ListView1->clear();
   total_ = 0;
   for (const LogBookCount& b : books) {
-    auto* item = new QTreeWidgetItem(ListView1, {b.name, QString::number(b.count)});
+    auto* item = new QTreeWidgetItem(ListView1, {b.name});
+    item->setData(1, Qt::DisplayRole, qlonglong(b.count));  // a header click orders it as a number
     item->setForeground(1, DarkGreen());
     total_ += b.count;
   }

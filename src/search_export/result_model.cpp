@@ -29,33 +29,11 @@ namespace {
 constexpr size_t kPage = 200;  // rows read at once: a screenful and some more
 }
 
-SortKey SortKeyOf(int column, QStringView cell) {
-  SortKey k;
-  if (column == kColFecha) {
-    // By the day, as the list's own order reads it ("dd/mm/yyyy" as text would go by the day of the month).
-    k.text = store::StoredDateKey(cell);
-    return k;
-  }
-  if (column == kColFrec) {
-    QString t = cell.trimmed().toString();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v)) {
-      k.hasNumber = true;
-      k.number = v;
-      return k;
-    }
-  }
-  k.text = cell.toString().toCaseFolded();
-  return k;
-}
-
-int CompareSortKeys(const SortKey& a, const SortKey& b) {
-  // Cells without a number before numbers; numbers by their value ("7.100" before "14.074").
-  if (a.hasNumber != b.hasNumber) return a.hasNumber ? 1 : -1;
-  if (a.hasNumber) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-  return QStringView(a.text).compare(QStringView(b.text));
+store::SortKey SortKeyOf(int column, QStringView cell) {
+  return store::SortKeyOf(column == kColFecha  ? store::CellOrder::Day
+                          : column == kColFrec ? store::CellOrder::Number
+                                               : store::CellOrder::Text,
+                          cell);
 }
 
 void ResultListModel::setRows(std::vector<SearchResultRow> rows, unsigned greenColumns) {
@@ -212,12 +190,12 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.
   // Each cell's key made once: the comparisons then only compare characters (as a comparison
   // without letter case does after folding each one) or numbers.
-  std::vector<SortKey> key(ids_.size());
+  std::vector<store::SortKey> key(ids_.size());
   for (size_t i = 0; i < key.size(); ++i) key[i] = SortKeyOf(column, row(int(i)).cell(column));
   std::vector<int> byPosition(ids_.size());
   for (size_t i = 0; i < byPosition.size(); ++i) byPosition[i] = int(i);
   std::stable_sort(byPosition.begin(), byPosition.end(), [&key, order](int a, int b) {
-    const int c = CompareSortKeys(key[size_t(a)], key[size_t(b)]);
+    const int c = store::CompareSortKeys(key[size_t(a)], key[size_t(b)]);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   std::vector<int> newPosition(byPosition.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search_export/result_rows.h"
+#include "store/cell_order.h"
 
 namespace search_export {
 
@@ -18,14 +19,7 @@ int ResultColumnWidthTwips(int column);
 
 // What a header click orders a column's cells by: the day for Fecha, the number for Frec (cells
 // without one first), otherwise the text without regard to letter case.
-struct SortKey {
-  QString text;
-  bool hasNumber = false;
-  double number = 0;
-};
-SortKey SortKeyOf(int column, QStringView cell);
-// Negative, zero or positive as `a` sorts before, with or after `b`.
-int CompareSortKeys(const SortKey& a, const SortKey& b);
+store::SortKey SortKeyOf(int column, QStringView cell);
 
 // Reads the rows of some QSOs, in the order of their ids.
 using RowReader = std::function<std::vector<SearchResultRow>(const std::vector<int64_t>&)>;

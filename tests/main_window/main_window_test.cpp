@@ -28,6 +28,7 @@
 #include "store/config_file.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
+#include "store/stored_date.h"
 
 namespace main_window {
 namespace {
@@ -305,6 +306,47 @@ TEST_F(Form1Test, SortingByColumnKeepsAcrossPages) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(page, sorted);
   EXPECT_EQ(page.size(), 20);
+}
+
+// A header click orders Fecha by the day (not by the day of the month first) and Frec by the
+// number, both ways; the rows' frequencies are set apart from their dates so the two orders differ.
+TEST_F(Form1Test, DatesAndFrequenciesSortByValue) {
+  writeConfig(QStringLiteral("Log A"));
+  const QStringList dates = {"31/12/2023", "01/02/2024", "28/02/2024", "29/02/2024", "02/03/2024", "15/01/2025",
+                             "05/12/2024", " 5/01/2024"};
+  const QStringList freqs = {"14.074", "7.100", "144.300", "3.650", "28.500", "1.840", "50.125", "10.136"};
+  for (int i = 0; i < dates.size(); ++i) {
+    const int64_t id = mwtest::InsertQso({QStringLiteral("Log A"), QStringLiteral("LU%1AA").arg(i), dates[i], "12:00"});
+    store::Statement st = store::Db().prepare("UPDATE Tabla1 SET Frecuencia=? WHERE id=?");
+    st.bind(1, freqs[i]);
+    st.bind(2, id);
+    st.run();
+  }
+  Form1& f = form();
+  f.Timer2_Timer();
+  const auto days = [&] {
+    QList<QDate> out;
+    for (const QString& d : listColumn(8)) out << store::ReadStoredDate(d).value_or(QDate());
+    return out;
+  };
+  const auto numbers = [&] {
+    QList<double> out;
+    for (const QString& v : listColumn(4)) out << v.toDouble();
+    return out;
+  };
+  f.ListView2_ColumnClick(8);
+  QList<QDate> d = days();
+  EXPECT_TRUE(std::is_sorted(d.begin(), d.end(), std::greater<>())) << listColumn(8).join(' ').toStdString();
+  f.ListView2_ColumnClick(8);
+  d = days();
+  EXPECT_TRUE(std::is_sorted(d.begin(), d.end())) << listColumn(8).join(' ').toStdString();
+  f.ListView2_ColumnClick(4);
+  QList<double> n = numbers();
+  EXPECT_TRUE(std::is_sorted(n.begin(), n.end(), std::greater<>())) << listColumn(4).join(' ').toStdString();
+  f.ListView2_ColumnClick(4);
+  n = numbers();
+  EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << listColumn(4).join(' ').toStdString();
+  EXPECT_EQ(n.size(), dates.size());
 }
 
 // More than 32,767 QSOs: every page, the last included, can be reached.

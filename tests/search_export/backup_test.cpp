@@ -170,6 +170,24 @@ TEST_F(BackupTest, WriteFailuresAreReportedAndLeaveNoFile) {
   db().exec("ALTER TABLE TablaX RENAME TO Tabla1");
 }
 
+// The "QSOs" header orders the books by their count as a number ("9" before "10"), both ways.
+TEST_F(BackupTest, TheCountColumnSortsByNumber) {
+  Form15& f = platform::SingleForm<Form15>();
+  f.Fill({{"A", 9}, {"B", 10}, {"C", 100}, {"D", 2}});
+  const auto counts = [&] {
+    QStringList out;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) out << f.ListView1->topLevelItem(i)->text(1);
+    return out;
+  };
+  f.ListView1_ColumnClick(2);
+  const QStringList first = counts();
+  f.ListView1_ColumnClick(2);
+  const QStringList second = counts();
+  const QStringList up = {"2", "9", "10", "100"}, down = {"100", "10", "9", "2"};
+  EXPECT_TRUE((first == up && second == down) || (first == down && second == up))
+      << first.join(' ').toStdString() << " / " << second.join(' ').toStdString();
+}
+
 TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   AddBooks();
   OpenBackupWindow();
