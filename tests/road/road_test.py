@@ -749,14 +749,23 @@ SCENARIOS = {
 }
 
 
+def scenario(name):
+    """The scenario of that name; the search window's lives in its own module, which uses this one."""
+    if name == "search_window":
+        import search_window_road
+        return search_window_road.search_window
+    return SCENARIOS[name]
+
+
 def main():
     program, name = sys.argv[1], sys.argv[2]
     # No program that could open a web page or a file: "Ayuda en la web" has nothing to start.
     no_opener = tempfile.mkdtemp(prefix="road-bin-")
-    d = Desktop(program, size=getattr(SCENARIOS[name], "screen", "1366x768x24"))
+    run = scenario(name)
+    d = Desktop(program, size=getattr(run, "screen", "1366x768x24"))
     try:
         d.app_env["PATH"] = no_opener
-        SCENARIOS[name](d)
+        run(d)
         print("road test %s passed" % name)
         return 0
     except RoadError as e:

@@ -2,16 +2,15 @@
 """Road test of the search window: callsign patterns, remarks with LIKE's own characters and a date
 range across the new year typed into the real window; each list is exported to ADIF and compared
 with what the search rules find among the stored QSOs.
-Usage: search_window_road.py PROGRAM"""
+Run by road_test.py as the scenario "search_window"."""
 import datetime
 import os
 import re
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as rt  # noqa: E402
-from desktop import Desktop, RoadError, wait_for  # noqa: E402
+from desktop import wait_for  # noqa: E402
 
 # Places in the search window, from its top left corner.
 CORRESPONSAL = (203, 55)
@@ -117,29 +116,3 @@ def search_window(d):
         rt.expect(expected, "the case finds something: %s" % boxes)
         got = exported_calls(d, search, path)
         rt.expect(got == expected, "typed %s: listed %s, the rules find %s" % (boxes, got, expected))
-
-
-def main():
-    program = sys.argv[1]
-    d = Desktop(program)
-    no_opener = tempfile.mkdtemp(prefix="road-bin-")
-    try:
-        d.app_env["PATH"] = no_opener
-        search_window(d)
-        print("road test search_window passed")
-        return 0
-    except RoadError as e:
-        shot = os.path.join(os.getcwd(), "road-search_window-failure.png")
-        try:
-            d.screenshot(shot)
-        except RoadError:
-            shot = "(no screenshot)"
-        print("road test search_window FAILED: %s\nscreen: %s\nprogram output:\n%s" % (e, shot, d.log()))
-        return 1
-    finally:
-        d.close()
-        os.rmdir(no_opener)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
