@@ -2,9 +2,6 @@
 
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
-
-#include "store/stored_date.h"
 
 namespace search_export {
 

@@ -27,6 +27,23 @@ QByteArray readAll(const QString& path) { return ReadFileBytes(path).value_or("<
 // The names in the folder: a failed write leaves no temporary file behind.
 QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
+// A real process that dies in the middle of its write of `path`: its temporary stays behind.
+// True when the child got as far as writing.
+bool WriteAndDie(const QString& path, const QByteArray& bytes) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // The child starts with the parent's random state: step away from the names the parent draws next.
+    for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
+    AtomicFile f(path);
+    if (!f.open()) _exit(1);
+    f.write(bytes);
+    _exit(0);  // no commit, no clean-up: as if killed
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 // Whatever step fails, the old file stays whole, nothing else is left, and the reason is the
@@ -165,18 +182,7 @@ TEST(AtomicFile, NamesAsLongAsTheFolderTakesAreSaved) {
     testenv::TempProgramFolder dir;
     const QString path = dir.file(name);
     ASSERT_TRUE(WriteFileAtomically(path, "viejo")) << name.size();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
-      AtomicFile f(path);
-      if (!f.open()) _exit(1);
-      f.write("a medias");
-      _exit(0);  // no commit, no clean-up: as if killed
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name.size();
+    ASSERT_TRUE(WriteAndDie(path, "a medias")) << name.size();
     EXPECT_EQ(entries(dir.path()).size(), 2) << name.size();
     QString error;
     EXPECT_TRUE(WriteFileAtomically(path, "nuevo", &error)) << error.toStdString();
@@ -221,20 +227,7 @@ TEST(AtomicFile, TheNextWriteRemovesTemporariesLeftByAWriteThatNeverEnded) {
   testenv::TempProgramFolder dir;
   const QString path = dir.file("base.adi");
   ASSERT_TRUE(WriteFileAtomically(path, "viejo"));
-  // A real process that dies in the middle of its write.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The child starts with the parent's random state: step away from the names the parent draws next.
-    for (int i = 0; i < 13; ++i) QRandomGenerator::global()->generate();
-    AtomicFile f(path);
-    if (!f.open()) _exit(1);
-    f.write(QByteArray(100000, 'x'));
-    _exit(0);  // no commit, no clean-up: as if killed
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WriteAndDie(path, QByteArray(100000, 'x')));
   QStringList left = entries(dir.path());
   left.removeAll("base.adi");
   ASSERT_EQ(left.size(), 1);
