@@ -1,11 +1,6 @@
 #include "adif_import/staging.h"
 
-#include <cstdlib>
-#include <limits>
-#include <algorithm>
-#include <tuple>
-#include <unordered_set>
-
+#include "adif_import/duplicate_pairing.h"
 #include "adif_import/page_cache.h"
 #include "store/callsign_rules.h"
 #include "store/main_log_ops.h"
@@ -14,33 +9,11 @@
 namespace adif_import {
 namespace {
 
-
-// An accepted QSO of the file waiting for its partner among the stored QSOs.
+// An accepted QSO of the file and the stored QSOs it may repeat.
 struct Pending {
   ImportQso qso;
   std::vector<store::NearbyQso> nearby;
-  std::optional<int64_t> partner;
 };
-
-// Pairs QSOs of the file with stored QSOs one to one, nearest first.
-void pairNearestFirst(std::vector<Pending>& pending) {
-  struct Pair {
-    int64_t minutes, stored;
-    size_t file;
-  };
-  std::vector<Pair> pairs;
-  for (size_t i = 0; i < pending.size(); ++i)
-    for (const store::NearbyQso& n : pending[i].nearby) pairs.push_back({n.minutes, n.id, i});
-  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-    return std::tie(a.minutes, a.stored, a.file) < std::tie(b.minutes, b.stored, b.file);
-  });
-  std::unordered_set<int64_t> taken;
-  for (const Pair& p : pairs) {
-    if (pending[p.file].partner || taken.count(p.stored)) continue;
-    pending[p.file].partner = p.stored;
-    taken.insert(p.stored);
-  }
-}
 
 }  // namespace
 
@@ -102,12 +75,20 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
     if (hooks.progress) hooks.progress(k + 1, counts, options);
   }
 
-  pairNearestFirst(pending);
-  counts.newQsos = counts.duplicates = 0;
+  std::vector<int64_t> minutes;
+  std::vector<std::vector<store::NearbyQso>> nearby;
+  minutes.reserve(pending.size());
+  nearby.reserve(pending.size());
   for (Pending& p : pending) {
-    ImportQso& q = p.qso;
-    if (p.partner) {
-      q.dupe = QString::number(*p.partner);
+    minutes.push_back(store::MinuteOfQso(p.qso.date, p.qso.time).value_or(0));
+    nearby.push_back(std::move(p.nearby));
+  }
+  const std::vector<std::optional<int64_t>> partners = PairDuplicates(minutes, nearby);
+  counts.newQsos = counts.duplicates = 0;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    ImportQso& q = pending[i].qso;
+    if (const std::optional<int64_t>& partner = partners[i]) {
+      q.dupe = QString::number(*partner);
       ++counts.duplicates;
     } else {
       q.dupe = QStringLiteral("VA");

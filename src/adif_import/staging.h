@@ -31,10 +31,9 @@ struct StagingHooks {
 };
 
 // Empties Tabla3 and stages every accepted record of `doc` for log book `logName`, all in one
-// transaction. QSOs of the file and stored QSOs less than 10 minutes apart are paired one to one,
-// nearest first (equally near: the lowest stored id, then the first QSO of the file): a QSO of the
-// file whose nearest stored QSO went to a nearer one takes its next nearest, and one left without
-// a partner is new. Throws store::DbError when the database fails (nothing is then staged).
+// transaction. QSOs of the file and stored QSOs less than 10 minutes apart are paired one to one
+// (PairDuplicates: as many pairs as can be made, then the least distance); a QSO of the file left
+// without a partner is new. Throws store::DbError when the database fails (nothing is then staged).
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks = {});
 
