@@ -5,6 +5,7 @@
 // written by bare prepared statements in one transaction with an indexed duplicate look-up each.
 #include <benchmark/benchmark.h>
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "platform/program_folder.h"
 #include "store/database.h"
 #include "store/main_log_ops.h"
+#include "store/schema.h"
 #include "support/log_generator.h"
 
 namespace {
@@ -304,6 +306,93 @@ void BM_ImportWhole(benchmark::State& state) {
   }
   countersOf(state, log, written);
 }
+// A book of 10,000 QSOs, one every 12 minutes, all with one station (a daily net partner, a beacon,
+// a satellite QSO repeated) or each with its own, and the ADIF file of those same QSOs: every record
+// is a duplicate. Made once per run; the argument is the number of stations.
+struct OneBook {
+  QString pristine, adif;
+};
+const OneBook& bookOfStations(int stations) {
+  static std::map<int, OneBook> made;
+  auto it = made.find(stations);
+  if (it != made.end()) return it->second;
+  constexpr int kQsos = 10000;
+  const QString dir = kDir + QStringLiteral("/stations_%1").arg(stations);
+  store::CloseDb();
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  platform::SetProgramFolder(dir);
+  store::Database& db = store::Db();
+  store::EnsureSchemaUpToDate();
+  QByteArray text = "Generated for the benchmark\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:9>BenchLog1 <EOH>\r\n";
+  {
+    store::Transaction t(db);
+    store::Statement ins = db.prepare(QStringLiteral(
+        "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
+        "[Nombre Log],[Frecuencia],[LdA]) VALUES('CW','20m','LU9ZZ',?,?,?,'599','599','','LU9ZZ','Log inicial','14.025','1')"));
+    for (int i = 0; i < kQsos; ++i) {
+      const int minute = i * 12;
+      const QDate day = QDate(2024, 1, 1).addDays(minute / 1440);
+      const QString call = stations == 1 ? QStringLiteral("K1ABC") : QStringLiteral("K%1AB").arg(i % stations);
+      const QString hhmm = QStringLiteral("%1%2").arg(minute % 1440 / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
+      ins.reset();
+      ins.bind(1, call).bind(2, day.toString(QStringLiteral("dd/MM/yyyy"))).bind(3, hhmm.left(2) + ':' + hhmm.mid(2));
+      ins.run();
+      text += field("STATION_CALLSIGN", "LU9ZZ") + field("CALL", call) + field("QSO_DATE", day.toString(QStringLiteral("yyyyMMdd"))) +
+              field("TIME_ON", hhmm) + field("BAND", "20m") + field("MODE", "CW") + field("RST_SENT", "599") +
+              field("RST_RCVD", "599") + "<EOR>\r\n";
+    }
+    t.commit();
+  }
+  store::CloseDb();
+  OneBook b{dir + QStringLiteral("/pristine.mdb"), dir + QStringLiteral("/import.adi")};
+  QFile::remove(b.pristine);
+  QFile::rename(dir + QStringLiteral("/base0.mdb"), b.pristine);
+  QFile f(b.adif);
+  f.open(QIODevice::WriteOnly);
+  f.write(text);
+  return made.emplace(stations, b).first->second;
+}
+
+// The import of those 10,000 records ("Abrir": read, check, stage; "Cargar": every duplicate
+// replaced) into their own book, with one station and with 10,000: the cost of a record does not
+// depend on how the book's QSOs are spread over stations.
+void BM_ImportOneStationBesideMany(benchmark::State& state) {
+  const OneBook& book = bookOfStations(int(state.range(0)));
+  int duplicates = 0;
+  int64_t elapsedNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store::CloseDb();
+    store::ForgetQsoCounts();
+    const QString folder = kDir + QStringLiteral("/stations_folder");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    platform::SetProgramFolder(folder);
+    QFile::copy(book.pristine, folder + QStringLiteral("/base0.mdb"));
+    store::Db();
+    state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
+    const auto doc = adif_import::ReadAdifFile(book.adif);
+    adif_import::StagingHooks stageHooks;
+    stageHooks.stopRequested = [] { return false; };
+    const adif_import::RunCounts counts =
+        adif_import::StageRecords(store::Db(), *doc, adif_import::ParseOptions{}, QStringLiteral("Log inicial"), stageHooks);
+    adif_import::LoadHooks loadHooks;
+    loadHooks.stopRequested = [] { return false; };
+    const adif_import::LoadResult loaded =
+        adif_import::LoadStagedQsos(store::Db(), QStringLiteral("Log inicial"), true, loadHooks);
+    benchmark::DoNotOptimize(loaded.written());
+    elapsedNs += timer.nsecsElapsed();
+    duplicates = counts.duplicates;
+  }
+  state.counters["stations"] = double(state.range(0));
+  state.counters["duplicates"] = duplicates;
+  state.counters["per_record_us"] = double(elapsedNs) / 1e3 / 10000.0 / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_ImportOneStationBesideMany)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(10000);
+
 // The argument is the log file's size (its book in use holds half); 10,000 and 1,000,000 show how
 // the time per record grows with the file.
 BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos);

@@ -6,6 +6,7 @@
 #include "adif_import/page_cache.h"
 #include "store/log_pages.h"
 #include "store/text_cut.h"
+#include "store/utf8_text.h"
 
 namespace adif_import {
 namespace {
@@ -33,7 +34,7 @@ QByteArrayView column(sqlite3_stmt* row, int col) {
   return t ? QByteArrayView(t, sqlite3_column_bytes(row, col)) : QByteArrayView("", 0);
 }
 
-QString decoded(QByteArrayView v) { return QString::fromUtf8(v); }
+QString decoded(QByteArrayView v) { return store::StoredUtf8(v.data(), v.size()); }
 
 // Bound without a copy: every byte passed here (a column of the staged row, or a text of the
 // load) lives until the statement has run, before the staged rows are stepped again.

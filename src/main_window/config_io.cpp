@@ -96,12 +96,13 @@ void LoadConfig() {
   Form1& f = MainForm();
   dialogs::Form2& d = platform::SingleForm<dialogs::Form2>();
   dialogs::FillForm2Lists(d);
-  QString error;
-  const auto loaded = store::LoadConfigFile(configPath(), currentSettings(), &error);
+  QString error, note;
+  const auto loaded = store::LoadConfigFile(configPath(), currentSettings(), &error, &note);
   if (!loaded) {
     platform::MsgBox(error, platform::vbCritical);
     return;
   }
+  if (!note.isEmpty()) platform::MsgBox(note, platform::vbExclamation);
   held() = *loaded;
   // Without an address of its own the LdA service's is used, and written back on saving.
   online::SetLdaWebBase(loaded->ldaqWeb);

@@ -144,7 +144,6 @@ void Form1::Form_Load() {
     Label7->setText(band);
   try {
     store::EnsureSchemaUpToDate();
-    store::EnsureQsoCountTable();
   } catch (const store::DbError& e) {
     // Without its database the program can store nothing: one clear message, then it ends,
     // rather than a message at every later step. The file is left as it is. Nothing of the start

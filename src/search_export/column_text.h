@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "store/utf8_text.h"
+
 namespace search_export {
 
 inline void AppendColumnText(QString& out, sqlite3_stmt* st, int col) {
@@ -13,7 +15,7 @@ inline void AppendColumnText(QString& out, sqlite3_stmt* st, int col) {
   bool ascii = true;
   for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
   if (ascii) out.append(QLatin1StringView(p, n));
-  else out.append(QString::fromUtf8(p, n));
+  else out.append(store::StoredUtf8(p, n));
 }
 
 }  // namespace search_export

@@ -5,6 +5,7 @@
 
 #include "platform/text_file.h"
 #include "store/numeric_text.h"
+#include "store/text_cut.h"
 
 namespace store {
 namespace {
@@ -137,7 +138,7 @@ QByteArray ConfigFileBytes(const Settings& s) {
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {
+Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current, QString* note) {
   Settings s = current;
   // A file saved by an editor may start with a UTF-8 byte-order mark; its text is then UTF-8.
   QString text;
@@ -154,7 +155,19 @@ Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current) {
   for (const QString& line : lines) {
     for (int f = 0; f < kFieldCount; ++f) {
       if (!line.startsWith(keys[f])) continue;
-      const QString v = line.mid(keys[f].size());
+      QString v = line.mid(keys[f].size());
+      if (v.size() > kMaxConfigValueLength) {
+        // A value no setting needs (a file another program or an accident filled): its start is
+        // used, and the operator is told, instead of the window freezing over it.
+        TruncateWhole(v, kMaxConfigValueLength);
+        if (note) {
+          if (!note->isEmpty()) *note += QStringLiteral("\r\n");
+          *note += QStringLiteral("En config.ini, el valor de \"%1\" es demasiado largo: se usan sus primeros %2 "
+                                  "caracteres.")
+                       .arg(QString::fromUtf8(kFieldLabels[f]))
+                       .arg(kMaxConfigValueLength);
+        }
+      }
       switch (f) {
         case kEstacion: s.estacion = v; break;
         case kOperador: s.operador = v; break;
@@ -207,13 +220,13 @@ bool SaveConfigFile(const QString& path, const Settings& s, QString* error) {
   return true;
 }
 
-std::optional<Settings> LoadConfigFile(const QString& path, const Settings& current, QString* error) {
+std::optional<Settings> LoadConfigFile(const QString& path, const Settings& current, QString* error, QString* note) {
   const auto bytes = platform::ReadFileBytes(path);
   if (!bytes) {
     if (error) *error = QStringLiteral("No se pudo leer la configuración de %1").arg(path);
     return std::nullopt;
   }
-  return ReadConfigBytes(*bytes, current);
+  return ReadConfigBytes(*bytes, current, note);
 }
 
 }  // namespace store

@@ -68,13 +68,17 @@ QByteArray ConfigFileBytes(const Settings& s);
 // except the grid, which is emptied, and the three scrambled passwords, which are emptied when the
 // file has at least one line. "Activac_=" only ever ticks; "Puerto  =", "TAntes  =" and
 // "TDespues=" are taken only when not empty. "LDAQ_web=" is left empty when the file has none.
-Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current);
+// A value longer than kMaxConfigValueLength is cut to it, and *note (when given) says which, in
+// Spanish.
+constexpr int kMaxConfigValueLength = 4096;
+Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current, QString* note = nullptr);
 
 // Writes config.ini atomically. Refuses (false, *error holds a Spanish message) settings that
 // ConfigSaveProblem() rejects, and reports a write failure the same way.
 bool SaveConfigFile(const QString& path, const Settings& s, QString* error = nullptr);
 // Reads config.ini over `current`; nullopt (and a Spanish message in *error) when the file cannot
 // be read, so the caller keeps the values in force.
-std::optional<Settings> LoadConfigFile(const QString& path, const Settings& current, QString* error = nullptr);
+std::optional<Settings> LoadConfigFile(const QString& path, const Settings& current, QString* error = nullptr,
+                                       QString* note = nullptr);
 
 }  // namespace store

@@ -10,6 +10,7 @@
 #include "store/like_match.h"
 #include "store/schema.h"
 #include "store/stored_date.h"
+#include "store/utf8_text.h"
 
 namespace store {
 namespace {
@@ -171,7 +172,7 @@ int Statement::columnIndex(const QString& name) const {
 QString Statement::text(int col) const {
   const unsigned char* t = sqlite3_column_text(stmt_, col);
   if (!t) return QString(QLatin1String(""));
-  return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col));
+  return StoredUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col));
 }
 int64_t Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }

@@ -30,24 +30,39 @@ DxccPrefixTable::DxccPrefixTable(const QStringList& lines) {
     if (line.isEmpty()) break;  // the table ends at its first empty line
     const qsizetype first = line.indexOf(u';');
     if (first < 0) continue;  // not "prefix;country": unusable
-    const QString country = line.mid(line.lastIndexOf(u';') + 1, kMaxCountryLength);
-    std::u16string prefix(reinterpret_cast<const char16_t*>(line.constData()), size_t(first));
+    int32_t node = 0;
+    for (qsizetype k = 0; k < first; ++k) {
+      const uint64_t key = (uint64_t(node) << 16) | line[k].unicode();
+      auto it = children_.find(key);
+      if (it == children_.end()) {
+        it = children_.emplace(key, int32_t(countryOf_.size())).first;
+        countryOf_.push_back(-1);
+      }
+      node = it->second;
+    }
     // First line of a prefix wins.
-    if (byPrefix_.try_emplace(std::move(prefix), country).second)
-      longestPrefix_ = std::max(longestPrefix_, first);
+    if (countryOf_[size_t(node)] < 0) {
+      countryOf_[size_t(node)] = int32_t(countries_.size());
+      countries_ << line.mid(line.lastIndexOf(u';') + 1, kMaxCountryLength);
+    }
   }
 }
 
+int32_t DxccPrefixTable::childOf(int32_t node, char16_t unit) const {
+  const auto it = children_.find((uint64_t(node) << 16) | unit);
+  return it == children_.end() ? -1 : it->second;
+}
+
 QString DxccPrefixTable::countryOfPrefix(const QString& callsign) const {
-  if (byPrefix_.empty()) return {};
-  const std::u16string_view call(reinterpret_cast<const char16_t*>(callsign.constData()),
-                                 size_t(callsign.size()));
-  // Longest first, down to the empty prefix.
-  for (qsizetype n = std::min(callsign.size(), longestPrefix_); n >= 0; --n) {
-    const auto it = byPrefix_.find(call.substr(0, size_t(n)));
-    if (it != byPrefix_.end()) return it->second;
+  // The deepest node on the callsign's path that names a country: its longest prefix in the table.
+  int32_t best = countryOf_[0];
+  int32_t node = 0;
+  for (const QChar c : callsign) {
+    node = childOf(node, c.unicode());
+    if (node < 0) break;
+    if (countryOf_[size_t(node)] >= 0) best = countryOf_[size_t(node)];
   }
-  return {};
+  return best < 0 ? QString() : countries_[best];
 }
 
 const DxccPrefixTable& ProgramDxccTable() { return programTable(); }

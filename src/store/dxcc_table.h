@@ -1,12 +1,11 @@
 #pragma once
 // The country table of dxcc.txt: lines "prefix;...;country", first line of a prefix wins.
-// Lookups go through a hash of the prefixes built once at load, probing the callsign's
-// prefixes longest first.
+// Lookups walk a tree of the prefixes built once at load along the callsign: linear in its length.
 #include <QString>
 #include <QStringList>
-#include <string>
-#include <string_view>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace store {
 
@@ -31,13 +30,13 @@ class DxccPrefixTable {
   bool isEmpty() const { return lines_.isEmpty(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
-  };
+  // The prefixes as a tree of UTF-16 units, so that a lookup walks the callsign once, whatever
+  // the length of the longest prefix: node 0 is the empty prefix.
+  int32_t childOf(int32_t node, char16_t unit) const;
   QStringList lines_;
-  std::unordered_map<std::u16string, QString, Hash, std::equal_to<>> byPrefix_;
-  qsizetype longestPrefix_ = 0;
+  std::unordered_map<uint64_t, int32_t> children_;  // (node << 16 | unit) -> node
+  std::vector<int32_t> countryOf_{-1};              // per node: index into countries_, -1 none
+  QStringList countries_;
 };
 
 // The program's table, empty until LoadDxccPrefixTable succeeds.

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include "store/utf8_text.h"
+
 namespace store {
 namespace {
 
@@ -54,8 +56,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       }
       escape = char32_t(cp[0]);
     }
-    const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                              sqlite3_value_bytes(argv[0]));
+    const QString pattern = StoredUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                       sqlite3_value_bytes(argv[0]));
     matcher = new LikeMatcher(pattern, escape);
     sqlite3_set_auxdata(ctx, 0, matcher, [](void* p) { delete static_cast<LikeMatcher*>(p); });
     // SQLite may drop the cache at once; ask again for the pointer it keeps (or our own copy).
@@ -191,7 +193,7 @@ bool LikeMatcher::matches(const char* utf8, size_t bytes) const {
     };
     return matchFolded(Ascii{utf8}, bytes);
   }
-  return matches(QString::fromUtf8(utf8, qsizetype(bytes)));
+  return matches(StoredUtf8(utf8, qsizetype(bytes)));
 }
 
 const QString& AsciiReachedByFolding() {

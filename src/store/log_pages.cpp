@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "store/count_table.h"
 #include "store/database.h"
 #include "store/stored_date.h"
 
@@ -26,6 +27,7 @@ struct CountCache {
   QString path;
   int64_t stamp = -1;  // total changes of the connection when the counts were last known right
   int64_t dataVersion = -1;  // changes committed by other connections (another program) show here
+  int64_t schemaVersion = -1;
 };
 
 CountCache& cache() {
@@ -37,15 +39,22 @@ CountCache& cache() {
 void validate(store::Database& db) {
   CountCache& c = cache();
   const int64_t now = sqlite3_total_changes64(db.handle());
-  int64_t dataVersion = -1;
+  int64_t dataVersion = -1, schemaVersion = -1;
   {
     store::Statement st = db.prepare(QStringLiteral("PRAGMA data_version"));
     if (st.step()) dataVersion = st.integer(0);
+    store::Statement sv = db.prepare(QStringLiteral("PRAGMA schema_version"));
+    if (sv.step()) schemaVersion = sv.integer(0);
   }
-  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now || c.dataVersion != dataVersion) {
+  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now || c.dataVersion != dataVersion ||
+      c.schemaVersion != schemaVersion) {
     c.counts.clear();
     c.dataVersion = dataVersion;
-    if (c.handle != db.handle() || c.path != db.path()) c.countTable = db.hasTable(QStringLiteral("LogBookQsoCounts"));
+    // The kept counts are read only while the table and its triggers are exactly the program's;
+    // otherwise (dropped or changed by another program, read-only file) the rows are counted.
+    if (c.handle != db.handle() || c.path != db.path() || c.schemaVersion != schemaVersion)
+      c.countTable = QsoCountTableIsRight(db);
+    c.schemaVersion = schemaVersion;
     c.handle = db.handle();
     c.path = db.path();
     c.stamp = now;
@@ -490,32 +499,16 @@ int64_t QsoCount(const QString& logName) {
 
 void EnsureQsoCountTable() {
   store::Database& db = store::Db();
-  if (db.hasTable(QStringLiteral("LogBookQsoCounts")) || !db.hasTable(QStringLiteral("Tabla1"))) return;
+  if (!db.hasTable(QStringLiteral("Tabla1")) || QsoCountTableIsRight(db)) return;
   try {
-    store::Transaction t(db);
-    db.exec(QStringLiteral(
-        "CREATE TABLE LogBookQsoCounts([Nombre Log] TEXT PRIMARY KEY COLLATE NOCASE, n INTEGER NOT NULL);"
-        "INSERT INTO LogBookQsoCounts([Nombre Log], n) SELECT [Nombre Log], COUNT(*) FROM Tabla1 "
-        "  WHERE [Modo]<>'' AND [Nombre Log] IS NOT NULL GROUP BY [Nombre Log];"
-        "CREATE TRIGGER tr_tabla1_count_insert AFTER INSERT ON Tabla1 "
-        "  WHEN NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
-        "  INSERT INTO LogBookQsoCounts([Nombre Log], n) VALUES (NEW.[Nombre Log], 1) "
-        "    ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END;"
-        "CREATE TRIGGER tr_tabla1_count_delete AFTER DELETE ON Tabla1 "
-        "  WHEN OLD.[Modo]<>'' AND OLD.[Nombre Log] IS NOT NULL BEGIN "
-        "  UPDATE LogBookQsoCounts SET n = n - 1 WHERE [Nombre Log] = OLD.[Nombre Log]; END;"
-        "CREATE TRIGGER tr_tabla1_count_update AFTER UPDATE OF [Nombre Log], [Modo] ON Tabla1 BEGIN "
-        "  UPDATE LogBookQsoCounts SET n = n - 1 "
-        "    WHERE OLD.[Modo]<>'' AND OLD.[Nombre Log] IS NOT NULL AND [Nombre Log] = OLD.[Nombre Log];"
-        "  INSERT INTO LogBookQsoCounts([Nombre Log], n) SELECT NEW.[Nombre Log], 1 "
-        "    WHERE NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL "
-        "    ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END;"));
-    t.commit();
-  } catch (const store::DbError&) {
+    // New, or changed by another program (a Tabla1 rebuilt the usual way has lost the triggers):
+    // made afresh and counted again, once.
+    RebuildQsoCountTable(db);
+  } catch (const store::DbError& e) {
+    if (e.number() == store::kErrBusy) throw;
     // A read-only file: the counts are taken from the rows.
   }
   ForgetQsoCounts();
-  cache().handle = nullptr;
 }
 
 void ReportQsoCountChange(const QString& logName, int64_t delta) {
@@ -532,11 +525,13 @@ void ForgetQsoCounts() {
   prepared() = PreparedStatements{};
   cache().counts.clear();
   cache().stamp = -1;
+  cache().handle = nullptr;  // the count table is looked at again
 }
 
 QString ListDate(const QString& stored) {
-  // The same reading as every other place that shows, sorts or exports a date.
-  return StoredDateCell(stored.trimmed());
+  // The same reading as every other place that shows, sorts or exports a date (trimming more
+  // than blanks here would show as a date what the list's order takes for none).
+  return StoredDateCell(stored);
 }
 
 QString ListTime(const QString& stored) {

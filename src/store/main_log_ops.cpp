@@ -7,7 +7,9 @@
 
 #include "platform/dialogs.h"
 #include "store/callsign_rules.h"
+#include "store/count_table.h"
 #include "store/database.h"
+#include "store/log_pages.h"
 #include "store/stored_date.h"
 
 namespace store {
@@ -38,6 +40,15 @@ class Savepoint {
   bool done_ = false;
 };
 
+// The text without ASCII blanks, tabs and line ends at either end.
+QString asciiTrimmed(const QString& s) {
+  const auto blank = [](QChar c) { return c == u' ' || (c.unicode() >= 0x09 && c.unicode() <= 0x0D); };
+  qsizetype b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
 // Digits only, 1..maxLen of them.
 std::optional<int> number(const QString& s, int maxLen) {
   if (s.isEmpty() || s.size() > maxLen) return std::nullopt;
@@ -56,7 +67,9 @@ std::optional<int64_t> MinuteOfQso(const QString& date, const QString& time) {
   if (!day) return std::nullopt;
   const QDate qd = *day;
 
-  const QStringList tp = time.trimmed().split(QLatin1Char(':'));
+  // Only the blanks that the database's reading of a time skips (TimeKeySql): what the duplicate
+  // look-up finds there is what is read here.
+  const QStringList tp = asciiTrimmed(time).split(QLatin1Char(':'));
   if (tp.size() != 2 && tp.size() != 3) return std::nullopt;
   const auto h = number(tp[0], 2), m = number(tp[1], 2);
   const auto s = tp.size() == 3 ? number(tp[2], 2) : std::optional<int>(0);
@@ -68,19 +81,31 @@ std::optional<int64_t> MinuteOfQso(const QString& date, const QString& time) {
 int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& q) {
   Database& db = Db();
   Savepoint sp(db);
-  Statement ins = db.prepare(QStringLiteral(
-      "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
-      "[Nombre Log],[Frecuencia],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[Argento],[SOTA],[IOTA],[POTA],[MYSOTA]) "
-      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
   const QString values[] = {nn(q.mode),         nn(q.band),      nn(q.myCall),     nn(q.station),
                             nn(q.date),         nn(q.time),      nn(q.reportSent), nn(q.reportReceived),
                             nn(q.remarks),      nn(q.op),        nn(logName),      nn(q.frequency),
                             nn(q.myGrid),       nn(q.stationGrid), QStringLiteral("1"), nn(q.satellite.trimmed()),
                             nn(GetProvinceFromCall(q.station)), nn(q.sotaRef), nn(q.myPotaRef), nn(q.potaRef),
                             nn(q.mySotaRef)};
-  int i = 1;
-  for (const QString& v : values) ins.bind(i++, v);
-  ins.run();
+  const auto insert = [&] {
+    Statement ins = db.prepare(QStringLiteral(
+        "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
+        "[Nombre Log],[Frecuencia],[MiGrid],[SuGrid],[LdA],[Nombre_Sat],[Argento],[SOTA],[IOTA],[POTA],[MYSOTA]) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    int i = 1;
+    for (const QString& v : values) ins.bind(i++, v);
+    ins.run();
+  };
+  try {
+    insert();
+  } catch (const DbError& e) {
+    // Another program dropped the count table while the program ran: its triggers fail every
+    // write of Tabla1 until it is made again.
+    if (e.number() != kErrMissingTable || QsoCountTableIsRight(db)) throw;
+    RebuildQsoCountTable(db);
+    ForgetQsoCounts();
+    insert();
+  }
   const int64_t id = db.lastInsertId();
   // A station worked portable or mobile ("/" in the call) does not pass its grid on.
   if (!q.stationGrid.isEmpty() && !q.station.contains(QLatin1Char('/')))
@@ -128,12 +153,28 @@ bool SetQsoLdAStatus(int64_t id, int status) {
 }
 
 namespace {
-const QString kFindDuplicateSql = QStringLiteral(
-    "SELECT [id],[Fecha],[Hora] FROM Tabla1 WHERE [Nombre Log]=? AND [Estacion]=? AND [Modo]=? AND [Banda]=? "
-    "AND [MyCall]=? ORDER BY [id]");
+// The station's QSOs of one day (?6, its date key) within a range of times (?7 to ?8, seconds of
+// the day): a seek in the log-book/callsign index, which ends with the date and time keys, so a
+// look-up reads the QSOs near the candidate and not every QSO with that station.
+QString findDuplicateSql() {
+  return QStringLiteral(
+             "SELECT [id],[Fecha],[Hora] FROM Tabla1 WHERE [Nombre Log]=?1 AND [Estacion]=?2 AND [Modo]=?3 AND "
+             "[Banda]=?4 AND [MyCall]=?5 AND ") +
+         DateKeySql() + QStringLiteral("=?6 AND ") + TimeKeySql() + QStringLiteral(" BETWEEN ?7 AND ?8");
+}
+
+constexpr int64_t kMinutesPerDay = 1440;
+constexpr int64_t kNear = 10;  // minutes apart from which a QSO is no longer the same one
+
+// The date key (StoredDateKey) of a day given by its Julian day number, as MinuteOfQso counts days.
+QString dayKeyOf(int64_t day) {
+  const QDate d = QDate::fromJulianDay(day);
+  return QString::asprintf("%04d%02d%02d", d.year(), d.month(), d.day());
+}
+
 }  // namespace
 
-DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(kFindDuplicateSql)) {}
+DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(findDuplicateSql())) {}
 
 std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const QString& myCall,
                                                   const QString& station, const QString& date,
@@ -142,17 +183,24 @@ std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const 
   if (date.isEmpty()) return found;
   const auto candidate = MinuteOfQso(date, time);
   if (!candidate) return found;
-  st_.reset();
-  st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
-  while (st_.step()) {
-    // A stored row whose date or time cannot be read has no moment to be near.
-    const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-    if (stored && std::abs(*stored - *candidate) < 10) found.push_back({st_.integer(0), std::abs(*stored - *candidate)});
+  // The minutes less than 10 away lie on the candidate's day and at most one next to it.
+  const int64_t first = *candidate - (kNear - 1), last = *candidate + (kNear - 1);
+  for (int64_t day = first / kMinutesPerDay; day <= last / kMinutesPerDay; ++day) {
+    const int64_t from = std::max(first, day * kMinutesPerDay) - day * kMinutesPerDay;
+    const int64_t to = std::min(last, day * kMinutesPerDay + kMinutesPerDay - 1) - day * kMinutesPerDay;
+    st_.reset();
+    st_.bind(1, nn(logName)).bind(2, nn(station)).bind(3, nn(mode)).bind(4, nn(band)).bind(5, nn(myCall));
+    st_.bind(6, dayKeyOf(day)).bind(7, from * 60).bind(8, to * 60 + 59);
+    while (st_.step()) {
+      // The database's keys only narrow the rows down; the date and time as read here decide.
+      const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
+      if (stored && std::abs(*stored - *candidate) < kNear) found.push_back({st_.integer(0), std::abs(*stored - *candidate)});
+    }
   }
   st_.reset();
-  // Rows come in id order, so a stable sort keeps the lowest id first among equally near ones.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const NearbyQso& a, const NearbyQso& b) { return a.minutes < b.minutes; });
+  std::sort(found.begin(), found.end(), [](const NearbyQso& a, const NearbyQso& b) {
+    return a.minutes != b.minutes ? a.minutes < b.minutes : a.id < b.id;
+  });
   return found;
 }
 

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "store/count_table.h"
+#include "store/log_pages.h"
 #include "store/table_rebuild.h"
 
 namespace store {
@@ -17,16 +20,15 @@ const QStringList kAdded = {QStringLiteral("Perfil"), QStringLiteral("SOTA"), QS
 
 }  // namespace
 
+QString OwnColumnSql(const QString& column) {
+  if (column == QLatin1String("id")) return QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT");
+  if (kAdded.contains(column)) return QStringLiteral("[%1] char(25) COLLATE NOCASE").arg(column);
+  return QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(column);
+}
+
 QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more) {
   QStringList defs;
-  for (const QString& c : cols) {
-    if (c == QLatin1String("id"))
-      defs << QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT");
-    else if (kAdded.contains(c))
-      defs << QStringLiteral("[%1] char(25) COLLATE NOCASE").arg(c);
-    else
-      defs << QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(c);
-  }
+  for (const QString& c : cols) defs << OwnColumnSql(c);
   defs << more;
   return QStringLiteral("CREATE TABLE %1 (%2);").arg(name, defs.join(QStringLiteral(", ")));
 }
@@ -35,7 +37,7 @@ namespace {
 
 struct IndexStatement {
   const char* name;
-  QString sql;
+  QString sql;  // exactly as the schema keeps it
 };
 
 // Our indexes: paging and date order per log book, and the per-callsign lookups (grid,
@@ -45,60 +47,68 @@ std::vector<IndexStatement> indexStatements() {
       // QSOs only (header rows have no mode); the id that every index ends with breaks ties, so
       // pages are read newest first straight from it.
       {"ix_tabla1_log_day",
-       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_log_day ON Tabla1([Nombre Log], %1, %2) WHERE [Modo]<>''")
+       QStringLiteral("CREATE INDEX ix_tabla1_log_day ON Tabla1([Nombre Log], %1, %2) WHERE [Modo]<>''")
            .arg(DateKeySql(), TimeKeySql())},
+      // The duplicate look-up seeks the minutes near a QSO among the station's QSOs on one day.
       {"ix_tabla1_log_call",
-       QStringLiteral(
-           "CREATE INDEX IF NOT EXISTS ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall])")},
-      {"ix_tabla1_call", QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla1_call ON Tabla1([Estacion])")},
+       QStringLiteral("CREATE INDEX ix_tabla1_log_call ON Tabla1([Nombre Log], [Estacion], [Modo], [Banda], [MyCall], %1, %2)")
+           .arg(DateKeySql(), TimeKeySql())},
+      {"ix_tabla1_call", QStringLiteral("CREATE INDEX ix_tabla1_call ON Tabla1([Estacion])")},
       // Contest logs: the worked-before check on every keystroke and the next serial of a mode.
       {"ix_tabla2_station",
-       QStringLiteral(
-           "CREATE INDEX IF NOT EXISTS ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora])")},
+       QStringLiteral("CREATE INDEX ix_tabla2_station ON Tabla2([Nombre Log], [Estacion], [Modo], [Banda], [Fecha], [Hora])")},
       {"ix_tabla2_mode_time",
-       QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])")},
+       QStringLiteral("CREATE INDEX ix_tabla2_mode_time ON Tabla2([Nombre Log], [Modo], [Fecha], [Hora])")},
       // The highest serial sent in a mode (the number, not the text, orders it).
-      {"ix_tabla2_mode_serial", QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], "
+      {"ix_tabla2_mode_serial", QStringLiteral("CREATE INDEX ix_tabla2_mode_serial ON Tabla2([Nombre Log], [Modo], "
                                                "CAST([RSE] AS INTEGER) COLLATE BINARY)")},
   };
 }
 
-// Drops a day index built on other date or time keys than today's (an older one, ix_tabla1_log_date,
-// read "5/7/2024" wrongly, and times were once ordered as text); ensureIndexes then builds it again.
-void dropOutdatedDayIndex(Database& db) {
-  try {
-    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_date"));
-    Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='ix_tabla1_log_day'"));
-    if (st.step() && !(st.text(0).contains(DateKeySql()) && st.text(0).contains(TimeKeySql()))) {
-      st.reset();
-      db.exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
-    }
-  } catch (const DbError&) {
-  }
-}
+// Indexes an older version of the program made and no longer uses.
+const char* const kFormerIndexes[] = {"ix_tabla1_log_date"};
 
-// Our indexes the file lacks.
-std::vector<IndexStatement> missingIndexes(Database& db) {
-  QStringList present;
+// Our indexes the file lacks or holds in another form than today's (an older day index read
+// "5/7/2024" wrongly, times were once ordered as text, the callsign index had no date): each is
+// made (again) from its statement. A few rows of the schema are read: constant time.
+std::vector<IndexStatement> indexesToMake(Database& db) {
+  QHash<QString, QString> present;
   {
-    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
-    while (st.step()) present << st.text(0);
+    Statement st = db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index'"));
+    while (st.step()) present.insert(st.text(0), st.text(1));
   }
   std::vector<IndexStatement> out;
-  for (IndexStatement& ix : indexStatements())
-    if (!present.contains(QLatin1String(ix.name))) out.push_back(std::move(ix));
+  for (IndexStatement& ix : indexStatements()) {
+    const auto it = present.constFind(QLatin1String(ix.name));
+    if (it == present.constEnd() || *it != ix.sql) out.push_back(std::move(ix));
+  }
   return out;
 }
 
-// `done` hears the share of the indexes made before each one and after it.
+bool hasFormerIndexes(Database& db) {
+  for (const char* name : kFormerIndexes) {
+    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
+    st.bind(1, QLatin1String(name));
+    if (st.step()) return true;
+  }
+  return false;
+}
+
+// `done` hears the share of the indexes made before each one and after it. Another program's lock
+// that the operator gave up waiting for is thrown; any other failure leaves that index out.
 void ensureIndexes(Database& db, const std::function<void(double, double)>& done) {
-  const std::vector<IndexStatement> missing = missingIndexes(db);
+  for (const char* name : kFormerIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
+  const std::vector<IndexStatement> missing = indexesToMake(db);
   for (size_t i = 0; i < missing.size(); ++i) {
     if (done) done(double(i) / double(missing.size()), double(i + 1) / double(missing.size()));
     try {
+      Transaction t(db);
+      db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(missing[i].name));
       db.exec(missing[i].sql);
-    } catch (const DbError&) {
-      // A file without Tabla1 (or read-only) works without our indexes.
+      t.commit();
+    } catch (const DbError& e) {
+      // A file without Tabla1, a table lacking a column of it, or a read-only file works without it.
+      if (e.number() == kErrBusy) throw;
     }
   }
 }
@@ -182,7 +192,8 @@ bool safeToCompact(Database& db) {
   QStringList tables;
   {
     Statement st = db.prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' AND sql NOT LIKE '%WITHOUT ROWID%'"));
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' AND sql NOT LIKE '%WITHOUT ROWID%' "
+        "AND name<>'LogBookQsoCounts'"));  // ours, keyed by the book's name
     while (st.step()) tables << st.text(0);
   }
   for (const QString& t : tables) {
@@ -226,38 +237,131 @@ void CreateMissingTables(Database& db) {
       {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
   for (const auto& [name, cols] : tables)
     if (!db.hasTable(QLatin1String(name))) db.exec(CreateTableSql(QLatin1String(name), *cols));
-  for (const IndexStatement& ix : indexStatements()) {
+  for (const IndexStatement& ix : indexesToMake(db)) {
     try {
       db.exec(ix.sql);
     } catch (const DbError& e) {
-      // A table of the file lacking a column of our index: it is upgraded later, the index made then.
-      if (e.number() != kErrMissingColumn) throw;
+      // A table of the file lacking a column of our index (or an index of another form under our
+      // name): put right by the start-up check.
+      if (e.number() == kErrBusy) throw;
     }
   }
   t.commit();
 }
 
+bool IsOwnIndexName(const QString& name) {
+  for (const IndexStatement& ix : indexStatements())
+    if (name.compare(QLatin1String(ix.name), Qt::CaseInsensitive) == 0) return true;
+  for (const char* former : kFormerIndexes)
+    if (name.compare(QLatin1String(former), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+namespace {
+
+// Adds the five later columns where they are missing. A step that fails (the column exists, the
+// table is missing) is skipped; another program's lock the operator gave up waiting for is thrown.
+void addLaterColumns(Database& db) {
+  // Same order as the columns were introduced: Perfil on every table first, then the four
+  // references table by table, so each table ends with Perfil, SOTA, IOTA, POTA, MYSOTA.
+  QList<QPair<QString, QString>> steps;
+  for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) steps.append({QLatin1String(t), QStringLiteral("Perfil")});
+  for (const char* t : {"Tabla1", "Tabla2", "Tabla3"})
+    for (const char* c : {"SOTA", "IOTA", "POTA", "MYSOTA"}) steps.append({QLatin1String(t), QLatin1String(c)});
+  for (const auto& [table, column] : steps) {
+    try {
+      db.exec(QStringLiteral("ALTER TABLE %1 ADD [%2] char(25) COLLATE NOCASE").arg(table, column));
+    } catch (const DbError& e) {
+      if (e.number() == kErrBusy) throw;
+    }
+  }
+}
+
+bool lacksLaterColumns(Database& db) {
+  for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) {
+    const QStringList cols = db.columns(QLatin1String(t));
+    if (cols.isEmpty()) continue;
+    for (const QString& c : kAdded)
+      if (!cols.contains(c, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+// The whole start-up check; another program's lock that the operator gave up waiting for is
+// thrown at once, so that it is asked about once.
+void bringUpToDate(Database& db) {
+  // Read the tables' metadata, so an older file is upgraded whether it holds rows or not.
+  if (lacksLaterColumns(db)) addLaterColumns(db);
+  // A file made before text compared without regard to case gets the comparison of a new one,
+  // so "LOG INICIAL" is "Log inicial" and a search for "lu1aa" finds LU1AA. Done once per file.
+  const std::pair<const char*, const QStringList*> tables[] = {
+      {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
+  std::vector<std::pair<QString, const QStringList*>> rebuilds;
+  for (const auto& [name, cols] : tables) {
+    const QString table = QLatin1String(name);
+    if (db.hasTable(table) && !ComparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
+  }
+  const bool hasMain = db.hasTable(QStringLiteral("Tabla1"));
+  const bool countsRight = !hasMain || QsoCountTableIsRight(db);
+  if (rebuilds.empty() && indexesToMake(db).empty() && !hasFormerIndexes(db) && countsRight) return;
+
+  // Long work on a large log: the operator sees the progress line while it runs.
+  LongWork work(db, rows(db) >= kRowsWorthProgress);
+  const double rebuildShare = rebuilds.empty() ? 0.0 : 0.55;
+  QStringList failures;
+  for (size_t i = 0; i < rebuilds.size(); ++i) {
+    const auto& [table, cols] = rebuilds[i];
+    const double start = rebuildShare * double(i) / double(rebuilds.size());
+    const double width = rebuildShare / double(rebuilds.size());
+    try {
+      const QString notKept =
+          RebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f, start + width); });
+      if (!notKept.isEmpty()) failures << notKept;
+    } catch (const DbError& e) {
+      // Nothing changed; the file keeps working as it is and the next start tries again. A file
+      // that cannot be written at all (read-only) says so when a QSO is stored.
+      if (e.number() == kErrBusy) throw;
+      if (e.number() != kErrReadOnly) failures << e.message();
+    }
+  }
+  ensureIndexes(db, [&](double from, double to) {
+    work.at(rebuildShare + (0.85 - rebuildShare) * from, rebuildShare + (0.85 - rebuildShare) * to);
+  });
+  // The count table and its triggers: made again from the rows when another program dropped or
+  // changed any of them (a Tabla1 rebuilt the usual way has lost its triggers), so the counts
+  // agree with the rows from here on.
+  if (db.hasTable(QStringLiteral("Tabla1")) && !QsoCountTableIsRight(db)) {
+    work.at(0.85, 0.9);
+    try {
+      RebuildQsoCountTable(db);
+    } catch (const DbError& e) {
+      if (e.number() == kErrBusy) throw;
+      // Read-only, or a Tabla1 without the columns counted: the counts are taken from the rows.
+    }
+    ForgetQsoCounts();
+  }
+  // The rebuilt table's old pages stay in the file as free space: given back when they are a
+  // good share of it (what the new indexes take is no waste, and compacting for a little would
+  // cost another long wait).
+  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
+    work.at(0.9, 1.0);
+    try {
+      db.exec(QStringLiteral("VACUUM"));
+    } catch (const DbError& e) {
+      if (e.number() == kErrBusy) throw;
+      // No room for the compacted copy: the file stays larger, nothing else changes.
+    }
+  }
+  work.at(1.0);
+  work.finish();
+  if (!failures.isEmpty()) tellRebuildFailed(failures.join(QStringLiteral("\r\n\r\n")));
+}
+
+}  // namespace
+
 void UpgradeSchema() {
   try {
-    Database& db = Db();
-    // Same order as the columns were introduced: Perfil on every table first, then the four
-    // references table by table, so each table ends with Perfil, SOTA, IOTA, POTA, MYSOTA.
-    QList<QPair<QString, QString>> steps;
-    for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) steps.append({QLatin1String(t), QStringLiteral("Perfil")});
-    for (const char* t : {"Tabla1", "Tabla2", "Tabla3"})
-      for (const char* c : {"SOTA", "IOTA", "POTA", "MYSOTA"}) steps.append({QLatin1String(t), QLatin1String(c)});
-    for (const auto& [table, column] : steps) {
-      try {
-        db.exec(QStringLiteral("ALTER TABLE %1 ADD [%2] char(25) COLLATE NOCASE").arg(table, column));
-      } catch (const DbError& e) {
-        // The column exists already, or the table is missing: nothing to do. But once the operator
-        // has declined to wait for another program, every step would ask again: stop, and say so.
-        if (e.number() == kErrBusy) {
-          tellRebuildFailed(e.message());
-          return;
-        }
-      }
-    }
+    addLaterColumns(Db());
   } catch (const DbError& e) {
     // A file that cannot be opened stays as it is; one another program keeps closed is told.
     if (e.number() == kErrBusy) tellRebuildFailed(e.message());
@@ -269,61 +373,14 @@ void SetStartupProgress(StartupProgress progress) { startupProgress() = std::mov
 
 void EnsureSchemaUpToDate() {
   Database& db = Db();  // failure to open goes to the caller
-  // Read the tables' metadata, so an older file is upgraded whether it holds rows or not.
-  bool needsUpgrade = false;
-  for (const char* t : {"Tabla1", "Tabla2", "Tabla3"}) {
-    const QStringList cols = db.columns(QLatin1String(t));
-    if (cols.isEmpty()) continue;
-    for (const QString& c : kAdded)
-      if (!cols.contains(c, Qt::CaseInsensitive)) needsUpgrade = true;
+  try {
+    bringUpToDate(db);
+  } catch (const DbError& e) {
+    // The operator gave up waiting for another program: asked once, told once; the log goes on
+    // as it is and the next start tries again.
+    if (e.number() != kErrBusy) throw;
+    tellRebuildFailed(e.message());
   }
-  if (needsUpgrade) UpgradeSchema();
-  // A file made before text compared without regard to case gets the comparison of a new one,
-  // so "LOG INICIAL" is "Log inicial" and a search for "lu1aa" finds LU1AA. Done once per file.
-  const std::pair<const char*, const QStringList*> tables[] = {
-      {"Tabla1", &Tabla1Columns()}, {"Tabla2", &Tabla2Columns()}, {"Tabla3", &Tabla3Columns()}};
-  std::vector<std::pair<QString, const QStringList*>> rebuilds;
-  for (const auto& [name, cols] : tables) {
-    const QString table = QLatin1String(name);
-    if (db.hasTable(table) && !ComparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
-  }
-  dropOutdatedDayIndex(db);
-  const size_t missing = missingIndexes(db).size();
-  if (rebuilds.empty() && missing == 0) return;
-
-  // Long work on a large log: the operator sees the progress line while it runs.
-  LongWork work(db, rows(db) >= kRowsWorthProgress);
-  const double rebuildShare = rebuilds.empty() ? 0.0 : 0.55;
-  QString failure;
-  for (size_t i = 0; i < rebuilds.size(); ++i) {
-    const auto& [table, cols] = rebuilds[i];
-    const double start = rebuildShare * double(i) / double(rebuilds.size());
-    const double width = rebuildShare / double(rebuilds.size());
-    try {
-      RebuildWithoutCase(db, table, *cols, [&](double f) { work.at(start + width * f, start + width); });
-    } catch (const DbError& e) {
-      // Nothing changed; the file keeps working as it is and the next start tries again. A file
-      // that cannot be written at all (read-only) says so when a QSO is stored.
-      if (e.number() != kErrReadOnly && failure.isEmpty()) failure = e.message();
-    }
-  }
-  ensureIndexes(db, [&](double from, double to) {
-    work.at(rebuildShare + (0.9 - rebuildShare) * from, rebuildShare + (0.9 - rebuildShare) * to);
-  });
-  // The rebuilt table's old pages stay in the file as free space: given back when they are a
-  // good share of it (what the new indexes take is no waste, and compacting for a little would
-  // cost another long wait).
-  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
-    work.at(0.9, 1.0);
-    try {
-      db.exec(QStringLiteral("VACUUM"));
-    } catch (const DbError&) {
-      // No room for the compacted copy: the file stays larger, nothing else changes.
-    }
-  }
-  work.at(1.0);
-  work.finish();
-  if (!failure.isEmpty()) tellRebuildFailed(failure);
 }
 
 int64_t AddLogHeaderRow(const QString& logName) {

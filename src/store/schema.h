@@ -14,6 +14,10 @@ const QStringList& Tabla2Columns();
 // Tabla3 (import staging) column names, ordinals 0..23.
 const QStringList& Tabla3Columns();
 
+// The program's definition of one of its columns ("[Modo] TEXT COLLATE NOCASE").
+QString OwnColumnSql(const QString& column);
+// True for the name of one of the program's own indexes (today's or a former one).
+bool IsOwnIndexName(const QString& name);
 // The statement creating a table with the program's columns in their current form, then `more`
 // (further column definitions and constraints).
 QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more = {});
@@ -26,7 +30,9 @@ void CreateMissingTables(Database& db);
 // creates a table, never shows a message.
 void UpgradeSchema();
 // Start-up check: brings an older file up to date, whether Tabla1 has rows or not; also makes
-// sure our indexes exist. Constant time in the number of rows for a file already up to date;
+// sure every object the program relies on is there exactly as it makes it (its indexes, the count
+// table and its triggers), making again whatever another program dropped or changed (and counting
+// again). Another program's lock is asked about once; given up, it is told once. Constant time in the number of rows for a file already up to date;
 // the one-time work on an older large file is shown through the start-up progress below, and
 // the space it leaves free is given back when it made the file more than twice as large.
 void EnsureSchemaUpToDate();

@@ -91,7 +91,10 @@ QString StoredDateKeySql(const QString& column) {
   // The stored form "dd/mm/yyyy" is cut into place at once, without the replacing: building the
   // index over a large log stays quick.
   const Form& usual = kForms[0];
-  QString sql = QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" GLOB '") + sqlShape(usual.shape) +
+  // GLOB and substr() stop at a NUL the text holds, while the text read back holds all of it:
+  // such a text is no date, as the reading above has it.
+  QString sql = QStringLiteral("(CASE WHEN instr(") + c + QStringLiteral(",char(0)) THEN '") + kNoDate +
+                QStringLiteral("' WHEN ") + c + QStringLiteral(" GLOB '") + sqlShape(usual.shape) +
                 QStringLiteral("' THEN ") + sqlPart(c, usual.year, 4, 4) + QStringLiteral("||") +
                 sqlPart(c, usual.month, 2, 2) + QStringLiteral("||") + sqlPart(c, usual.day, 2, 2);
   for (const Form& f : kForms) {

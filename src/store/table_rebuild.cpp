@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "store/schema.h"
+#include "store/table_definition.h"
 
 namespace store {
 
@@ -26,54 +27,130 @@ namespace {
 
 QString quoted(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
-// What a table holds beyond the program's own columns, for the rebuild to carry across.
-struct OwnAdditions {
-  QStringList columnNames;  // quoted, in the table's order
-  QStringList definitions;  // column definitions, then UNIQUE constraints
+// The new table's definitions and the columns its rows are copied through; or, when the table
+// holds a definition the rebuild cannot keep, that definition.
+struct Plan {
+  QStringList definitions;
+  QStringList copied;  // quoted names of the columns whose values are copied (not generated ones)
+  QString notKept;
 };
 
-// The columns (and unique constraints) another program added to a table, each with its
-// declaration. nullopt when the table holds what a rebuild cannot carry faithfully (a generated
-// column, a key other than id, a foreign key): such a table is left as it is.
-std::optional<OwnAdditions> additionsOf(Database& db, const QString& table, const QStringList& known) {
-  OwnAdditions out;
-  const QByteArray t = table.toUtf8();
-  Statement st = db.prepare(
-      QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"));
-  st.bind(1, table);
-  while (st.step()) {
-    const QString name = st.text(0);
-    if (st.integer(5) != 0) return std::nullopt;
-    if (st.integer(4) != 0 && name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) return std::nullopt;
-    if (known.contains(name, Qt::CaseInsensitive)) continue;
-    QString def = quoted(name);
-    if (!st.text(1).isEmpty()) def += QLatin1Char(' ') + st.text(1);
-    const char* collation = nullptr;
-    if (sqlite3_table_column_metadata(db.handle(), "main", t.constData(), name.toUtf8().constData(), nullptr,
-                                      &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        collation && qstricmp(collation, "BINARY") != 0)
-      def += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
-    if (st.integer(2) != 0) def += QStringLiteral(" NOT NULL");
-    if (!st.isNull(3)) def += QStringLiteral(" DEFAULT ") + st.text(3);
-    out.columnNames << quoted(name);
-    out.definitions << def;
-  }
-  if (db.prepare(QStringLiteral("SELECT 1 FROM pragma_foreign_key_list(?)")).bind(1, table).step()) return std::nullopt;
-  // UNIQUE constraints of the table itself (their indexes have no statement of their own).
-  Statement ix = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin='u'"));
-  ix.bind(1, table);
-  while (ix.step()) {
-    QStringList cols;
-    Statement info = db.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
-    info.bind(1, ix.text(0));
-    while (info.step()) cols << quoted(info.text(0));
-    if (!cols.isEmpty()) out.definitions << QStringLiteral("UNIQUE(%1)").arg(cols.join(QLatin1Char(',')));
-  }
-  return out;
+bool isConstraintWord(const QString& e, const SqlToken& t) {
+  for (const char* k : {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE", "REFERENCES",
+                        "GENERATED", "AS"})
+    if (IsKeyword(e, t, k)) return true;
+  return false;
 }
 
-// The statements of a table's own indexes and triggers (dropped with the table), except our own
-// indexes, which are made afresh after.
+bool hasKeywords(const QString& e, const std::vector<SqlToken>& toks, std::initializer_list<const char*> words) {
+  for (const SqlToken& t : toks)
+    for (const char* w : words)
+      if (IsKeyword(e, t, w)) return true;
+  return false;
+}
+
+bool hasPrimaryKey(const QString& e, const std::vector<SqlToken>& toks) {
+  for (size_t i = 0; i + 1 < toks.size(); ++i)
+    if (IsKeyword(e, toks[i], "PRIMARY") && IsKeyword(e, toks[i + 1], "KEY")) return true;
+  return false;
+}
+
+// "PRIMARY KEY(id)": the program's own key, said once more.
+bool isKeyOfId(const QString& e, const std::vector<SqlToken>& toks) {
+  if (toks.size() != 3 || !IsKeyword(e, toks[0], "PRIMARY") || toks[2].kind != SqlToken::Group) return false;
+  const QString inner = e.mid(toks[2].begin + 1, toks[2].end - toks[2].begin - 2);
+  const std::vector<SqlToken> in = TokensOf(inner);
+  return !in.empty() && in.size() <= 2 && TokenName(inner, in[0]).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 &&
+         (in.size() == 1 || IsKeyword(inner, in[1], "ASC"));
+}
+
+QString storedSql(Database& db, const QString& table) {
+  Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+  st.bind(1, table);
+  return st.step() ? st.text(0) : QString();
+}
+
+Plan planOf(Database& db, const QString& table, const QStringList& cols) {
+  Plan plan;
+  const auto refuse = [&](const QString& what) {
+    if (plan.notKept.isEmpty())
+      plan.notKept = QStringLiteral("La tabla %1 tiene una definición que el programa no puede conservar al "
+                                    "actualizarla:\r\n%2\r\n\r\nLa tabla queda como estaba.")
+                         .arg(table, what.trimmed());
+  };
+  const std::optional<TableDefinition> def = SplitCreateTable(storedSql(db, table));
+  if (!def) {
+    refuse(storedSql(db, table));
+    return plan;
+  }
+  if (!def->options.isEmpty()) refuse(def->options);  // WITHOUT ROWID or STRICT: not with our key and types
+  QStringList generated;
+  {
+    Statement st = db.prepare(QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden IN (2,3)"));
+    st.bind(1, table);
+    while (st.step()) generated << st.text(0);
+  }
+  struct Own {
+    QString extra;  // what another program put on the column beyond type and collation
+    bool generated = false;
+  };
+  std::vector<Own> own(size_t(cols.size()));
+  QStringList others, constraints, copiedOthers;
+  for (const QString& e : def->elements) {
+    const std::vector<SqlToken> toks = TokensOf(e);
+    if (toks.empty()) continue;
+    if (hasKeywords(e, {toks[0]}, {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) {
+      if (isKeyOfId(e, toks)) continue;
+      if (hasPrimaryKey(e, toks)) refuse(e);
+      constraints << e;
+      continue;
+    }
+    const QString name = TokenName(e, toks[0]);
+    const qsizetype at = cols.indexOf(name, Qt::CaseInsensitive);
+    if (at < 0) {
+      if (hasPrimaryKey(e, toks)) refuse(e);
+      others << e;
+      if (!generated.contains(name, Qt::CaseInsensitive)) copiedOthers << quoted(name);
+      continue;
+    }
+    if (at == 0) {  // id: the program's own key
+      if (hasKeywords(e, toks, {"CHECK", "DEFAULT", "REFERENCES", "GENERATED", "AS", "UNIQUE"})) refuse(e);
+      continue;
+    }
+    // A column of the program: its type and collation are the program's, whatever else another
+    // program put on it stays, word for word.
+    size_t k = 1;
+    while (k < toks.size() && toks[k].kind == SqlToken::Word && !isConstraintWord(e, toks[k])) ++k;
+    if (k > 1 && k < toks.size() && toks[k].kind == SqlToken::Group) ++k;
+    QString rest;
+    qsizetype from = k < toks.size() ? toks[k].begin : e.size();
+    for (size_t i = k; i < toks.size(); ++i) {
+      if (IsKeyword(e, toks[i], "COLLATE") && i + 1 < toks.size()) {
+        rest += e.mid(from, toks[i].begin - from);
+        from = toks[i + 1].end;
+        ++i;
+      }
+    }
+    rest += e.mid(from);
+    rest = rest.trimmed();
+    if (!rest.isEmpty() && e.endsWith(u'\n')) rest += u'\n';  // it ends in a line comment
+    if (hasPrimaryKey(e, toks) || hasKeywords(e, toks, {"GENERATED", "AS"})) refuse(e);
+    own[size_t(at)] = {rest, generated.contains(name, Qt::CaseInsensitive)};
+  }
+  const QStringList present = db.columns(table);
+  for (qsizetype i = 0; i < cols.size(); ++i) {
+    const Own& o = own[size_t(i)];
+    plan.definitions << OwnColumnSql(cols[i]) + (o.extra.isEmpty() ? QString() : QLatin1Char(' ') + o.extra);
+    if (present.contains(cols[i], Qt::CaseInsensitive) && !o.generated)
+      plan.copied << QLatin1Char('[') + cols[i] + QLatin1Char(']');
+  }
+  plan.definitions << others << constraints;
+  plan.copied << copiedOthers;
+  return plan;
+}
+
+// The statements of a table's indexes and triggers (dropped with the table), except the program's
+// own indexes (by their exact names), which are made afresh after.
 QStringList indexesAndTriggersOf(Database& db, const QString& table) {
   QStringList out;
   Statement st = db.prepare(QStringLiteral(
@@ -81,7 +158,7 @@ QStringList indexesAndTriggersOf(Database& db, const QString& table) {
       "AND sql IS NOT NULL ORDER BY type, rowid"));
   st.bind(1, table);
   while (st.step())
-    if (!st.text(0).startsWith(QLatin1String("ix_tabla"))) out << st.text(1);
+    if (!IsOwnIndexName(st.text(0))) out << st.text(1);
   return out;
 }
 
@@ -131,16 +208,11 @@ class LegacyRename {
 
 }  // namespace
 
-bool RebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
-                        const std::function<void(double)>& done) {
-  const std::optional<OwnAdditions> additions = additionsOf(db, table, cols);
-  if (!additions) return false;
-  const QStringList present = db.columns(table);
-  QStringList common;
-  for (const QString& c : cols)
-    if (present.contains(c, Qt::CaseInsensitive)) common << QLatin1Char('[') + c + QLatin1Char(']');
-  common << additions->columnNames;
-  const QString list = common.join(QLatin1Char(','));
+QString RebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
+                           const std::function<void(double)>& done) {
+  const Plan plan = planOf(db, table, cols);
+  if (!plan.notKept.isEmpty()) return plan.notKept;
+  const QString list = plan.copied.join(QLatin1Char(','));
   Transaction t(db);
   const QString fresh = freshName(db, table);
   std::optional<int64_t> seq;
@@ -151,7 +223,7 @@ bool RebuildWithoutCase(Database& db, const QString& table, const QStringList& c
   }
   const QStringList views = readableViews(db);
   const QStringList dependents = indexesAndTriggersOf(db, table);
-  db.exec(CreateTableSql(fresh, cols, additions->definitions));
+  db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(fresh, plan.definitions.join(QStringLiteral(", "))));
   // Copied in slices of rows, so that the share done can be shown.
   {
     constexpr int64_t kSlice = 50000;
@@ -201,7 +273,7 @@ bool RebuildWithoutCase(Database& db, const QString& table, const QStringList& c
     ins.run();
   }
   t.commit();
-  return true;
+  return QString();
 }
 
 }  // namespace store

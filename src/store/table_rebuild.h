@@ -12,12 +12,15 @@ namespace store {
 // case, as in a new file.
 bool ComparesWithoutCase(Database& db, const QString& table, const QStringList& cols);
 
-// Rebuilds the table with `cols` in their current form: same rows, same ids, same next id; the
-// columns, indexes, triggers and unique constraints another program added come along, and the
-// file's views keep working. All or nothing (DbError when it fails). False, with nothing done,
-// when the table holds what a rebuild cannot carry faithfully (a generated column, a key other
-// than id, a foreign key). `done` hears the share of rows copied.
-bool RebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
-                        const std::function<void(double)>& done);
+// Rebuilds the table with `cols` in their current form: same rows, same ids, same next id. Every
+// definition another program added comes along word for word from the table's stored statement
+// (columns with their types, defaults, checks, collations, keys and generated values; table
+// constraints; constraints it put on the program's columns), its indexes and triggers too, and the
+// file's views keep working. All or nothing (DbError when it fails). When the table holds a
+// definition the rebuild cannot keep (another primary key, a table without row ids), nothing is
+// done and the Spanish text naming it is returned; otherwise an empty text. `done` hears the share
+// of rows copied.
+QString RebuildWithoutCase(Database& db, const QString& table, const QStringList& cols,
+                           const std::function<void(double)>& done);
 
 }  // namespace store

@@ -103,6 +103,47 @@ TEST(ConfigFile, RoundTripGivesBackEveryValue) {
   EXPECT_EQ(back.mySota, big.mySota);
 }
 
+// A value far longer than any setting needs (a 20 MB line) is cut to its first characters, with a
+// whole character at the cut, and the operator is told which in Spanish; values up to the limit and
+// every other line are read as they are.
+TEST(ConfigFile, AnOverLongValueIsCutAndNamed) {
+  struct Case {
+    const char* key;
+    QString value;
+    QString (*of)(const Settings&);
+    const char* label;
+  };
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xBB");  // two UTF-16 units
+  const Case cases[] = {
+      {"LogenUso=", QString(20 * 1024 * 1024, 'L'), [](const Settings& s) { return s.logenUso; }, "Log en uso"},
+      {"ArcAudio=", "/" + QString(store::kMaxConfigValueLength + 10, 'a'), [](const Settings& s) { return s.arcAudio; },
+       "Archivo de audio"},
+      {"LogenUso=", QString(store::kMaxConfigValueLength - 1, 'x') + emoji, [](const Settings& s) { return s.logenUso; },
+       "Log en uso"},
+      {"LogenUso=", QString(store::kMaxConfigValueLength, 'y'), [](const Settings& s) { return s.logenUso; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label ? c.label : "at the limit");
+    const QString text = "Estacion=LU1ABC\r\n" + QString::fromLatin1(c.key) + c.value + "\r\nDiferUTC=-5\r\n";
+    const QByteArray bytes = c.value.contains(emoji) ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : platform::EncodeCp1252(text);
+    QString note;
+    const Settings s = ReadConfigBytes(bytes, Settings{}, &note);
+    const QString got = c.of(s);
+    EXPECT_LE(got.size(), store::kMaxConfigValueLength);
+    EXPECT_TRUE(c.value.startsWith(got));
+    EXPECT_FALSE(got.endsWith(QChar(emoji[0])));  // no half character
+    EXPECT_GE(got.size(), store::kMaxConfigValueLength - 1);
+    EXPECT_EQ(s.estacion, "LU1ABC");
+    EXPECT_EQ(s.diferUtc, "-5");
+    if (c.label)
+      EXPECT_EQ(note, QStringLiteral("En config.ini, el valor de \"%1\" es demasiado largo: se usan sus primeros %2 caracteres.")
+                          .arg(QString::fromUtf8(c.label))
+                          .arg(store::kMaxConfigValueLength));
+    else
+      EXPECT_TRUE(note.isEmpty());
+  }
+}
+
 // An editor may save the file with a UTF-8 byte-order mark, converting the text to UTF-8 or not;
 // every key is read either way, the first one ("Estacion=") included.
 TEST(ConfigFile, AByteOrderMarkHidesNoKey) {

@@ -146,3 +146,15 @@ TEST(DxccTable, ShippedCountriesAreNamedInSpanish) {
     EXPECT_EQ(CountryFromCall(u(c.call)), u(c.country)) << c.call;
   SetProgramDxccTable({});
 }
+
+// A very long prefix in the file (and a very long callsign) is found like any other: the
+// lookup walks the callsign once.
+TEST(DxccTable, AVeryLongPrefixIsFoundAndShorterOnesStillAnswer) {
+  const QString longPrefix(200000, 'A');
+  const DxccPrefixTable table({longPrefix + ";Larga", "A;Corta", "AA;Doble"});
+  EXPECT_EQ(table.countryOfPrefix(longPrefix + "1"), "Larga");
+  EXPECT_EQ(table.countryOfPrefix(longPrefix), "Larga");
+  EXPECT_EQ(table.countryOfPrefix(QString(199999, 'A')), "Doble");
+  EXPECT_EQ(table.countryOfPrefix("AB"), "Corta");
+  EXPECT_EQ(table.countryOfPrefix("B"), "");
+}

@@ -94,9 +94,9 @@ TEST_F(SchemaRebuildTest, UniqueConstraintOfTheTableIsKept) {
   EXPECT_EQ(firstValue(Db(), "SELECT count(*) FROM Tabla1 WHERE [Estacion]='lu1aa'"), "1");
 }
 
-// What a rebuild could not carry faithfully (a generated column, a foreign key) keeps the table
-// as it was, silently: it works as before, only letter case still counts in it.
-TEST_F(SchemaRebuildTest, ATableARebuildCannotCarryIsLeftAsItIs) {
+// A generated column and a foreign key come across word for word too: the tables are rebuilt
+// and compare without case like the others.
+TEST_F(SchemaRebuildTest, GeneratedColumnsAndForeignKeysAreCarriedAcross) {
   makeOldFile(
       "ALTER TABLE Tabla2 ADD [Doble] TEXT GENERATED ALWAYS AS (Estacion || Estacion) VIRTUAL;"
       "INSERT INTO Tabla2(Modo,Estacion) VALUES('CW','LU3CC');"
@@ -104,12 +104,12 @@ TEST_F(SchemaRebuildTest, ATableARebuildCannotCarryIsLeftAsItIs) {
       "ALTER TABLE Tabla3 ADD [Padre] INTEGER REFERENCES Padre(id);");
   EnsureSchemaUpToDate();
   EXPECT_TRUE(dialogs_.messages.empty());
-  EXPECT_TRUE(sqlOf("Tabla2").contains("GENERATED ALWAYS"));
-  EXPECT_TRUE(sqlOf("Tabla2").contains("[Modo] TEXT,"));  // not rebuilt
-  EXPECT_EQ(firstValue(Db(), "SELECT Doble FROM Tabla2"), "LU3CCLU3CC");
-  EXPECT_TRUE(sqlOf("Tabla3").contains("REFERENCES Padre"));
+  EXPECT_TRUE(sqlOf("Tabla2").contains("[Doble] TEXT GENERATED ALWAYS AS (Estacion || Estacion) VIRTUAL"));
+  EXPECT_TRUE(sqlOf("Tabla2").contains("[Modo] TEXT COLLATE NOCASE"));  // rebuilt
+  EXPECT_EQ(firstValue(Db(), "SELECT Doble FROM Tabla2 WHERE Estacion='lu3cc'"), "LU3CCLU3CC");
+  EXPECT_TRUE(sqlOf("Tabla3").contains("[Padre] INTEGER REFERENCES Padre(id)"));
+  EXPECT_TRUE(sqlOf("Tabla3").contains("[Modo] TEXT COLLATE NOCASE"));
   EXPECT_TRUE(Db().columns("Tabla3").contains("MYSOTA"));
-  // Tabla1 was rebuilt all the same.
   EXPECT_EQ(firstValue(Db(), "SELECT count(*) FROM Tabla1 WHERE [Nombre Log]='log inicial'"), "2");
 }
 
