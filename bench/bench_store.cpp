@@ -125,8 +125,10 @@ BENCHMARK(BM_CountLogQsos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 // timed call half as long again, whatever the size of the file checked), and it upgrades a cached
 // file made on other day-index keys, whose rebuild would otherwise be the first timed call and fix
 // every repetition at one iteration.
+// A private copy: the check makes the count table and its triggers in it, which the other
+// benchmarks' shared file must not get.
 void BM_EnsureSchemaUpToDate(benchmark::State& state) {
-  useLog(state.range(0), false);
+  useLog(state.range(0), true);
   store::CloseDb();
   store::EnsureSchemaUpToDate();
   for (auto _ : state) {
