@@ -21,6 +21,9 @@ namespace {
 
 // Design sizes are in twips; 15 twips make one pixel.
 constexpr int kTwipsPerPixel = 15;
+// The log frame is this much taller than the classic layout (and the window with it), so that a
+// page of 20 rows as tall as accented capitals over descenders shows whole in the list.
+constexpr int kPageRoomTwips = 300;
 QRect tw(int left, int top, int width, int height) {
   return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
 }
@@ -131,8 +134,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   buildTimers();
   buildMenu();
 
-  // Design client area 13440 x 9990 twips.
-  const QRect area = tw(0, 0, 13440, 9990);
+  // Design client area 13440 x 9990 twips, and the log frame's extra room below.
+  const QRect area = tw(0, 0, 13440, 9990 + kPageRoomTwips);
   client_->setMinimumSize(area.size() / 2);
   resize(area.width(), area.height() + menuBar()->sizeHint().height());
 
@@ -357,7 +360,7 @@ void Form1::buildStationFrame(QWidget* client) {
 
 void Form1::buildLogFrame(QWidget* client) {
   Frame3 = make<QGroupBox>(client, "Frame3", QStringLiteral("Log ..."));
-  Frame3->setGeometry(tw(120, 3600, 13215, 5295));
+  Frame3->setGeometry(tw(120, 3600, 13215, 5295 + kPageRoomTwips));
   QWidget* f = Frame3;
   ListView2 = make<QTreeWidget>(f, "ListView2");
   ListView2->setGeometry(8, 50, Frame3->width() - 16, Frame3->height() - 58);
@@ -383,7 +386,7 @@ void Form1::buildLogFrame(QWidget* client) {
 
 void Form1::buildPageBar(QWidget* client) {
   Frame4 = make<QGroupBox>(client, "Frame4");
-  Frame4->setGeometry(tw(120, 9000, 13215, 1095));
+  Frame4->setGeometry(tw(120, 9000 + kPageRoomTwips, 13215, 1095));
   QWidget* f = Frame4;
   struct PageButton {
     QPushButton** member;

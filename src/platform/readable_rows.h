@@ -1,7 +1,7 @@
 #pragma once
-// Rows that stay readable when a window's fonts are scaled down: at small sizes the UI font's
-// glyphs (digits, capitals, "/") stand taller than the height its metrics report, and a row
-// exactly one font-height tall cuts them off.
+// Rows and captions that keep their text whole: accented capitals and, at small sizes, digits and
+// "/" stand taller than the line the font's metrics report, and a row exactly one line tall cuts
+// them off. A list's rows are only as tall as that ink, so a page of the log fits its list.
 #include <QSize>
 #include <QStyledItemDelegate>
 
@@ -10,14 +10,19 @@ class QFont;
 
 namespace platform {
 
-// Height a row needs for its font: the reported line height or the drawn height of typical log
-// text plus a pixel, whichever is taller.
+// Height a caption needs for its font when its text is centred on the font's line: the reported
+// line height or the drawn height of typical log text plus a pixel, whichever is taller.
 int ReadableRowHeight(const QFont& font);
+
+// Height of a list row: the drawn height of log text at its tallest (accented capitals over
+// descenders), which ReadableRowDelegate draws inside the row.
+int InkRowHeight(const QFont& font);
 
 class ReadableRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // Gives the view the delegate above (owned by the view).

@@ -665,6 +665,31 @@ TEST_F(Form1Test, ControlsKeepTheirProportionsWhenResized) {
   EXPECT_EQ(f.Frame3->geometry(), frame3);
 }
 
+// A page of the log shows whole at the design size: 20 rows of accented capitals over descenders
+// stand inside the list's visible area, with the columns' scroll bar below them.
+TEST_F(Form1Test, APageOfTwentyRowsShowsWholeInTheList) {
+  Form1& f = form();
+  f.show();
+  QCoreApplication::processEvents();
+  // The test screen is smaller than the design screen: back to the design size.
+  f.resize(qRound(f.width() / platform::LayoutWidthRatio), qRound(f.height() / platform::LayoutHeightRatio));
+  QCoreApplication::processEvents();
+  ASSERT_DOUBLE_EQ(platform::LayoutHeightRatio, 1.0);
+  f.ListView2->clear();
+  for (int i = 0; i < 20; ++i) {
+    auto* item = new QTreeWidgetItem(f.ListView2);
+    for (int c = 0; c < f.ListView2->columnCount(); ++c) item->setText(c, QString::fromUtf8("ÁÉÍÓÚÑ gjpqy"));
+  }
+  QCoreApplication::processEvents();
+  const QRect visible = f.ListView2->viewport()->rect();
+  for (int i = 0; i < 20; ++i) {
+    const QRect row = f.ListView2->visualItemRect(f.ListView2->topLevelItem(i));
+    EXPECT_TRUE(row.top() >= visible.top() && row.bottom() <= visible.bottom()) << "row " << i << " at " << row.top() << ".." << row.bottom() << " of "
+                                       << visible.height();
+    EXPECT_EQ(row.height(), platform::InkRowHeight(f.ListView2->font())) << i;
+  }
+}
+
 // Pixels the label draws on white (its text only, no background).
 int InkedPixels(QLabel* label) {
   QImage image(label->size(), QImage::Format_RGB32);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTreeWidget>
+#include <cstdlib>
 
 #include "main_window/ui_font.h"
 #include "platform/readable_rows.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Log text at its tallest: accented capitals over descenders.
-const QString kSample = QStringLiteral("ÁÉÍÓÚÑ Córdoba gjpqy LU1ABC 14.250 12/12/2026");
+const QString kSample = QStringLiteral("ÁÉÍÓÚÑÜ Córdoba gjpqy LU1ABC 14.250 12/12/2026");
 
 int RowHeight(const QFont& font, bool readable) {
   QTreeWidget tree;
@@ -62,10 +63,51 @@ TEST(ReadableRows, RowsDrawAccentedCapitalsAndDescendersWhole) {
       QFont font = main_window::UiFont(points);
       font.setFamily(family);
       const int row = RowHeight(font, true);
-      EXPECT_GE(row, RowHeight(font, false)) << family.toStdString() << " " << points;
+      // No taller than the glyphs: accented capitals over descenders.
+      EXPECT_EQ(row, QFontMetrics(font).tightBoundingRect(kSample).height()) << family.toStdString() << " " << points;
       // The same row with room to spare around it, centred at the same place, inks as much.
       EXPECT_EQ(InkedPixels(font, row, 20), InkedPixels(font, row + 40, 0)) << family.toStdString() << " " << points;
     }
+  }
+}
+
+// The text keeps the colours of the style's own rows: the item's text colour, and on the selected
+// row the highlighted text over the highlight.
+TEST(ReadableRows, SelectedRowsDrawTheirTextInTheHighlightColours) {
+  QTreeWidget tree;
+  tree.setRootIsDecorated(false);
+  tree.setFont(main_window::UiFont(8.25));
+  platform::KeepRowsReadable(&tree);
+  tree.setColumnCount(1);
+  auto* plain = new QTreeWidgetItem(&tree, {kSample});
+  plain->setForeground(0, QColor(0, 64, 0));
+  auto* selected = new QTreeWidgetItem(&tree, {kSample});
+  selected->setForeground(0, QColor(0, 64, 0));
+  tree.resize(700, 200);
+  tree.show();
+  tree.setCurrentItem(selected);
+  const QImage image = tree.viewport()->grab().toImage();
+  const QPalette::ColorGroup group = tree.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  const auto near = [](QRgb a, const QColor& b) {
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) < 60;
+  };
+  const struct {
+    QTreeWidgetItem* item;
+    QColor back, text;
+  } cases[] = {
+      {plain, tree.palette().color(group, QPalette::Base), QColor(0, 64, 0)},
+      {selected, tree.palette().color(group, QPalette::Highlight), tree.palette().color(group, QPalette::HighlightedText)},
+  };
+  for (const auto& c : cases) {
+    const QRect row = tree.visualItemRect(c.item);
+    int back = 0, text = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x < row.left() + 300; ++x) {
+        back += near(image.pixel(x, y), c.back);
+        text += near(image.pixel(x, y), c.text);
+      }
+    EXPECT_GT(back, 300 * row.height() / 2) << (c.item == selected ? "selected" : "plain");
+    EXPECT_GT(text, 100) << (c.item == selected ? "selected" : "plain");
   }
 }
 

@@ -239,6 +239,26 @@ class Desktop:
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
 
+    def pixels(self):
+        """The screen as (width, height, rgb bytes, three to a pixel, row by row)."""
+        p = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True)
+        if p.returncode != 0:
+            raise RoadError("no screenshot: " + p.stderr.decode(errors="replace").strip())
+        data = p.stdout
+        fields, pos = [], 0
+        while len(fields) < 4:  # magic, width, height, maximum
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise RoadError("unexpected screenshot format: %r" % fields)
+        width, height = int(fields[1]), int(fields[2])
+        return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
     # ---- files and database ----
     def file(self, name):
         return os.path.join(self.folder, name)

@@ -730,6 +730,83 @@ def edit_then_page(d):
     expect(d.qso_count() == 48, "every QSO kept: %d" % d.qso_count())
 
 
+# Remarks at their tallest: accented capitals over descenders.
+TALL_REMARKS = "ÁÉÍÓÚÑ Córdoba gjpqy"
+
+
+def list_rows(d, main):
+    """The text lines of the main list as it is drawn: (top, bottom, top of the callsign) of each
+    run of screen lines holding the rows' green text, below the entry frames."""
+    width, _, rgb = d.pixels()
+    x0, y0, w, h = d.geometry(main)
+    rows, run = [], []  # run: (y, leftmost inked x) of each line of the current row
+    for y in range(y0 + h * 38 // 100, y0 + h + 1):
+        line = rgb[(y * width + x0) * 3:(y * width + x0 + w) * 3] if y < y0 + h else b""
+        inked = [i for i in range(len(line) // 3) if line[3 * i + 1] >= max(line[3 * i], line[3 * i + 2]) + 12]
+        if inked:
+            run.append((y, inked[0]))
+        elif run:
+            left = min(x for _, x in run)
+            call_top = next(y for y, x in run if x <= left + 3)  # the callsign is the first column
+            rows.append((run[0][0], run[-1][0], call_top))
+            run = []
+    # The rows stand at one pitch; what comes after them (the page bar's green button) does not.
+    pitch = rows[1][0] - rows[0][0] if len(rows) > 1 else 0
+    kept = rows[:1]
+    while len(kept) < len(rows) and rows[len(kept)][0] - kept[-1][0] == pitch:
+        kept.append(rows[len(kept)])
+    return kept
+
+
+def page_drawn(d, screen, whole):
+    """A page of 20 QSOs whose remarks hold accented capitals over descenders, in the main list on
+    a screen of that size: the window inside the screen, and at least `whole` rows of text drawn at
+    once, each as tall as the others, with the accents above the capitals of the callsign."""
+    main = first_run(d)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lu1aaa")
+    wait_for("the QSO stored", lambda: d.qso_count() == 1)
+    book = d.query("SELECT [Nombre Log] FROM Tabla1 WHERE Modo <> '' LIMIT 1")[0][0]
+    newer = [("SSB", "40m", "LU1ABC", "LU%dXYZ" % (i % 10), "01/01/2099", "10:%02d:00" % i, "59", "59",
+              TALL_REMARKS, book, "7.100", "1") for i in range(25)]
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, [Nombre Log], "
+            "Frecuencia, LdA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", newer)
+    # Storing one more reloads the first page: 20 of the QSOs written above, the newest.
+    d.activate(main)
+    d.click_in(main, *CALLSIGN_BOX)
+    type_qso(d, "lu2bbb")
+    wait_for("the second QSO stored", lambda: d.qso_count() == 27)
+    expect(frame_inside_screen(d, main, screen), "the main window runs off the screen")
+    last = [None]
+
+    def settled():  # the reloaded page (more than the one row before it), the same in two looks
+        rows = list_rows(d, main)
+        same = rows if len(rows) > 1 and rows == last[0] else None
+        last[0] = rows
+        return same
+    rows = wait_for("the page drawn", settled)
+    d.screenshot(os.path.join(d.home, "page.png"))  # kept with ROAD_KEEP_HOME=1
+    heights = [bottom - top + 1 for top, bottom, _ in rows]
+    print("%dx%d: %d rows of text drawn, heights %s" % (screen + (len(rows), heights)))
+    expect(whole <= len(rows) <= 20, "rows drawn: %d" % len(rows))
+    expect(len(set(heights[:whole])) == 1, "rows of unequal height (one is cut): %s" % heights)
+    for top, _, call_top in rows[:whole]:
+        expect(call_top is not None and call_top - top >= 2, "accents cut: ink from %d, callsign from %s" % (top, call_top))
+
+
+def page_shows_whole(d):
+    """At 1366x768 the whole page of 20 rows shows."""
+    page_drawn(d, (1366, 768), 20)
+
+
+def page_on_a_small_screen(d):
+    """At 1024x600 the window (scaled to fit) shows the first rows of the page whole."""
+    page_drawn(d, (1024, 600), SMALL_SCREEN_WHOLE_ROWS)
+
+
+SMALL_SCREEN_WHOLE_ROWS = 16
+page_on_a_small_screen.screen = "1024x600x24"
+
 SCENARIOS = {
     "main_window": main_window,
     "contest_then_f5": contest_then_f5,
@@ -746,6 +823,8 @@ SCENARIOS = {
     "export_then_import_elsewhere": export_then_import_elsewhere,
     "provinces_grid": provinces_grid,
     "edit_then_page": edit_then_page,
+    "page_shows_whole": page_shows_whole,
+    "page_on_a_small_screen": page_on_a_small_screen,
 }
 
 
