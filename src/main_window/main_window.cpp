@@ -11,6 +11,7 @@
 #include "store/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
+#include "platform/enter_keys.h"
 #include "platform/form_registry.h"
 #include "platform/readable_rows.h"
 #include "platform/web_browser.h"
@@ -141,6 +142,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 
   connectHandlers();
   setupEntryHandlers();
+  // Enter on a focused button presses it, before the entry's own Enter (which stores or moves on)
+  // sees the key.
+  platform::EnterPressesFocusedButtons(this);
   WireMainWindowLinks();
   Form_Load();
   g_building = nullptr;
