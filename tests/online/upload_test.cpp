@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -278,7 +279,8 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   server.page(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU2XX"),
               "<html><body>Internal failure</body></html>", "text/html", "500 Internal Server Error");
   server.silent(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU3XX"));
-  UploadReplyTimeoutMs = 300;
+  // Long enough for the answered pages on a loaded machine; only the silent one waits it out.
+  UploadReplyTimeoutMs = 3000;
   auto& form = fill(3);
   dialogs.queueMsgAnswer(platform::vbNo);
   form.Command6->click();
@@ -294,11 +296,11 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 1")));
   EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 2);
 
-  // Nothing listening at all: a network failure, the only other "sin respuesta".
-  QTcpServer closed;
-  closed.listen(QHostAddress::LocalHost, 0);
-  Services().lda = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-  closed.close();
+  // Nothing listening at all: a network failure, the only other "sin respuesta". The port stays
+  // bound without a listener, so no other program running beside the tests can take it meanwhile.
+  QTcpSocket closed;
+  ASSERT_TRUE(closed.bind(QHostAddress::LocalHost, 0));
+  Services().lda = QStringLiteral("http://127.0.0.1:%1").arg(closed.localPort());
   UploadReplyTimeoutMs = 20000;
   fill(1);
   dialogs.queueMsgAnswer(platform::vbNo);
