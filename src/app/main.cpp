@@ -9,6 +9,7 @@
 #include "keyer/contest_window_link.h"
 #include "keyer/state.h"
 #include "main_window/main_window.h"
+#include "main_window/program_run.h"
 #include "main_window/state.h"
 #include "main_window/translations.h"
 #include "platform/exit_signals.h"
@@ -60,13 +61,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("TOLVARAN_EXIT_AFTER_PAGE_ONE"))
     w.ListView2->viewport()->installEventFilter(new ExitAfterPageOne(&app));
   w.show();
-  int rc = 1;
   try {
-    rc = app.exec();
+    return main_window::RunUntilTheEnd();
   } catch (...) {
     keyer::ReleaseTransmitters();  // an escaping exception does not unwind to the guard above
     throw;
   }
-  platform::ResetAllForms();
-  return rc;
 }

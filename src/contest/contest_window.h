@@ -211,6 +211,8 @@ struct ContestWindowHooks {
   std::function<void(Form4&)> saving;
   // The mode changed (after the CW or voice panel was shown).
   std::function<void(Form4&, const QString& mode)> modeChanged;
+  // Everything that transmits stops at once (Morse, manual key, voice CQ): a question is shown.
+  std::function<void(Form4&)> stopTransmitting;
 };
 void SetContestWindowHooks(ContestWindowHooks hooks);
 const ContestWindowHooks& ContestHooks();

@@ -17,6 +17,8 @@
 namespace contest {
 
 void Form4::Command3_Click() {
+  // Nobody answers the station while deciding whether the log goes: the keying stops first.
+  if (ContestHooks().stopTransmitting) ContestHooks().stopTransmitting(*this);
   const int r = platform::MsgBox(QStringLiteral("Elimina log ") + ContestName + QStringLiteral("?"),
                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (r != platform::vbYes) return;

@@ -8,6 +8,8 @@
 #include "contest/contest_window.h"
 #include "dialogs/settings_dialog.h"
 #include "keyer/contest_keyer.h"
+#include "keyer/cw_sender.h"
+#include "keyer/state.h"
 #include "platform/form_registry.h"
 
 namespace keyer {
@@ -60,6 +62,11 @@ void InstallContestKeyer() {
   hooks.closing = [](contest::Form4& f) { KeyerOf(f).closing(); };
   hooks.saving = [](contest::Form4& f) { KeyerOf(f).savePortSettings(); };
   hooks.modeChanged = [](contest::Form4& f, const QString&) { KeyerOf(f).panelChanged(); };
+  hooks.stopTransmitting = [](contest::Form4& f) {
+    // At once, not after the character being sent as with Esc.
+    if (CwSender* sender = SenderIfMade()) sender->stopNow();
+    KeyerOf(f).StopTransmitting();
+  };
   contest::SetContestWindowHooks(std::move(hooks));
 }
 

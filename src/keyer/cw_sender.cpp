@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "keyer/morse.h"
+#include "platform/serial_line.h"
 
 namespace keyer {
 
@@ -109,7 +110,7 @@ void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
   bool stopped = false;
   while (!stopped) {
     // Between characters: an abort or the end of the queue ends the run.
-    if (stopRequested_ || abortRequested_ || head_ >= queue_.size()) break;
+    if (stopRequested_ || abortRequested_ || head_ >= queue_.size() || platform::LinesDroppedForGood()) break;
     const QChar ch = queue_.at(head_++);
     if (head_ >= 4096 && head_ * 2 >= queue_.size()) {
       queue_.remove(0, head_);
@@ -130,7 +131,8 @@ void CwSender::runOnce(std::unique_lock<std::mutex>& lock) {
       lock.unlock();
       stopped = !sleepTo(deadline);
       lock.lock();
-      if (stopped || stopRequested_) {
+      // The program ends on a signal, whose handler has dropped the lines: no edge after it.
+      if (stopped || stopRequested_ || platform::LinesDroppedForGood()) {
         stopped = true;
         break;
       }

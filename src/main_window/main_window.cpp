@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "dialogs/ptt_line.h"
 #include "main_window/links.h"
+#include "main_window/voice_caller.h"
 #include "main_window/log_columns.h"
 #include "store/log_pages.h"
 #include "main_window/state.h"
@@ -150,7 +152,13 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   g_building = nullptr;
 }
 
-Form1::~Form1() { UnwireMainWindowLinks(); }
+Form1::~Form1() {
+  // Before the children go: the voice call drops PTT and stops while what it reports to is whole.
+  dialogs::SetPttIndicator({});
+  delete voiceCaller_;
+  voiceCaller_ = nullptr;
+  UnwireMainWindowLinks();
+}
 
 void Form1::buildEntryFrame(QWidget* client) {
   Frame1 = make<QGroupBox>(client, "Frame1");

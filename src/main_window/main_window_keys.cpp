@@ -1,5 +1,7 @@
 // Keyboard commands of the main window, the voice CQ and the worked-before list.
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 
 #include "dialogs/settings_dialog.h"
 #include "dialogs/ptt_line.h"
@@ -34,12 +36,15 @@ void Form1::setupVoiceCaller() {
                                               self->sPorcentaje->height());
        }},
       this);
-  dialogs::SetPttIndicator([self](bool on) {
-    if (!self) return;
-    QPalette p = self->Label13->palette();
+  // The label itself is watched, not the window: a window being destroyed is still there while
+  // its children are already gone, and a PTT guard dropped on the way out tells the indicator.
+  QPointer<QLabel> tx(Label13);
+  dialogs::SetPttIndicator([tx](bool on) {
+    if (!tx) return;
+    QPalette p = tx->palette();
     p.setColor(QPalette::Window, on ? QColor(255, 0, 0) : QColor(64, 0, 0));
-    self->Label13->setAutoFillBackground(true);
-    self->Label13->setPalette(p);
+    tx->setAutoFillBackground(true);
+    tx->setPalette(p);
   });
 }
 

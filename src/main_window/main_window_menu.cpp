@@ -22,7 +22,6 @@
 #include "online/lda_check_run.h"
 #include "online/version_check.h"
 #include "platform/dialogs.h"
-#include "platform/events.h"
 #include "search_export/adif_backup_window.h"
 #include "search_export/search_window.h"
 #include "store/database_copy.h"
@@ -190,7 +189,8 @@ void Form1::iadif_Click() { adif_import::iadif_Click(); }
 void Form1::cabro_Click() { contest::OpenContestMode(); }
 void Form1::anacal_Click() { contest_exchange::anacal_Click(); }
 void Form1::badeda_Click() {
-  platform::DoEvents();
+  // Painted where the menu was before the copy; no other event is taken meanwhile.
+  repaint();
   store::MakeDatedDatabaseCopy();
 }
 void Form1::badif_Click() { search_export::OpenBackupWindow(); }

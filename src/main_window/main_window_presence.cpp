@@ -9,7 +9,6 @@
 #include "main_window/closing_countdown_window.h"
 #include "main_window/state.h"
 #include "online/presence_notice.h"
-#include "platform/events.h"
 #include "platform/form_registry.h"
 #include "platform/web_browser.h"
 
@@ -41,7 +40,7 @@ void Form1::Timer6_Timer() {
   w.Label1->setText(QStringLiteral("Aguarde, cerrando Tolvaran Dorudiz2 ...") + QString::number(count) +
                     QStringLiteral("/25"));
   w.ProgressBar1->setValue(std::min(count, w.ProgressBar1->maximum()));
-  platform::DoEvents();
+  w.repaint();
   if (count < kCountdownSteps) return;
   Timer6->stop();
   const QString call = OwnCall();

@@ -17,7 +17,6 @@
 #include "main_window/state_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/events.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "store/bands.h"
@@ -206,7 +205,7 @@ void Form1::closeEvent(QCloseEvent* event) {
       platform::MsgBox(why + QStringLiteral("\r\n\r\nSale sin guardar la configuración?"),
                        platform::vbYesNo | platform::vbExclamation) != platform::vbYes)
     return;
-  platform::DoEvents();
+  // No turn of the event loop here: a second close or "Salir" waiting in it would ask again.
   SaveEntryMemoryFiles();
   event->accept();
   EndProgram();
@@ -216,7 +215,6 @@ void Form1::salir_Click() {
   const int answer = platform::MsgBox(
       kExitQuestion, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
   if (answer != platform::vbYes) return;
-  platform::DoEvents();
   SaveEntryMemoryFiles();
   EndProgram();
 }

@@ -13,7 +13,9 @@ VoiceCaller::VoiceCaller(Hooks hooks, QObject* parent) : QObject(parent), hooks_
 }
 
 VoiceCaller::~VoiceCaller() {
-  // The player stops as it goes; PTT first, without telling the window.
+  // The player stops as it goes, telling nothing to this half-destroyed caller; PTT first,
+  // without telling the window.
+  if (player_) player_->disconnect(this);
   hooks_ = {};
   ptt_.reset();
 }
@@ -27,6 +29,7 @@ void VoiceCaller::releasePtt() {
 }
 
 void VoiceCaller::stopPlayback() {
+  waiting_ = false;
   progressTimer_.stop();
   if (player_) {
     player_->stop();
@@ -45,11 +48,24 @@ void VoiceCaller::start(const QString& file) {
       return;
     }
     player_ = platform::CreateAudioPlayer(this);
+    connect(player_.get(), &platform::AudioPlayer::loaded, this, &VoiceCaller::loaded);
     connect(player_.get(), &platform::AudioPlayer::done, this, &VoiceCaller::finished);
     connect(player_.get(), &platform::AudioPlayer::failed, this, &VoiceCaller::failed);
   }
+  // The call goes out once the file is loaded (at once, or later from the event loop): this
+  // handler returns first, so the key that started it is done with before anything is keyed.
+  waiting_ = true;
+  if (!player_->open(file)) waiting_ = false;
+}
+
+void VoiceCaller::loaded() {
+  if (!waiting_) return;
+  waiting_ = false;
   try {
-    if (!player_->open(file) || player_->lengthMs() <= 0) return;
+    if (player_->lengthMs() <= 0) {
+      stopPlayback();
+      return;
+    }
     player_->play();
     ptt_ = std::make_unique<dialogs::PttGuard>(pin());
     if (hooks_.tx) hooks_.tx(true);
@@ -81,7 +97,7 @@ void VoiceCaller::finished() {
 }
 
 void VoiceCaller::failed() {
-  // Nothing goes out any more: the transmitter must not stay keyed on silence.
+  // Nothing goes out any more (or never will): the transmitter must not stay keyed on silence.
   releasePtt();
   stopPlayback();
 }

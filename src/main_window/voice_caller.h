@@ -30,16 +30,20 @@ class VoiceCaller : public QObject {
   // Drops PTT and stops, without telling the (maybe half-destroyed) window.
   ~VoiceCaller() override;
 
-  // Ends any playback and drops PTT, then plays `file` from its start and keys the transmitter.
-  // A file that cannot be opened (or has no length) plays nothing and keys nothing; without an
-  // audio output the user is told and nothing is keyed.
+  // Ends any playback and drops PTT, then plays `file` from its start and keys the transmitter
+  // once the file is loaded (never before this returns unless the player loads at once). A file
+  // that cannot be opened (or has no length) plays nothing and keys nothing; without an audio
+  // output the user is told and nothing is keyed.
   void start(const QString& file);
   // Drops PTT (even when nothing plays), stops and closes.
   void stop();
   bool playing() const { return player_ && player_->isPlaying(); }
+  // A start waits for its file to load.
+  bool loading() const { return waiting_; }
   bool keyed() const { return ptt_ != nullptr; }
 
  private:
+  void loaded();
   void finished();
   void failed();
   void releasePtt();
@@ -50,6 +54,7 @@ class VoiceCaller : public QObject {
   Hooks hooks_;
   std::unique_ptr<platform::AudioPlayer> player_;
   std::unique_ptr<dialogs::PttGuard> ptt_;
+  bool waiting_ = false;  // a file is loading for a start: it plays and keys once loaded
   QTimer progressTimer_;
 };
 

@@ -1,13 +1,14 @@
 #include "platform/audio_player.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+
+#include "platform/media_backend.h"
 
 namespace platform {
 namespace {
@@ -18,31 +19,37 @@ class QtAudioPlayer : public AudioPlayer {
   explicit QtAudioPlayer(QObject* parent) : AudioPlayer(parent) {
     player_.setAudioOutput(&output_);
     connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+      if (s == QMediaPlayer::LoadedMedia && opening_) {
+        opening_ = false;
+        emit loaded();
+        if (playRequested_ && player_.mediaStatus() == QMediaPlayer::LoadedMedia) player_.play();
+      }
       if (s == QMediaPlayer::EndOfMedia) emit done();
-      if (s == QMediaPlayer::InvalidMedia && playRequested_) emit failed();
+      if (s == QMediaPlayer::InvalidMedia && (playRequested_ || opening_)) fail();
     });
     connect(&player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e) {
-      if (e != QMediaPlayer::NoError && playRequested_) emit failed();
+      if (e != QMediaPlayer::NoError && (playRequested_ || opening_)) fail();
     });
+  }
+  ~QtAudioPlayer() override {
+    // Whatever the backend reports while it goes reaches nobody.
+    player_.disconnect(this);
   }
   bool open(const QString& file) override {
     if (!QFileInfo::exists(file)) return false;
+    // From no source at all, so that the same file again is loaded (and reported) again.
+    player_.setSource(QUrl());
+    opening_ = true;
     player_.setSource(QUrl::fromLocalFile(file));
-    // Wait briefly for the length to be known, as the caller reads it right away.
-    QEventLoop loop;
-    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-      if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) loop.quit();
-    });
-    if (player_.mediaStatus() != QMediaPlayer::LoadedMedia) loop.exec();
-    return player_.mediaStatus() == QMediaPlayer::LoadedMedia;
+    return true;
   }
   void play() override {
     playRequested_ = true;
-    player_.play();
+    if (!opening_) player_.play();
   }
   void stop() override {
     playRequested_ = false;
+    opening_ = false;
     player_.stop();
   }
   void close() override {
@@ -56,14 +63,21 @@ class QtAudioPlayer : public AudioPlayer {
  private:
   QMediaPlayer player_;
   QAudioOutput output_;
-  bool playRequested_ = false;  // errors while only opening are open()'s answer, not a failure
+  void fail() {
+    opening_ = false;
+    emit failed();
+  }
+
+  bool opening_ = false;        // open() asked, loaded() not yet told
+  bool playRequested_ = false;
 };
 std::function<bool()> g_outputProbe;
 }  // namespace
 
 bool AudioOutputAvailable() {
   if (g_outputProbe) return g_outputProbe();
-  return !QMediaDevices::audioOutputs().isEmpty();
+  // Without a backend that can play, even asking the media library for its outputs may crash.
+  return MediaBackendUsable() && !QMediaDevices::audioOutputs().isEmpty();
 }
 
 void SetAudioOutputProbe(std::function<bool()> probe) { g_outputProbe = std::move(probe); }

@@ -12,8 +12,11 @@ class AudioPlayer : public QObject {
  public:
   using QObject::QObject;
   ~AudioPlayer() override = default;
-  // Opens a file; returns false when it cannot be opened (length then 0).
+  // Starts opening a file and returns at once, without waiting for it: false when there is no
+  // such file. loaded() follows once its length is known, failed() when it cannot be decoded.
+  // Nothing waits here, so no handler can run again before its caller returns.
   virtual bool open(const QString& file) = 0;
+  // Plays the open file; asked while the file is still loading, it plays once loaded.
   virtual void play() = 0;
   virtual void stop() = 0;
   virtual void close() = 0;
@@ -21,9 +24,12 @@ class AudioPlayer : public QObject {
   virtual qint64 positionMs() const = 0;
   virtual qint64 lengthMs() const = 0;
  signals:
+  // The file given to open() is loaded: lengthMs() is known (0: nothing to play).
+  void loaded();
   // Playback reached the end of the file (not emitted by stop()).
   void done();
-  // Playback broke off with an error (the device went away, the file could not be decoded).
+  // Opening or playback broke off with an error (the file could not be decoded, the device went
+  // away).
   void failed();
 };
 

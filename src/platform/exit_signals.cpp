@@ -3,19 +3,29 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/serial_line.h"
+
 namespace platform {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+std::atomic<bool> g_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Only what is safe inside a signal handler: one write to the pipe.
+// Only what is safe inside a signal handler, on whatever thread it lands and whatever the window
+// thread is busy with: the transmitters' lines drop for good on their open descriptors (which
+// also stops the keying: nothing can raise a line any more), then one write to the pipe for the
+// normal exit. A second signal does not wait for that exit.
 void OnSignal(int sig) {
   const int saved = errno;
+  DropAllLinesForGood();
+  if (g_signalled.exchange(true)) ::_exit(128 + sig);
   const unsigned char number = static_cast<unsigned char>(sig);
   (void)!::write(g_pipe[1], &number, 1);
   errno = saved;
@@ -39,7 +49,7 @@ void EndOnSignals(std::function<void()> onSignal) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 

@@ -5,16 +5,24 @@
 
 namespace platform {
 
-// The backend to use: the one the user names (QT_MEDIA_BACKEND) when set, otherwise "ffmpeg" when
-// installed, otherwise empty (the media library's own choice). The GStreamer backend, the library's
-// default on Linux, crashes as soon as a player is made on a machine whose GStreamer plugins are
-// missing, and its package does not bring them; the FFmpeg one needs only the package's own
-// dependencies.
-QString ChosenMediaBackend(const QString& userChoice, const QStringList& installed);
+// The backend to use among those that can play here (`usable`): the one the user names
+// (QT_MEDIA_BACKEND) when it is one of them, otherwise "ffmpeg", otherwise any usable one,
+// otherwise empty (nothing can play). A name the media library does not know makes it abort, and
+// the GStreamer backend, its default on Linux, crashes at the first player on a machine whose
+// GStreamer plugins are missing (its package does not bring them): neither is ever passed on.
+QString ChosenMediaBackend(const QString& userChoice, const QStringList& usable);
 // The media backends whose plugin files are installed ("ffmpeg", "gstreamer", ...).
 QStringList InstalledMediaBackends();
+// Of `installed`, those that can play here: "gstreamer" only with GStreamer's playing and
+// audio output elements (`gstreamerCanPlay`).
+QStringList UsableMediaBackends(const QStringList& installed, bool gstreamerCanPlay);
+// Whether GStreamer's plugin folders hold the elements its backend plays through.
+bool GStreamerCanPlay();
 // Sets QT_MEDIA_BACKEND to the chosen backend; call before the application object is made.
-// Returns the backend in use (empty: the library's own choice).
+// Returns the backend in use; empty when none can play, and then no player is ever made (the
+// voice CQ says there is no audio output).
 QString ChooseMediaBackend();
+// False after ChooseMediaBackend() found nothing that can play.
+bool MediaBackendUsable();
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <QSerialPortInfo>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,11 +17,66 @@ std::function<SerialSystem()> g_system;
 
 constexpr int kBothLines = TIOCM_DTR | TIOCM_RTS;
 
+// What a signal handler needs of every real line open now: its descriptor and the record of its
+// drop, written beforehand, as the handler may neither allocate nor lock. A slot is filled before
+// its descriptor is published and emptied before the descriptor is closed.
+struct OpenLineSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<int> fd{-1};
+  char dropRecord[512] = {};
+  size_t dropRecordLength = 0;
+};
+constexpr int kLineSlots = 16;
+OpenLineSlot g_openLines[kLineSlots];
+char g_recordPath[1024] = {};
+std::atomic<bool> g_droppedForGood{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+int PublishOpenLine(int fd, const QByteArray& port, const QByteArray& recordPath) {
+  for (int i = 0; i < kLineSlots; ++i) {
+    OpenLineSlot& slot = g_openLines[i];
+    bool expected = false;
+    if (!slot.taken.compare_exchange_strong(expected, true)) continue;
+    slot.dropRecordLength = 0;
+    if (!recordPath.isEmpty() && size_t(recordPath.size()) < sizeof g_recordPath) {
+      std::memcpy(g_recordPath, recordPath.constData(), size_t(recordPath.size()) + 1);
+      const QByteArray text = port + " DTR 0\n" + port + " RTS 0\n";
+      if (size_t(text.size()) <= sizeof slot.dropRecord) {
+        std::memcpy(slot.dropRecord, text.constData(), size_t(text.size()));
+        slot.dropRecordLength = size_t(text.size());
+      }
+    }
+    slot.fd.store(fd);
+    return i;
+  }
+  return -1;  // more lines than slots: this one drops only through the normal exit
+}
+
+void WithdrawOpenLine(int slot) {
+  if (slot < 0) return;
+  g_openLines[slot].fd.store(-1);
+  g_openLines[slot].taken.store(false);
+}
+
+// One line of the record file (see CreateSerialLine); one write onto a file opened for appending,
+// so the lines of two ports never mix.
+void AppendRecord(const QByteArray& file, const QByteArray& text) {
+  if (file.isEmpty()) return;
+  const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  (void)!::write(fd, text.constData(), size_t(text.size()));
+  ::close(fd);
+}
+
 // The device is opened by hand so that nothing runs between the open and the lowering of the
 // lines: Linux raises DTR and RTS on open, and a transmitter keyed from them would transmit.
 class PosixSerialLine : public SerialLine {
  public:
-  explicit PosixSerialLine(SerialSystem sys) : sys_(std::move(sys)) {}
+  // record: a file each change is appended to (see CreateSerialLine); empty for none. A line on
+  // the real system calls is dropped by DropAllLinesForGood() too; one on a test's calls is not,
+  // as its descriptors are not the system's.
+  PosixSerialLine(SerialSystem sys, QByteArray record, bool realSystem)
+      : sys_(std::move(sys)), record_(std::move(record)), realSystem_(realSystem) {}
   ~PosixSerialLine() override { close(); }
 
   bool open(const QString& portName) override {
@@ -58,13 +115,18 @@ class PosixSerialLine : public SerialLine {
     dropLines(fd);
     fd_ = fd;
     name_ = portName;
+    if (realSystem_) slot_ = PublishOpenLine(fd, name_.toLocal8Bit(), record_);
+    record("open");
     return true;
   }
   void close() override {
     if (fd_ < 0) return;
+    WithdrawOpenLine(slot_);
+    slot_ = -1;
     dropLines(fd_);
     sys_.close(fd_);
     fd_ = -1;
+    record("close");
     name_.clear();
   }
   bool isOpen() const override { return fd_ >= 0; }
@@ -92,57 +154,29 @@ class PosixSerialLine : public SerialLine {
     sys_.modemBits(fd, TIOCMBIC, &bits);
   }
   void setLine(int bit, bool on) {
-    if (fd_ < 0 || !modemLines_) return;
-    sys_.modemBits(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);  // errors ignored, as with any line change
+    if (fd_ < 0) return;
+    // Once the program ends on a signal nothing is raised again; a drop for good that came between
+    // this check and the raise is undone by the line itself right after.
+    if (on && LinesDroppedForGood()) return;
+    change(bit, on);
+    if (on && LinesDroppedForGood()) change(bit, false);
+  }
+  void change(int bit, bool on) {
+    if (modemLines_) sys_.modemBits(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);  // errors ignored, as with any line change
+    record(bit == TIOCM_DTR ? (on ? "DTR 1" : "DTR 0") : (on ? "RTS 1" : "RTS 0"));
+  }
+  void record(const char* what) {
+    if (!record_.isEmpty()) AppendRecord(record_, name_.toLocal8Bit() + ' ' + what + '\n');
   }
 
   SerialSystem sys_;
+  QByteArray record_;
+  bool realSystem_ = true;
+  int slot_ = -1;
   int fd_ = -1;
   int error_ = 0;
   bool modemLines_ = false;
   QString name_;
-};
-// Passes everything to the real line and appends what it did to a file (see CreateSerialLine).
-class RecordedSerialLine : public SerialLine {
- public:
-  RecordedSerialLine(std::unique_ptr<SerialLine> line, QByteArray file) : line_(std::move(line)), file_(std::move(file)) {}
-  ~RecordedSerialLine() override { close(); }
-  bool open(const QString& portName) override {
-    if (line_->isOpen()) record("close");
-    const bool ok = line_->open(portName);
-    if (ok) record("open");
-    return ok;
-  }
-  void close() override {
-    if (!line_->isOpen()) return;
-    line_->close();
-    record("close", portName_);
-  }
-  bool isOpen() const override { return line_->isOpen(); }
-  QString portName() const override { return line_->portName(); }
-  void setDtr(bool on) override {
-    line_->setDtr(on);
-    if (line_->isOpen()) record(on ? "DTR 1" : "DTR 0");
-  }
-  void setRts(bool on) override {
-    line_->setRts(on);
-    if (line_->isOpen()) record(on ? "RTS 1" : "RTS 0");
-  }
-  QString errorString() const override { return line_->errorString(); }
-
- private:
-  void record(const char* what, QString port = {}) {
-    if (port.isEmpty()) port = portName_ = line_->portName();
-    // One write per line onto a file opened for appending: lines of two ports never mix.
-    const QByteArray text = port.toLocal8Bit() + ' ' + what + '\n';
-    const int fd = ::open(file_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    (void)!::write(fd, text.constData(), size_t(text.size()));
-    ::close(fd);
-  }
-  std::unique_ptr<SerialLine> line_;
-  QByteArray file_;
-  QString portName_;
 };
 }  // namespace
 
@@ -178,11 +212,30 @@ QStringList AvailableSerialPorts() {
 
 std::unique_ptr<SerialLine> CreateSerialLine() {
   if (g_factory) return g_factory();
-  auto line = std::make_unique<PosixSerialLine>(g_system ? g_system() : RealSerialSystem());
-  const QByteArray record = qgetenv("TOLVARAN_SERIAL_RECORD");
-  if (record.isEmpty()) return line;
-  return std::make_unique<RecordedSerialLine>(std::move(line), record);
+  return std::make_unique<PosixSerialLine>(g_system ? g_system() : RealSerialSystem(),
+                                           qgetenv("TOLVARAN_SERIAL_RECORD"), !g_system);
 }
+
+void DropAllLinesForGood() noexcept {
+  g_droppedForGood.store(true);
+  const int saved = errno;
+  for (OpenLineSlot& slot : g_openLines) {
+    const int fd = slot.fd.load();
+    if (fd < 0) continue;
+    int bits = kBothLines;
+    ::ioctl(fd, TIOCMBIC, &bits);
+    if (slot.dropRecordLength == 0) continue;
+    const int record = ::open(g_recordPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (record < 0) continue;
+    (void)!::write(record, slot.dropRecord, slot.dropRecordLength);
+    ::close(record);
+  }
+  errno = saved;
+}
+
+bool LinesDroppedForGood() noexcept { return g_droppedForGood.load(); }
+
+void AllowLinesAgain() { g_droppedForGood.store(false); }
 
 void SetSerialLineFactory(SerialLineFactory f) { g_factory = std::move(f); }
 

@@ -38,6 +38,15 @@ std::unique_ptr<SerialLine> CreateSerialLine();
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 void SetSerialLineFactory(SerialLineFactory f);
 
+// The program's end on a signal, callable from a signal handler (nothing in it allocates, locks
+// or waits): DTR and RTS drop on every real line open now, straight on its open descriptor, and
+// from now on no line raises DTR or RTS again. Each drop is recorded as the lines record.
+void DropAllLinesForGood() noexcept;
+// True once DropAllLinesForGood() ran: nothing is to be keyed any more.
+bool LinesDroppedForGood() noexcept;
+// Test seam: lines may be raised again.
+void AllowLinesAgain();
+
 // The system calls under the real line, one for one (each returns what the call returns and
 // leaves errno set); a test replaces them to see their order.
 struct SerialSystem {

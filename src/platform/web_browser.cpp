@@ -132,7 +132,9 @@ std::optional<HttpPage> FetchPage(const QString& url, int timeoutMs) {
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   timer.start(timeoutMs);
-  loop.exec();
+  // Keys and clicks wait until the page is here: none of them runs a handler a second time, or
+  // another one, before this one goes on. Timers, the network and the end on a signal still run.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   std::optional<HttpPage> result;
   if (reply->isFinished()) {
     QByteArray body = reply->readAll();

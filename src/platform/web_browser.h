@@ -45,8 +45,9 @@ struct HttpPage {
   int status = 0;
   QByteArray body;
 };
-// Blocking download with a time-out (the event loop keeps running meanwhile); nullopt on a
-// network error, a transfer cut short or the time-out.
+// Blocking download with a time-out (the event loop keeps running meanwhile for timers and the
+// network, but no key or click is taken until it returns); nullopt on a network error, a transfer
+// cut short or the time-out.
 std::optional<HttpPage> FetchPage(const QString& url, int timeoutMs = 15000);
 // As FetchPage, and nullopt on an HTTP error status too.
 std::optional<QByteArray> OpenURL(const QString& url, int timeoutMs = 15000);

@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -113,6 +115,44 @@ TEST_F(ContestWindowKeyerTest, EscHidesTheFrameAndStopsTheSend) {
   runSend();
   EXPECT_EQ(f.Label10->text(), "L");
   EXPECT_FALSE(KeyerPort().isDown());
+}
+
+// "Eliminar Log" from its menu item and from its button, answered either way: while its question
+// is up nothing is keyed any more, neither the Morse being sent nor the manual key.
+TEST_F(ContestWindowKeyerTest, TheDeleteQuestionStopsTheKeyingBeforeItShows) {
+  for (const bool fromMenu : {true, false}) {
+    for (const int answer : {platform::vbNo, platform::vbYes}) {
+      const std::string name = std::string(fromMenu ? "menu" : "button") + (answer == platform::vbYes ? " / Sí" : " / No");
+      contest::Form4& f = create(QString(fromMenu ? "MENU" : "BOTON") + (answer == platform::vbYes ? "SI" : "NO"));
+      const QPointer<contest::Form4> window(&f);
+      f.Corresponsal->setText("LU2AA");
+      QTest::keyClick(f.Corresponsal, Qt::Key_F5);
+      ASSERT_TRUE(Sender().isRunning()) << name;
+      settle();  // the first element of "L" is down
+      QTest::keyPress(f.Corresponsal, Qt::Key_Down);
+      ASSERT_TRUE(KeyerPort().isDown()) << name;
+      qsizetype linesAtQuestion = -1;
+      bool keyedAtQuestion = true;
+      dialogs.queueMsgAnswer(answer);
+      dialogs.onMessage = [&](const platform::MsgBoxCall&) {
+        linesAtQuestion = ports.log.named.size();
+        keyedAtQuestion = Sender().keyIsDown() || KeyerPort().isDown();
+      };
+      if (fromMenu)
+        f.elo->trigger();
+      else
+        f.Command3->click();
+      dialogs.onMessage = nullptr;
+      ASSERT_GE(linesAtQuestion, 0) << name;
+      EXPECT_FALSE(keyedAtQuestion) << name;
+      runSend();
+      for (const QString& l : ports.log.named.mid(linesAtQuestion))
+        EXPECT_FALSE(l.endsWith(" 1")) << name << ": " << l.toStdString();
+      EXPECT_EQ(window && window->isVisible(), answer == platform::vbNo) << name;
+      platform::ResetAllForms();
+      ResetState();
+    }
+  }
 }
 
 TEST_F(ContestWindowKeyerTest, ManualKeyAndSpeedKeysThroughTheWindow) {

@@ -7,6 +7,7 @@
 
 #include "keyer/cw_sender.h"
 #include "keyer/morse.h"
+#include "platform/serial_line.h"
 #include "keyer_fakes.h"
 
 namespace keyer {
@@ -226,6 +227,22 @@ TEST_F(SenderFixture, StopNowReleasesAKeyThatIsDownBeforeItReturns) {
   sender.send(QStringLiteral("E"));
   runToEnd();
   EXPECT_EQ(keyLog().size(), 4u);
+}
+
+// The end on a signal drops the lines for good from the signal handler, which cannot reach the
+// sender: the keying thread finds it out at its next deadline and keys nothing after it.
+TEST_F(SenderFixture, LinesDroppedForGoodEndTheRunAtTheNextDeadline) {
+  sender.setSpeed(20);
+  sender.send(QStringLiteral("TEST TEST"));
+  settle();
+  ASSERT_TRUE(sender.keyIsDown());
+  platform::DropAllLinesForGood();
+  runToEnd();
+  platform::AllowLinesAgain();
+  // The dash of the first T is ended at its deadline; no element after it.
+  EXPECT_EQ(keyLog(), (std::vector<KeyEvent>{{0, true}, {180, false}}));
+  EXPECT_FALSE(sender.isRunning());
+  EXPECT_EQ(taken, QStringLiteral("T"));
 }
 
 TEST_F(SenderFixture, SignalsArriveOnTheWindowThread) {

@@ -1038,6 +1038,54 @@ TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
   EXPECT_EQ(ptt.mid(4), (QStringList{"DTR 0", "RTS 0"}));
 }
 
+// One F1, one start, one PTT rise: with the focus in every control of the window that takes it,
+// with the key's release already waiting, and with a file that loads at once or only later from
+// the event loop (as the real player's does), the press is taken once.
+TEST_F(EntryWindowTest, OneF1KeysPttOnceWhereverTheFocusIs) {
+  entrytest::FakeAudio audio;
+  audio.log.playable << QStringLiteral("/tmp/cq.wav");
+  QStringList ptt;
+  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
+  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
+  // The port's log ends with this test, however it ends.
+  const std::shared_ptr<void> closePort(nullptr, [](void*) { dialogs::ClosePttPort(); });
+  Form1& f = form();
+  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
+  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
+  settings.RTS->setChecked(true);
+  QList<QWidget*> controls;
+  for (QWidget* w : f.findChildren<QWidget*>())
+    if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(&f) && w->isEnabled()) controls << w;
+  ASSERT_GT(controls.size(), 10);
+  for (const bool later : {false, true}) {
+    audio.log.loadLater = later;
+    for (QWidget* w : controls) {
+      const QString where = w->objectName() + (later ? " (loaded later)" : " (loaded at once)");
+      w->setFocus();
+      settle();
+      ptt.clear();
+      audio.log.calls.clear();
+      // The release already waits in the queue while the press is handled, as on a desktop.
+      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+      QTest::keyPress(w, Qt::Key_F1);
+      settle();
+      EXPECT_EQ(audio.log.calls.count(QStringLiteral("open:/tmp/cq.wav")), 1) << where.toStdString();
+      EXPECT_EQ(ptt.count(QStringLiteral("RTS 1")), 1) << where.toStdString() << " " << ptt.join(", ").toStdString();
+      EXPECT_EQ(ptt.count(QStringLiteral("RTS 0")), 0) << where.toStdString() << " " << ptt.join(", ").toStdString();
+      QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
+      settle();
+      EXPECT_EQ(ptt.last(), QStringLiteral("RTS 0")) << where.toStdString();
+    }
+  }
+  // The window goes while its call keys PTT: the line drops, and the "Tx" label already gone is
+  // not touched on the way.
+  QTest::keyClick(f.Corresponsal, Qt::Key_F1);
+  settle();
+  ASSERT_EQ(ptt.last(), QStringLiteral("RTS 1"));
+  platform::ResetAllForms();
+  EXPECT_EQ(ptt.last(), QStringLiteral("RTS 0"));
+}
+
 TEST_F(EntryWindowTest, KhzBoxMovesOnAtItsThirdDigitAndSetsTheBand) {
   Form1& f = form();
   pick(f.mhz, QStringLiteral("3"));

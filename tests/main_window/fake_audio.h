@@ -11,6 +11,7 @@ struct AudioLog {
   qint64 length = 3000;
   QStringList playable;  // files that open
   platform::AudioPlayer* current = nullptr;
+  bool loadLater = false;  // loaded() from the event loop, as the real player does
 };
 
 class FakeAudioPlayer : public platform::AudioPlayer {
@@ -19,10 +20,16 @@ class FakeAudioPlayer : public platform::AudioPlayer {
   ~FakeAudioPlayer() override {
     if (log_->current == this) log_->current = nullptr;
   }
+  // A playable file loads at once unless the log defers it to the event loop's next turn.
   bool open(const QString& file) override {
     log_->calls << "open:" + file;
     open_ = log_->playable.contains(file);
-    return open_;
+    if (!open_) return false;
+    if (log_->loadLater)
+      QMetaObject::invokeMethod(this, [this] { if (open_) emit loaded(); }, Qt::QueuedConnection);
+    else
+      emit loaded();
+    return true;
   }
   void play() override { log_->calls << "play"; playing_ = open_; }
   void stop() override { log_->calls << "stop"; playing_ = false; }

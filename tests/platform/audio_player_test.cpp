@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,19 +24,35 @@
 namespace platform {
 namespace {
 
-TEST(MediaBackend, TheUsersChoiceElseFfmpegWhenInstalled) {
-  struct Case {
-    QString user;
+// Every choice a desktop may hold in QT_MEDIA_BACKEND, against every set of installed backends,
+// with and without GStreamer's plugins: only a backend that can play here is ever passed on.
+TEST(MediaBackend, OnlyABackendThatCanPlayIsPassedOn) {
+  const QStringList choices = {"", " ", "ffmpeg", " FFmpeg ", "gstreamer", "GStreamer", "darwin", "windows",
+                               "android", "bogus", "qnx"};
+  const QStringList backends = {"ffmpeg", "gstreamer", "android"};
+  for (int mask = 0; mask < (1 << backends.size()); ++mask) {
     QStringList installed;
-    QString chosen;
-  };
-  const Case cases[] = {{"", {"gstreamer", "ffmpeg"}, "ffmpeg"}, {"", {"ffmpeg"}, "ffmpeg"},
-                        {"", {"gstreamer"}, ""},                 {"", {}, ""},
-                        {"gstreamer", {"gstreamer", "ffmpeg"}, "gstreamer"}, {" ffmpeg ", {}, "ffmpeg"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(ChosenMediaBackend(c.user, c.installed), c.chosen) << c.user.toStdString() << c.installed.join(',').toStdString();
+    for (int b = 0; b < backends.size(); ++b)
+      if (mask & (1 << b)) installed << backends[b];
+    for (const bool gstreamerPlays : {false, true}) {
+      const QStringList usable = UsableMediaBackends(installed, gstreamerPlays);
+      EXPECT_EQ(usable.contains("gstreamer"), installed.contains("gstreamer") && gstreamerPlays);
+      for (const QString& choice : choices) {
+        const QString chosen = ChosenMediaBackend(choice, usable);
+        const QString what = choice + " / " + installed.join(',') + (gstreamerPlays ? " / plays" : " / no plugins");
+        const QString wanted = choice.trimmed().toLower();
+        if (usable.contains(wanted))
+          EXPECT_EQ(chosen, wanted) << what.toStdString();
+        else if (usable.contains("ffmpeg"))
+          EXPECT_EQ(chosen, "ffmpeg") << what.toStdString();
+        else if (usable.isEmpty())
+          EXPECT_EQ(chosen, "") << what.toStdString();
+        else
+          EXPECT_TRUE(usable.contains(chosen)) << what.toStdString();
+      }
+    }
+  }
 }
-
 // A 0.3 s tone, 8 kHz mono 16-bit PCM.
 void WriteWav(const QString& path) {
   const int rate = 8000, samples = 2400;
@@ -56,7 +73,9 @@ void WriteWav(const QString& path) {
 TEST(RealAudioPlayer, PlaysAShortWavOrSaysThereIsNoOutputWithoutKeying) {
   // As the program does before its first player.
   const QString backend = ChooseMediaBackend();
-  if (InstalledMediaBackends().contains("ffmpeg")) EXPECT_EQ(backend, "ffmpeg");
+  const QStringList usable = UsableMediaBackends(InstalledMediaBackends(), GStreamerCanPlay());
+  EXPECT_TRUE(backend.isEmpty() ? usable.isEmpty() : usable.contains(backend)) << backend.toStdString();
+  EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), backend.toLocal8Bit());
   testenv::TempProgramFolder folder;
   testenv::ScriptedDialogs dialogs;
   keyertest::RecordingPorts ports;
@@ -65,8 +84,12 @@ TEST(RealAudioPlayer, PlaysAShortWavOrSaysThereIsNoOutputWithoutKeying) {
   WriteWav(wav);
 
   std::unique_ptr<AudioPlayer> player = CreateAudioPlayer();
+  // Opening does not wait for the file: its length comes with loaded().
+  QSignalSpy loaded(player.get(), &AudioPlayer::loaded);
   ASSERT_TRUE(player->open(wav));
+  ASSERT_TRUE(loaded.count() == 1 || loaded.wait(20000));
   EXPECT_NEAR(double(player->lengthMs()), 300.0, 40.0);
+  EXPECT_FALSE(player->open(folder.file("missing.wav")));
 
   main_window::VoiceCaller caller({[] { return QStringLiteral("RTS"); }, {}, {}});
   dialogs::Form2& settings = SingleForm<dialogs::Form2>();
@@ -77,7 +100,7 @@ TEST(RealAudioPlayer, PlaysAShortWavOrSaysThereIsNoOutputWithoutKeying) {
     EXPECT_TRUE(done.wait(20000)) << "the file did not play to its end";
     // The voice CQ keys PTT while the file plays and drops it at its end.
     caller.start(wav);
-    EXPECT_TRUE(caller.keyed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caller.keyed(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !caller.keyed(); }, 20000));
     EXPECT_EQ(ports.log.named, (QStringList{"COM4 RTS 1", "COM4 RTS 0"}));
     settings.Command6->click();
@@ -96,6 +119,30 @@ TEST(RealAudioPlayer, PlaysAShortWavOrSaysThereIsNoOutputWithoutKeying) {
   }
   ResetAllForms();
   dialogs::ClosePttPort();
+}
+
+// The same run in a fresh process under each media backend a desktop may name, one that cannot
+// play here and one the library does not know among them: none crashes or aborts.
+TEST(RealAudioPlayer, NoBackendSettingOfTheDesktopEndsTheProgram) {
+  if (qEnvironmentVariableIsSet("AUDIO_PLAYER_TEST_CHILD")) GTEST_SKIP() << "the child run";
+  for (const char* setting : {"", "gstreamer", "GStreamer", "ffmpeg", "bogus", "android"}) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("AUDIO_PLAYER_TEST_CHILD", "1");
+    if (*setting)
+      env.insert("QT_MEDIA_BACKEND", setting);
+    else
+      env.remove("QT_MEDIA_BACKEND");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=RealAudioPlayer.PlaysAShortWavOrSaysThereIsNoOutputWithoutKeying"});
+    ASSERT_TRUE(child.waitForStarted(20000)) << setting;
+    ASSERT_TRUE(child.waitForFinished(120000)) << setting;
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << setting << "\n" << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << setting << "\n" << out.toStdString();
+  }
 }
 
 }  // namespace

@@ -92,6 +92,28 @@ TEST_F(SerialLineCalls, BothLinesGoLowRightAfterTheOpenAndBeforeAnySetUp) {
   EXPECT_FALSE(line->isOpen());
 }
 
+// After the lines were dropped for good (the end on a signal) a line lowers but never raises,
+// on either line, open before the drop or opened after it.
+TEST_F(SerialLineCalls, AfterTheDropForGoodNothingIsRaised) {
+  auto before = CreateSerialLine();
+  ASSERT_TRUE(before->open("COM3"));
+  DropAllLinesForGood();
+  auto after = CreateSerialLine();
+  ASSERT_TRUE(after->open("COM4"));
+  sys.calls.clear();
+  for (SerialLine* line : {before.get(), after.get()}) {
+    line->setDtr(true);
+    line->setRts(true);
+    line->setDtr(false);
+    line->setRts(false);
+  }
+  EXPECT_EQ(sys.calls, (QStringList{"TIOCMBIC DTR", "TIOCMBIC RTS", "TIOCMBIC DTR", "TIOCMBIC RTS"}));
+  AllowLinesAgain();
+  sys.calls.clear();
+  before->setDtr(true);
+  EXPECT_EQ(sys.calls, QStringList{"TIOCMBIS DTR"});
+}
+
 TEST_F(SerialLineCalls, FailuresLeaveThePortClosedWithTheReason) {
   struct Case {
     QString failing;
