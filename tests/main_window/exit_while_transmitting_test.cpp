@@ -199,7 +199,8 @@ struct Child {
 void ExpectEndedClean(Child& c, const QString& what, const QString& way, int status, qsizetype dropAt,
                       bool closed = true) {
   const QString name = what + " / " + way;
-  ASSERT_TRUE(c.process.waitForFinished(30000)) << name.toStdString();
+  // A child that ended quickly may already have been seen ending while its output was read.
+  ASSERT_TRUE(c.process.state() == QProcess::NotRunning || c.process.waitForFinished(30000)) << name.toStdString();
   c.out += c.process.readAll();
   EXPECT_EQ(c.process.exitStatus(), QProcess::NormalExit) << name.toStdString() << "\n" << c.out.toStdString();
   EXPECT_EQ(c.process.exitCode(), status) << name.toStdString() << "\n" << c.out.toStdString();
