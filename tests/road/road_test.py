@@ -372,6 +372,62 @@ def contest_cw_keys(d):
         os.close(master)
 
 
+def contest_cw_then_signals(d):
+    """The contest window sending its CQ macro in Morse on a pseudo-terminal, then SIGTERM, SIGINT
+    twice and SIGHUP, each to a fresh run of the program: the signal handler drops both lines at
+    once, nothing is raised after it, and the program ends with 128 + the signal, never a crash."""
+    master, slave = os.openpty()
+    port = os.ttyname(slave)
+    os.close(slave)
+    record = os.path.join(d.home, "lines.txt")
+    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
+    os.makedirs(d.folder, exist_ok=True)
+    with open(d.file("varCW.cfg"), "w", newline="") as f:
+        f.write(port + "\r\n1\r\n")
+    try:
+        for run, (sig, times) in enumerate([(signal.SIGTERM, 1), (signal.SIGINT, 2), (signal.SIGHUP, 1)]):
+            main = first_run(d) if run == 0 else d.start()[0]
+            opened = len(recorded(record, port))
+
+            def chooser_up():
+                # The menu answers once the deferred start is over.
+                d.activate(main)
+                d.key("ctrl+o")
+                return (d.windows(CONTEST_CHOOSER) or [None])[0]
+            wait_for("the contest chooser", chooser_up, step=1.0)
+            chooser, _ = d.wait_window(CONTEST_CHOOSER)
+            d.click_in(chooser, *CHOOSER_NAME_BOX)
+            d.type("senal%d" % run)
+            d.click_in(chooser, *CHOOSER_ACEPTAR)
+            d.wait_window(CONTEST)
+            wait_for("the keying port opened", lambda: "open" in recorded(record, port)[opened:])
+            # The mode list (two Tabs on from the report box): SSB, FM, CW.
+            d.key("Tab", "Tab", "Tab", "Tab")
+            before = program_windows(d)
+            d.key("alt+Down")
+            wait_for("the mode list to drop down", lambda: len(program_windows(d)) > len(before))
+            d.key("Down", "Down", "Return")
+            wait_for("the mode list to close", lambda: program_windows(d) == before)
+            d.key("F1")
+            wait_for("the CQ keyed", lambda: "DTR 1" in recorded(record, port)[opened:])
+            at = len(recorded(record, port))
+            for _ in range(times):
+                d.app.send_signal(sig)
+            code = d.wait_exit()
+            expect(code == 128 + sig, "signal %d: the program ends with %s" % (sig, code))
+            after = recorded(record, port)[at:]
+            drop = next((i for i in range(len(after) - 1) if after[i:i + 2] == ["DTR 0", "RTS 0"]), -1)
+            expect(drop >= 0, "signal %d: both lines dropped: %s" % (sig, after))
+            rest = after[drop:]
+            for i, line in enumerate(rest):
+                if line.endswith(" 1"):
+                    expect(rest[i + 1:i + 2] == [line[:3] + " 0"], "signal %d: raised after the drop: %s" % (sig, rest))
+            if times == 1:
+                expect(rest[-1:] == ["close"], "signal %d: the port closed: %s" % (sig, rest))
+    finally:
+        os.close(master)
+
+
 def backup_warning(d):
     """Ctrl+F with more than 10,000 QSOs: the warning once, "Hacer ADIF" reachable, the close box
     closes, and the warning comes once again at the next opening."""
@@ -814,6 +870,7 @@ SCENARIOS = {
     "settings_warning_then_typing": settings_warning_then_typing,
     "enter_in_abrir_log": enter_in_abrir_log,
     "contest_cw_keys": contest_cw_keys,
+    "contest_cw_then_signals": contest_cw_then_signals,
     "backup_warning": backup_warning,
     "backup_over_the_database": backup_over_the_database,
     "foreign_database": foreign_database,
