@@ -267,79 +267,20 @@ struct Keys {
   Keys operator+(const Keys& o) const { return {call + o.call, date + o.date, time + o.time}; }
   Keys operator-(const Keys& o) const { return {call - o.call, date - o.date, time - o.time}; }
   bool repeated() const { return call > 1 || date > 1 || time > 1; }
-  // 2 for a whole QSO, 1 for a QSO without its date or time, 0 for no QSO or two merged.
-  int worth() const {
+  // 2 for a whole QSO, 1 for a QSO without its date or time (0 when only whole ones count), 0 for
+  // no QSO or two merged.
+  int worth(bool wholeOnly = false) const {
     if (call != 1 || repeated()) return 0;
-    return date == 1 && time == 1 ? 2 : 1;
+    return date == 1 && time == 1 ? 2 : wholeOnly ? 0 : 1;
   }
-};
-
-// Every data specifier and <EOR> of the text, read without their lengths: what a stretch of text
-// would hold if a value did not swallow it. Built on first use: only files with a value that holds
-// a specifier or <EOR> need it.
-class MarkerIndex {
- public:
-  MarkerIndex(const char16_t* d, qsizetype n) : d_(d), n_(n) {}
-
-  // QSO fields among the specifiers in [from, to).
-  Keys keysIn(qsizetype from, qsizetype to) {
-    build();
-    if (to <= from) return {};
-    return before_[indexAt(to)] - before_[indexAt(from)];
-  }
-  // The first <EOR> at or after `from`, or -1.
-  qsizetype nextEor(qsizetype from) {
-    build();
-    const auto it = std::lower_bound(eors_.begin(), eors_.end(), from);
-    return it == eors_.end() ? -1 : *it;
-  }
-  // Field specifiers in [from, to), at most `cap`; false when there were more.
-  bool fieldsIn(qsizetype from, qsizetype to, size_t cap, std::vector<qsizetype>* out) {
-    build();
-    out->clear();
-    for (size_t i = indexAt(from); i < fields_.size() && fields_[i] < to; ++i) {
-      if (out->size() == cap) return false;
-      out->push_back(fields_[i]);
-    }
-    return true;
-  }
-
- private:
-  size_t indexAt(qsizetype pos) const {
-    return size_t(std::lower_bound(fields_.begin(), fields_.end(), pos) - fields_.begin());
-  }
-  void build() {
-    if (built_) return;
-    built_ = true;
-    const QStringView view(d_, n_);
-    Keys k;
-    before_.push_back(k);
-    for (qsizetype lt = view.indexOf(u'<'); lt >= 0; lt = view.indexOf(u'<', lt + 1)) {
-      Specifier s;
-      switch (markerAt(d_, n_, lt, &s)) {
-        case MarkerKind::Field:
-          k.add(tagOf(QStringView(d_ + s.nameStart, s.nameEnd - s.nameStart)));
-          fields_.push_back(lt);
-          before_.push_back(k);
-          break;
-        case MarkerKind::Eor: eors_.push_back(lt); break;
-        default: break;
-      }
-    }
-  }
-
-  const char16_t* d_;
-  qsizetype n_;
-  bool built_ = false;
-  std::vector<qsizetype> fields_;  // positions of field specifiers
-  std::vector<Keys> before_;       // QSO fields before each of them (and after the last)
-  std::vector<qsizetype> eors_;
 };
 
 // Readings of a stretch after a value read whole that are compared: at most this many records.
 constexpr int kComparedRecords = 16;
 // Fields of a record compared by name before the reader gives up and keeps the value whole.
 constexpr size_t kComparedFields = 256;
+// Markers inside a value looked at before the reader takes none of them for fields.
+constexpr int kTriedMarkers = 16;
 
 }  // namespace
 
@@ -399,8 +340,7 @@ class Reader {
         stop_(stop),
         names_(doc),
         lengths_(d_, n_),
-        markers_(d_, n_),
-        index_(d_, n_) {}
+        markers_(d_, n_) {}
 
   void run();
   // In an exact reading: every value ended where its length said, before a marker or blanks, and
@@ -442,7 +382,28 @@ class Reader {
   }
   void readValue(const Specifier& spec, qint64 len);
   void readExactValue(const Specifier& spec, qint64 len);
-  bool cutBeatsWhole(qsizetype end, qsizetype m);
+  bool cutBeatsWhole(qsizetype end, qsizetype m, bool wholeFits);
+  // A stretch read ahead by its lengths, up to the <EOR> that ends its record.
+  struct Ahead {
+    Keys keys;
+    qsizetype eor = -1;    // where that <EOR> starts; -1 at the end of the text
+    qsizetype after = -1;  // past it
+    bool whole = true;     // false when the reader gave up before it
+  };
+  Ahead readAhead(qsizetype from, std::vector<qsizetype>* fields, Keys before);
+  qsizetype lengthEnd(const Specifier& s, qsizetype* charEnd);
+  qsizetype endAhead(const Specifier& s, Keys before);
+  struct Rest {
+    Keys keys;
+    bool ended = false;  // by an <EOR>, not the end of the text
+  };
+  Rest restOfRecord(qsizetype from);
+  bool cleanAfter(qsizetype e) const;
+  bool startsFields(qsizetype m);
+  qsizetype firstFieldsMarker(qsizetype from, qsizetype limit);
+  bool wholeFits(qsizetype end, Tag tag);
+  qsizetype withoutSeparator(qsizetype start, qsizetype end);
+  QStringView gapAfterField(qsizetype m);
   bool sameName(QStringView name, qsizetype markerPos) const {
     Specifier s;
     return markerAt(d_, n_, markerPos, &s) == MarkerKind::Field &&
@@ -458,13 +419,14 @@ class Reader {
   NameCache names_;
   LengthIndex lengths_;
   MarkerFinder markers_;
-  MarkerIndex index_;
   AdifRecord current_;
   Keys keys_;  // of the current record
   std::vector<qsizetype> scratch_;
   qsizetype lastSpecPos_ = -1;
   Specifier lastSpec_;
   bool lastSpecOk_ = false;
+  qsizetype valueEnd_ = -1;  // of the previous value, while no <EOR> or skipped specifier followed it
+  QStringView fieldGap_;     // the blanks the file puts between two fields of a record, once seen
 };
 
 void Reader::run() {
@@ -492,6 +454,11 @@ void Reader::run() {
       continue;
     }
     if (current_.count == 0 && !current_.badLength) current_.pos = lt;
+    if (valueEnd_ >= 0 && lt > valueEnd_ && !spec.bare) {
+      const QStringView gap = view.sliced(valueEnd_, lt - valueEnd_);
+      if (std::all_of(gap.begin(), gap.end(), [](QChar c) { return isSpace(c.unicode()); })) fieldGap_ = gap;
+    }
+    valueEnd_ = -1;
     if (spec.bare) {
       pos = spec.valueStart;
       if (nameIs(d_, spec, u"EOR")) {
@@ -527,6 +494,7 @@ void Reader::run() {
     }
     const AdifField& f = doc_.fields.back();
     pos = f.start + f.length;
+    valueEnd_ = pos;
   }
   closeRecord(false);
 }
@@ -575,20 +543,23 @@ void Reader::readValue(const Specifier& spec, qint64 len) {
   }
   if (end < 0 && charEnd >= 0 && endsWell(charEnd)) end = charEnd;
 
-  // Where the value would rather end at the next specifier or <EOR> inside it.
+  // Where the value would rather end at a specifier or <EOR> inside it. Only a marker that starts
+  // text read as fields counts: one followed by words ("dijo <EOR> y <CALL:4>W1XX raro") is text
+  // the value quotes.
   qsizetype cutAt = -1;
   if (end >= 0) {
     // A reading that ends well may still have swallowed a specifier or an <EOR>.
     if (firstLt == -2 ? holdsLt(start, end) : firstLt >= 0 && firstLt < end) {
-      const qsizetype m = markers_.next(start);
-      if (m < end && cutBeatsWhole(end, m)) cutAt = m;
+      const qsizetype m = firstFieldsMarker(start, end);
+      if (m >= 0 && cutBeatsWhole(end, m, wholeFits(end, tag))) cutAt = m;
     }
   } else {
     // The length is wrong. When it runs over the next specifier or <EOR> (a miscounting writer,
-    // UTF-8 byte counts in a Windows-1252 file, line ends that lost their CR), the value ends
+    // UTF-8 byte counts in a Windows-1252 text, line ends that lost their CR), the value ends
     // there, so the next field or record is not swallowed.
-    const qsizetype m = markers_.next(start);
-    if (charEnd < 0 || m < charEnd)
+    qsizetype m = firstFieldsMarker(start, charEnd < 0 ? n_ : charEnd);
+    if (m < 0 && charEnd < 0) m = markers_.next(start);
+    if (m >= 0)
       cutAt = m;
     else
       end = charEnd;
@@ -603,6 +574,12 @@ void Reader::readValue(const Specifier& spec, qint64 len) {
     if (viaBytes && !doc_.decodedAsUtf8) {
       current_.byteCounts = true;
       noteField(&current_.bytesName, nameId);
+    }
+    // A length one or two too long that took the blank or line end before the next specifier.
+    if (const qsizetype e = withoutSeparator(start, end); e != end) {
+      end = e;
+      current_.lengthRecovered = true;
+      noteField(&current_.noteName, nameId);
     }
     // A length that falls short leaves text before the next specifier: kept, but not silently.
     qsizetype q = end;
@@ -619,44 +596,233 @@ void Reader::readValue(const Specifier& spec, qint64 len) {
 
 // Whether a value read whole, up to `end`, had better end at the marker `m` inside it: when that
 // reading gives more QSOs (or ends a QSO the whole reading leaves open), or, where both give the
-// same, when the marker is a field the record does not hold anyway.
-bool Reader::cutBeatsWhole(qsizetype end, qsizetype m) {
-  const qsizetype wholeEor = index_.nextEor(end);
-  const Keys whole = keys_ + index_.keysIn(end, wholeEor < 0 ? n_ : wholeEor);
-  const int wholeWorth = whole.worth();
-  const bool wholeOpen = wholeEor < 0 && whole.call > 0;
-
-  // Cut: the record ends at the next <EOR> from `m`, and every <EOR> inside the value starts another.
-  int cutWorth = 0;
-  bool cutOpen = false;
-  Keys segment = keys_;
-  qsizetype from = m;
-  for (int i = 0; i < kComparedRecords; ++i) {
-    const qsizetype eor = index_.nextEor(from);
-    segment = segment + index_.keysIn(from, eor < 0 ? n_ : eor);
-    cutWorth += segment.worth();
-    if (eor < 0) {
-      cutOpen = segment.call > 0;
-      break;
+// same, when the marker is a field the record does not hold anyway. When the whole reading fits the
+// text after it, a cut must give more whole QSOs: a callsign alone quoted in a remark is no QSO.
+bool Reader::cutBeatsWhole(qsizetype end, qsizetype m, bool wholeFits) {
+  // Both readings record by record (the cut one ends a record at `m`'s <EOR> and at every <EOR>
+  // inside the value), until they end a record at the same <EOR>.
+  struct Run {
+    Keys first;  // the record's fields before the value
+    qsizetype from;
+    qsizetype at = -1;  // the <EOR> that ended its last record
+    int worth = 0;
+    bool open = false, done = false;
+  };
+  Ahead rest;
+  const auto step = [&](Run& r, bool keepRest) {
+    const Ahead a = readAhead(r.from, keepRest ? &scratch_ : nullptr, r.first);
+    if (keepRest) rest = a;
+    const Keys k = r.first + a.keys;
+    r.first = {};
+    r.worth += k.worth(wholeFits);
+    if (a.eor < 0) {
+      r.open = k.call > 0;
+      r.done = true;
+      r.at = n_;
+    } else {
+      r.at = a.eor;
+      r.from = a.after;
     }
-    if (eor >= end || cutWorth > wholeWorth) break;
-    from = eor + 1;
-    segment = {};
+  };
+  Run whole{keys_, end}, cut{keys_, m};
+  step(whole, true);
+  step(cut, false);
+  for (int i = 0; i < kComparedRecords && whole.at != cut.at; ++i) {
+    Run& behind = whole.at < cut.at ? whole : cut;
+    if (behind.done) break;
+    step(behind, false);
   }
-  if (cutWorth != wholeWorth) return cutWorth > wholeWorth;
-  if (cutOpen != wholeOpen) return wholeOpen;
+  if (cut.worth != whole.worth) return cut.worth > whole.worth;
+  if (cut.open != whole.open) return whole.open;
 
   // Same QSOs either way: a swallowed field that the record holds nowhere else is a field.
   Specifier ms;
   if (markerAt(d_, n_, m, &ms) != MarkerKind::Field) return false;
   const QStringView name(d_ + ms.nameStart, ms.nameEnd - ms.nameStart);
-  if (current_.count > qsizetype(kComparedFields)) return false;
+  if (current_.count > qsizetype(kComparedFields) || !rest.whole) return false;
   for (const AdifField* f = doc_.begin(current_); f != doc_.fields.data() + doc_.fields.size(); ++f)
     if (name.compare(doc_.names[f->nameId], Qt::CaseInsensitive) == 0) return false;
-  if (!index_.fieldsIn(end, wholeEor < 0 ? n_ : wholeEor, kComparedFields, &scratch_)) return false;
   for (qsizetype p : scratch_)
     if (sameName(name, p)) return false;
   return true;
+}
+
+// Reads from `from` by the declared lengths, as the reading would, to the end of the record:
+// markers quoted inside values are not taken for fields. `before`: the record's QSO fields before
+// `from`. Gives up after kComparedFields fields.
+Reader::Ahead Reader::readAhead(qsizetype from, std::vector<qsizetype>* fields, Keys before) {
+  Ahead a;
+  if (fields) fields->clear();
+  qsizetype p = from;
+  for (size_t k = 0; k <= kComparedFields; ++k) {
+    const qsizetype lt = markers_.next(p);
+    if (lt >= n_) return a;
+    Specifier s;
+    const MarkerKind kind = markerAt(d_, n_, lt, &s);
+    if (kind == MarkerKind::Eor) {
+      a.eor = lt;
+      a.after = s.valueStart;
+      return a;
+    }
+    p = s.valueStart;
+    if (kind != MarkerKind::Field) continue;
+    p = endAhead(s, before + a.keys);
+    a.keys.add(tagOf(QStringView(d_ + s.nameStart, s.nameEnd - s.nameStart)));
+    if (fields) fields->push_back(lt);
+  }
+  a.whole = false;
+  return a;
+}
+
+// Where a value ends by its length when that is followed by blanks and a marker, or -1.
+qsizetype Reader::lengthEnd(const Specifier& s, qsizetype* charEnd) {
+  const qint64 len = parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart));
+  qsizetype byteEnd, firstLt;
+  if (len <= kWalkedLength)
+    valueEnds(d_, n_, s.valueStart, len, charEnd, &byteEnd, &firstLt);
+  else
+    lengths_.ends(s.valueStart, len, charEnd, &byteEnd);
+  // As the reading does: an exact UTF-8 byte count wins over characters that only add blanks.
+  if (byteEnd >= 0 && cleanAfter(byteEnd)) return byteEnd;
+  if (*charEnd >= 0 && cleanAfter(*charEnd)) return *charEnd;
+  return -1;
+}
+
+// Where the value of a field read ahead ends: by its length where that fits, unless what it holds
+// from a marker that starts fields reads as fields the record needs (a QSO field it holds nowhere
+// else) or as the end of the record (an <EOR> before another QSO or the end of the text); then at
+// that marker, as the reading would end it.
+qsizetype Reader::endAhead(const Specifier& s, Keys before) {
+  qsizetype charEnd;
+  const qsizetype e = lengthEnd(s, &charEnd);
+  if (e < 0) {
+    const qsizetype m = firstFieldsMarker(s.valueStart, charEnd < 0 ? n_ : charEnd);
+    if (m >= 0) return m;
+    return charEnd >= 0 ? charEnd : markers_.next(s.valueStart);
+  }
+  if (!holdsLt(s.valueStart, e)) return e;
+  const qsizetype first = firstFieldsMarker(s.valueStart, e);
+  if (first < 0) return e;
+  const Rest rest = restOfRecord(e);
+  // The swallowed stretch read as fields, by their lengths.
+  qsizetype p = first;
+  for (size_t k = 0; k <= kComparedFields && p < e; ++k) {
+    const qsizetype lt = markers_.next(p);
+    if (lt >= e) break;
+    Specifier f;
+    const MarkerKind kind = markerAt(d_, n_, lt, &f);
+    p = f.valueStart;
+    if (kind == MarkerKind::Eor) {
+      if (before.call > 0 && (rest.keys.call > 0 || !rest.ended)) return first;
+      before = {};
+      continue;
+    }
+    if (kind != MarkerKind::Field) continue;
+    Keys one;
+    one.add(tagOf(QStringView(d_ + f.nameStart, f.nameEnd - f.nameStart)));
+    const Keys held = before + rest.keys;
+    if ((one.call && !held.call) || (one.date && !held.date) || (one.time && !held.time)) return first;
+    before = before + one;
+    qsizetype ce;
+    if (const qsizetype fe = lengthEnd(f, &ce); fe >= 0) p = fe;
+  }
+  return e;
+}
+
+// The QSO fields from `from` to the next <EOR> (values by their lengths), and whether one came.
+Reader::Rest Reader::restOfRecord(qsizetype from) {
+  Rest r;
+  qsizetype p = from;
+  for (size_t k = 0; k <= kComparedFields; ++k) {
+    const qsizetype lt = markers_.next(p);
+    if (lt >= n_) return r;
+    Specifier s;
+    const MarkerKind kind = markerAt(d_, n_, lt, &s);
+    if (kind == MarkerKind::Eor) break;
+    p = s.valueStart;
+    if (kind != MarkerKind::Field) continue;
+    r.keys.add(tagOf(QStringView(d_ + s.nameStart, s.nameEnd - s.nameStart)));
+    qsizetype charEnd;
+    if (const qsizetype e = lengthEnd(s, &charEnd); e >= 0) p = e;
+  }
+  r.ended = true;
+  return r;
+}
+
+// Only blanks from `e` to the end of the text or to a marker, and no CR LF pair split at `e`.
+bool Reader::cleanAfter(qsizetype e) const {
+  if (e > 0 && e < n_ && d_[e] == u'\n' && d_[e - 1] == u'\r') return false;
+  while (e < n_ && isSpace(d_[e])) ++e;
+  return e >= n_ || isMarkerAt(d_, n_, e);
+}
+
+// Whether the marker at `m` reads as fields of the file: an <EOR> followed by a marker, or a field
+// whose length ends before a marker or runs over one (a wrong length the reading mends). A field
+// whose value is followed by words is text that looks like a field.
+bool Reader::startsFields(qsizetype m) {
+  Specifier s;
+  if (!specifierAt(m, &s)) return false;  // read once: the reading reads it next
+  if (s.bare) return (nameIs(d_, s, u"EOR") || nameIs(d_, s, u"EOH")) && cleanAfter(s.valueStart);
+  const qint64 len = parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart));
+  if (len < 0) return false;
+  // A length longer than the text up to the next marker runs over it: no need to count it.
+  const qsizetype next = markers_.next(s.valueStart);
+  if (len > next - s.valueStart) return true;
+  qsizetype charEnd;
+  return lengthEnd(s, &charEnd) >= 0 || charEnd < 0 || next < charEnd;
+}
+
+// The first marker in [from, limit) that starts fields, or -1. Gives up after a few markers that
+// are quoted text, so a value full of them costs no more than a few.
+qsizetype Reader::firstFieldsMarker(qsizetype from, qsizetype limit) {
+  for (int tried = 0; tried < kTriedMarkers; ++tried) {
+    const qsizetype m = markers_.next(from);
+    if (m >= limit || m >= n_) return -1;
+    if (startsFields(m)) return m;
+    from = m + 1;
+  }
+  return -1;
+}
+
+// Whether the reading of a value up to `end` fits what follows: only blanks before the next marker,
+// and the record it leaves holds no QSO field twice.
+bool Reader::wholeFits(qsizetype end, Tag tag) {
+  if (!cleanAfter(end)) return false;
+  Keys k = keys_;
+  k.add(tag);
+  return !(k + readAhead(end, nullptr, k).keys).repeated();
+}
+
+// `end` without the blanks or line end it took from the separator before the next marker: the
+// value's trailing blanks and those after it make exactly the file's separator between fields.
+qsizetype Reader::withoutSeparator(qsizetype start, qsizetype end) {
+  if (end <= start || !isSpace(d_[end - 1])) return end;
+  qsizetype after = end;
+  while (after < n_ && isSpace(d_[after])) ++after;
+  if (after >= n_ || d_[after] != u'<') return end;
+  const QStringView gap = fieldGap_.isEmpty() ? gapAfterField(after) : fieldGap_;
+  const qsizetype from = after - gap.size();
+  if (gap.isEmpty() || from < start || from >= end) return end;
+  return QStringView(d_ + from, gap.size()) == gap ? from : end;
+}
+
+// Before the first separator between two fields is seen: the one after the field at `m` (or after
+// the next few), when its length ends well and another field follows.
+QStringView Reader::gapAfterField(qsizetype m) {
+  for (int k = 0; k < 8; ++k) {
+    Specifier s;
+    if (markerAt(d_, n_, m, &s) != MarkerKind::Field) return {};
+    qsizetype charEnd;
+    const qsizetype e = lengthEnd(s, &charEnd);
+    if (e < 0) return {};
+    qsizetype q = e;
+    while (q < n_ && isSpace(d_[q])) ++q;
+    if (markerAt(d_, n_, q) != MarkerKind::Field) return {};
+    // A value that holds markers may hold the record's end too: the gap after it says nothing.
+    if (!holdsLt(s.valueStart, e)) return QStringView(d_ + e, q - e);
+    m = q;
+  }
+  return {};
 }
 
 void Reader::closeRecord(bool terminated) {
