@@ -141,6 +141,22 @@ void BM_ReadLengthsPastTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLengthsPastTheEnd)->Unit(benchmark::kMillisecond);
 
+// 1 MB of QSOs whose every remark quotes a record end and fields ("dijo <EOR> y <CALL:4>W1XX raro"),
+// in a file with two more fields each, one of them also quoting a whole QSO: each remark is
+// weighed against what follows it, once.
+void BM_ReadQuotedMarkers(benchmark::State& state) {
+  QByteArray bytes = "<PROGRAMID:4>Otro<EOH>\r\n";
+  while (bytes.size() < 1000000)
+    bytes += "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:30>dijo <EOR> y <CALL:4>W1XX raro"
+             "<NOTES:51>a <CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>0000 b<MODE:2>CW<EOR>\r\n";
+  for (auto _ : state) {
+    const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(bytes);
+    benchmark::DoNotOptimize(doc.records.size());
+  }
+  state.SetBytesProcessed(int64_t(bytes.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_ReadQuotedMarkers)->Unit(benchmark::kMillisecond);
+
 // 1.8 MB of "<Fn:1>x" with 160,000 distinct field names: each new name is found by hash.
 void BM_ReadManyFieldNames(benchmark::State& state) {
   QByteArray bytes;

@@ -281,6 +281,9 @@ constexpr int kComparedRecords = 16;
 constexpr size_t kComparedFields = 256;
 // Markers inside a value looked at before the reader takes none of them for fields.
 constexpr int kTriedMarkers = 16;
+// Fields read ahead to decide where one value ends, at most: a file whose every value quotes
+// fields costs a bounded amount per value.
+constexpr int kAheadBudget = 4096;
 
 }  // namespace
 
@@ -427,6 +430,7 @@ class Reader {
   bool lastSpecOk_ = false;
   qsizetype valueEnd_ = -1;  // of the previous value, while no <EOR> or skipped specifier followed it
   QStringView fieldGap_;     // the blanks the file puts between two fields of a record, once seen
+  int aheadBudget_ = 0;      // fields the reading ahead for one value may still read
 };
 
 void Reader::run() {
@@ -550,6 +554,7 @@ void Reader::readValue(const Specifier& spec, qint64 len) {
   if (end >= 0) {
     // A reading that ends well may still have swallowed a specifier or an <EOR>.
     if (firstLt == -2 ? holdsLt(start, end) : firstLt >= 0 && firstLt < end) {
+      aheadBudget_ = kAheadBudget;
       const qsizetype m = firstFieldsMarker(start, end);
       if (m >= 0 && cutBeatsWhole(end, m, wholeFits(end, tag))) cutAt = m;
     }
@@ -632,6 +637,7 @@ bool Reader::cutBeatsWhole(qsizetype end, qsizetype m, bool wholeFits) {
     if (behind.done) break;
     step(behind, false);
   }
+  if (aheadBudget_ < 0) return false;  // too much to read ahead: the length is taken as written
   if (cut.worth != whole.worth) return cut.worth > whole.worth;
   if (cut.open != whole.open) return whole.open;
 
@@ -654,7 +660,7 @@ Reader::Ahead Reader::readAhead(qsizetype from, std::vector<qsizetype>* fields, 
   Ahead a;
   if (fields) fields->clear();
   qsizetype p = from;
-  for (size_t k = 0; k <= kComparedFields; ++k) {
+  for (size_t k = 0; k <= kComparedFields && --aheadBudget_ >= 0; ++k) {
     const qsizetype lt = markers_.next(p);
     if (lt >= n_) return a;
     Specifier s;
@@ -706,7 +712,7 @@ qsizetype Reader::endAhead(const Specifier& s, Keys before) {
   const Rest rest = restOfRecord(e);
   // The swallowed stretch read as fields, by their lengths.
   qsizetype p = first;
-  for (size_t k = 0; k <= kComparedFields && p < e; ++k) {
+  for (size_t k = 0; k <= kComparedFields && p < e && --aheadBudget_ >= 0; ++k) {
     const qsizetype lt = markers_.next(p);
     if (lt >= e) break;
     Specifier f;
@@ -733,7 +739,7 @@ qsizetype Reader::endAhead(const Specifier& s, Keys before) {
 Reader::Rest Reader::restOfRecord(qsizetype from) {
   Rest r;
   qsizetype p = from;
-  for (size_t k = 0; k <= kComparedFields; ++k) {
+  for (size_t k = 0; k <= kComparedFields && --aheadBudget_ >= 0; ++k) {
     const qsizetype lt = markers_.next(p);
     if (lt >= n_) return r;
     Specifier s;
