@@ -417,7 +417,9 @@ TEST_F(EditorTest, LeavingABadDateReportsAndPutsTheFocusBack) {
   f.Text5->setFocus();
   QTRY_COMPARE(dialogs.messages.size(), size_t(1));
   EXPECT_EQ(dialogs.messages[0].text, "Error Fecha!\r\nFormato: DD/MM/AAAA");
-  EXPECT_EQ(QApplication::focusWidget(), f.Text4);
+  // The box gets the focus back once the message has given the keyboard back to the window, which
+  // takes turns of the event loop that a loaded machine spreads out.
+  QTRY_COMPARE(QApplication::focusWidget(), f.Text4);
   EXPECT_EQ(f.Text4->text(), "1/2/2024");
 }
 
