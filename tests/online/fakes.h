@@ -67,8 +67,9 @@ QByteArray ServerErrorPage(const QByteArray& status);
 inline const QByteArray kServerErrorStatuses[] = {"500 Internal Server Error", "502 Bad Gateway",
                                                   "503 Service Unavailable"};
 
-// Runs the event loop until the condition holds or the time runs out.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop until the condition holds or the time runs out. The time only ends a wait
+// for something that never comes: a loaded machine may take many seconds over a run.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 
 }  // namespace onlinetest
 

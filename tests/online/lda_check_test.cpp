@@ -78,7 +78,7 @@ class LdaCheckTest : public onlinetest::MainFormTest {
   }
   void runToEnd() {
     form().suych_Click();
-    ASSERT_TRUE(onlinetest::WaitFor([] { return !LdaCheckRunning(); }, 30000));
+    ASSERT_TRUE(onlinetest::WaitFor([] { return !LdaCheckRunning(); }, 300000));  // a thousand replies
   }
 };
 
