@@ -66,12 +66,14 @@ def calls(d):
 def first_run(d):
     """Starts the program on an empty folder; the settings come up by themselves and Enter is
     "Guardar". Their closing also says that the deferred start is over."""
-    main, _ = d.start()
+    # The main window is not activated before the settings come over it: they would hold the
+    # activation off.
+    d.start(wait_main=False)
     d.wait_window(SETTINGS)
     d.type("lu1abc")
     d.key("Return")
     d.wait_gone(SETTINGS)
-    d.activate(main)
+    main, _ = d.wait_window(MAIN)
     return main
 
 
@@ -235,7 +237,7 @@ def config_value(d, key):
 
 def settings_warning_then_typing(d):
     """"Guardar" with no station call warns; the letters typed next go into the station box."""
-    d.start()
+    d.start(wait_main=False)  # the settings come over the main window at once
     settings, _ = d.wait_window(SETTINGS)
     d.click_in(settings, *SETTINGS_GUARDAR)
     d.wait_window(MESSAGE)
