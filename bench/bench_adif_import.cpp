@@ -322,18 +322,17 @@ void BM_ImportWhole(benchmark::State& state) {
   }
   countersOf(state, log, written);
 }
-// A book of 10,000 QSOs, one every 12 minutes, all with one station (a daily net partner, a beacon,
+// A book of `qsos` QSOs, one every 12 minutes, all with one station (a daily net partner, a beacon,
 // a satellite QSO repeated) or each with its own, and the ADIF file of those same QSOs: every record
-// is a duplicate. Made once per run; the argument is the number of stations.
+// is a duplicate. Made once per run.
 struct OneBook {
   QString pristine, adif;
 };
-const OneBook& bookOfStations(int stations) {
-  static std::map<int, OneBook> made;
-  auto it = made.find(stations);
+const OneBook& bookOfStations(int qsos, int stations) {
+  static std::map<std::pair<int, int>, OneBook> made;
+  auto it = made.find({qsos, stations});
   if (it != made.end()) return it->second;
-  constexpr int kQsos = 10000;
-  const QString dir = kDir + QStringLiteral("/stations_%1").arg(stations);
+  const QString dir = kDir + QStringLiteral("/stations_%1_%2").arg(qsos).arg(stations);
   store::CloseDb();
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
@@ -346,7 +345,7 @@ const OneBook& bookOfStations(int stations) {
     store::Statement ins = db.prepare(QStringLiteral(
         "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
         "[Nombre Log],[Frecuencia],[LdA]) VALUES('CW','20m','LU9ZZ',?,?,?,'599','599','','LU9ZZ','Log inicial','14.025','1')"));
-    for (int i = 0; i < kQsos; ++i) {
+    for (int i = 0; i < qsos; ++i) {
       const int minute = i * 12;
       const QDate day = QDate(2024, 1, 1).addDays(minute / 1440);
       const QString call = stations == 1 ? QStringLiteral("K1ABC") : QStringLiteral("K%1AB").arg(i % stations);
@@ -367,16 +366,17 @@ const OneBook& bookOfStations(int stations) {
   QFile f(b.adif);
   f.open(QIODevice::WriteOnly);
   f.write(text);
-  return made.emplace(stations, b).first->second;
+  return made.emplace(std::make_pair(qsos, stations), b).first->second;
 }
 
-// The import of those 10,000 records ("Abrir": read, check, stage; "Cargar": every duplicate
-// replaced) into their own book, with one station and with 10,000: the cost of a record does not
-// depend on how the book's QSOs are spread over stations.
+// The import of those records ("Abrir": read, check, stage; "Cargar": every duplicate replaced)
+// into their own book, with one station and with as many stations as QSOs (second argument 1 and
+// 0), at 2,500 and 10,000 QSOs: the cost of a record does not grow with the QSOs of one station.
 void BM_ImportOneStationBesideMany(benchmark::State& state) {
-  const OneBook& book = bookOfStations(int(state.range(0)));
+  const int qsos = int(state.range(0));
+  const OneBook& book = bookOfStations(qsos, state.range(1) ? 1 : qsos);
   int duplicates = 0;
-  int64_t elapsedNs = 0;
+  int64_t elapsedNs = 0, abrirNs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     store::CloseDb();
@@ -395,6 +395,7 @@ void BM_ImportOneStationBesideMany(benchmark::State& state) {
     stageHooks.stopRequested = [] { return false; };
     const adif_import::RunCounts counts =
         adif_import::StageRecords(store::Db(), *doc, adif_import::ParseOptions{}, QStringLiteral("Log inicial"), stageHooks);
+    abrirNs += timer.nsecsElapsed();
     adif_import::LoadHooks loadHooks;
     loadHooks.stopRequested = [] { return false; };
     const adif_import::LoadResult loaded =
@@ -403,11 +404,20 @@ void BM_ImportOneStationBesideMany(benchmark::State& state) {
     elapsedNs += timer.nsecsElapsed();
     duplicates = counts.duplicates;
   }
-  state.counters["stations"] = double(state.range(0));
+  state.counters["stations"] = state.range(1) ? 1.0 : double(qsos);
   state.counters["duplicates"] = duplicates;
-  state.counters["per_record_us"] = double(elapsedNs) / 1e3 / 10000.0 / double(std::max<int64_t>(1, state.iterations()));
+  const double runs = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["per_record_us"] = double(elapsedNs) / 1e3 / double(qsos) / runs;
+  state.counters["abrir_ms"] = double(abrirNs) / 1e6 / runs;
+  state.counters["cargar_ms"] = double(elapsedNs - abrirNs) / 1e6 / runs;
 }
-BENCHMARK(BM_ImportOneStationBesideMany)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(10000);
+BENCHMARK(BM_ImportOneStationBesideMany)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Args({2500, 1})
+    ->Args({2500, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 0});
 
 // The argument is the log file's size (its book in use holds half); 10,000 and 1,000,000 show how
 // the time per record grows with the file.
