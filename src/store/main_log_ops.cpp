@@ -217,7 +217,19 @@ std::optional<int64_t> FindDuplicateQso(const QString& logName, const QString& m
                                         const QString& date, const QString& time, const QString& band,
                                         const QString& mode) {
   if (date.isEmpty()) return std::nullopt;  // no query at all
-  return DuplicateQsoFinder(Db()).find(logName, myCall, station, date, time, band, mode);
+  // The statement's date and time keys are long expressions: preparing it costs more than the
+  // look-up, so it is kept for the connection it belongs to.
+  static struct {
+    uint64_t connection = 0;
+    std::optional<DuplicateQsoFinder> finder;
+  } kept;
+  Database& db = Db();
+  if (!kept.finder || kept.connection != db.serial()) {
+    kept.finder.reset();
+    kept.finder.emplace(db);
+    kept.connection = db.serial();
+  }
+  return kept.finder->find(logName, myCall, station, date, time, band, mode);
 }
 
 int64_t CountLogQsos(const QString& logName) {
