@@ -14,8 +14,10 @@ int64_t QsoCount(const QString& logName);
 // negative, removed from) the log book. 0 reports a write that left the count as it was.
 void ReportQsoCountChange(const QString& logName, int64_t delta);
 // Makes the database keep each log book's QSO count in a small table of its own, brought up to date
-// by triggers on every write of Tabla1, so the count of a large log book is read at once. Fills the
-// table once when it is new. A database that cannot be written counts the rows instead.
+// by triggers on every write of Tabla1, so the count of a large log book is read at once. The table
+// and its triggers are made (and the rows counted) when they are missing or not exactly the
+// program's, as another program may leave them; otherwise nothing is done. A database that cannot
+// be written counts the rows instead. The start-up check (EnsureSchemaUpToDate) does the same.
 void EnsureQsoCountTable();
 // Drops every kept count (another database file, bulk changes of several log books).
 void ForgetQsoCounts();
