@@ -280,7 +280,9 @@ TEST_F(PageSweep, EveryPageFollowsTheCalendarThroughWritesOfEveryKind) {
 
   // Deleted in the editor at the start, in the middle and at the end; the last page left with
   // a single QSO loses it.
-  for (int64_t position : {int64_t(1), int64_t(known_.size() / 2), int64_t(known_.size())}) {
+  for (int64_t wanted : {int64_t(1), int64_t(known_.size() / 2), int64_t(known_.size())}) {
+    // The positions were taken before the deletions: the end has moved by those deleted before.
+    const int64_t position = std::min<int64_t>(wanted, int64_t(known_.size()));
     const int64_t id = at(position);
     f.Text3->setText(QString::number((position - 1) / store::kPageSize + 1));
     f.Command8_Click();
