@@ -319,6 +319,7 @@ class Form1 : public QMainWindow {
   void enterKey();
   void fillDateTime(int correctionHours);
   bool selectUplinkMhz(const QString& mhzText);
+  void showSatelliteUplink();
   void setupVoiceCaller();
 
   QString SavedModeText, SavedBandText, SavedKhzText;  // entry before satellite mode

@@ -321,6 +321,7 @@ EntryValues Form1::readEntry() const {
   v.satelliteMode = Check2->isChecked();
   v.satellite = Combo3->currentText();
   v.modoLabel = Modo->text();
+  v.subidaLabel = Subida->text();
   v.sota = SOTA->text();
   v.potaIn = POTA_IN->text();
   v.myPota = MY_POTA->text();

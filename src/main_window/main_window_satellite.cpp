@@ -36,6 +36,25 @@ bool Form1::selectUplinkMhz(const QString& mhzText) {
   return true;
 }
 
+// The locked MHz list, kHz box and band show the uplink of the satellite in the frame. An uplink
+// that cannot be stored leaves them empty rather than showing another band; storing says why.
+void Form1::showSatelliteUplink() {
+  const SatelliteUplink up = UplinkOfSatellite(Combo3->currentText(), Subida->text());
+  if (up.problem.isEmpty()) {
+    // The kHz before the MHz: the band check of the MHz list must not judge the old kHz.
+    const QString oldKhz = Text1->text();
+    Text1->setText(up.khz);
+    if (selectUplinkMhz(up.mhz)) {
+      Label7->setText(up.band);
+      return;
+    }
+    Text1->setText(oldKhz);
+  }
+  mhz->setCurrentIndex(-1);
+  Text1->clear();
+  Label7->clear();
+}
+
 void Form1::Check2_Click() {
   if (Check2->isChecked()) {
     Combo1->setEnabled(false);
@@ -46,14 +65,13 @@ void Form1::Check2_Click() {
     SavedKhzText = Text1->text();
     Frame2->show();
     Command15->show();
-    const UplinkParts up = SplitUplink(Subida->text());
-    if (!up.mhz.isEmpty() && !selectUplinkMhz(up.mhz)) return;
-    Text1->setText(up.khz);
+    showSatelliteUplink();
     focusCallsign();
   } else {
+    // The kHz before the MHz: the band check of the MHz list must not judge the satellite's kHz.
     selectItem(Combo1, SavedModeText);
-    selectItem(mhz, SavedBandText);
     Text1->setText(SavedKhzText);
+    selectItem(mhz, SavedBandText);
     Combo1->setEnabled(true);
     mhz->setEnabled(true);
     Text1->setEnabled(true);
@@ -83,9 +101,7 @@ void Form1::Combo3_Click() {
     }
   }
   if (!MainState().MainClockStarted) return;
-  const UplinkParts up = SplitUplink(Subida->text());
-  if (!up.mhz.isEmpty()) selectUplinkMhz(up.mhz);
-  Text1->setText(up.khz);
+  showSatelliteUplink();
   selectItem(Combo1, satelliteMode.isEmpty() ? SatelliteModeFromLabel(Modo->text()) : satelliteMode);
   focusCallsign();
 }

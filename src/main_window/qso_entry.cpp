@@ -32,12 +32,30 @@ std::optional<EntryProblem> CheckMode(const EntryValues& v, const QString& mode)
   return EntryProblem{message, false, EntryFocus::Satellite};
 }
 
+// A satellite QSO is made on the satellite's uplink: the locked boxes must show it.
+std::optional<EntryProblem> CheckSatelliteUplink(const EntryValues& v, const SatelliteUplink& up) {
+  if (!up.problem.isEmpty()) return EntryProblem{up.problem, false, EntryFocus::Satellite};
+  if (v.mhz == up.mhz && PadKhz(v.khz) == up.khz) return std::nullopt;
+  return EntryProblem{QStringLiteral("La frecuencia ") + v.mhz + u'.' + v.khz +
+                          QStringLiteral(" no es la subida del satélite ") + v.satellite + QStringLiteral(" (") +
+                          up.mhz + u'.' + up.khz + QStringLiteral(" MHz): el QSO no se guardó."),
+                      false, EntryFocus::Satellite};
+}
+
 }  // namespace
 
 std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& v) {
   if (auto p = CheckEntry(v)) return *p;
   const QString mode = v.satelliteMode ? SatelliteModeFromLabel(v.modoLabel) : v.mode;
   if (auto p = CheckMode(v, mode)) return *p;
+  const SatelliteUplink uplink = v.satelliteMode ? UplinkOfSatellite(v.satellite, v.subidaLabel) : SatelliteUplink{};
+  if (v.satelliteMode)
+    if (auto p = CheckSatelliteUplink(v, uplink)) return *p;
+  const QString bandOfMhz = store::BandOfWholeMHz(store::Val(v.mhz));
+  if (!v.satelliteMode && bandOfMhz.isEmpty())
+    return EntryProblem{QStringLiteral("La frecuencia ") + v.mhz + u'.' + v.khz +
+                            QStringLiteral(" no está en ninguna banda: el QSO no se guardó."),
+                        false, EntryFocus::None};
   if (store::IsDateInvalid(v.date)) return EntryProblem{BadDateMessage(v.date), false, EntryFocus::Date};
   if (store::IsTimeInvalid(v.time)) return EntryProblem{BadTimeMessage(v.time), false, EntryFocus::Time};
   const int correction = v.localTime ? UtcOffsetHours(v.offsetText) : 0;
@@ -46,9 +64,9 @@ std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& 
 
   store::QsoRecord r;
   r.station = v.call;
-  // The band label may lag behind the frequency (it is not recomputed while the window starts);
-  // a frequency that names a band never gives a QSO without one.
-  r.band = v.band.isEmpty() ? store::BandOfWholeMHz(store::Val(v.mhz)) : v.band;
+  // The band label may lag behind the MHz list (it is not recomputed while the window starts, nor
+  // when the MHz changes before a kHz is typed): the QSO takes the band of its frequency.
+  r.band = v.satelliteMode ? uplink.band : bandOfMhz;
   r.mode = mode;
   r.reportSent = v.rse;
   r.reportReceived = v.rsr;
@@ -57,7 +75,7 @@ std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& 
   r.myCall = v.myCall;
   r.op = v.operador;
   r.remarks = v.obs;
-  r.frequency = v.mhz + u'.' + v.khz;
+  r.frequency = v.satelliteMode ? uplink.mhz + u'.' + uplink.khz : v.mhz + u'.' + PadKhz(v.khz);
   r.myGrid = v.myGrid;
   r.stationGrid = v.grid;
   r.satellite = v.satelliteMode ? v.satellite : QString();

@@ -25,6 +25,7 @@ struct EntryValues {
   bool satelliteMode = false;
   QString satellite;  // Combo3
   QString modoLabel;  // caption of Modo
+  QString subidaLabel;  // caption of Subida
   QString sota, potaIn, myPota, mySota;
   bool activation = false;  // Check4
   bool localTime = false;   // manual time typed as local ("LU" shown)
@@ -46,7 +47,8 @@ std::optional<EntryProblem> CheckEntry(const EntryValues& v);
 
 // Builds the record to store after every check of Enter, a check of the mode (never empty) and
 // of the date and time (which must form a real date and time). The time is converted to UTC when
-// typed as local.
+// typed as local. The band is the one of the MHz shown; a satellite QSO is stored on the
+// satellite's uplink, or refused when the uplink lies in no band or the boxes show another.
 std::variant<store::QsoRecord, EntryProblem> BuildQsoToStore(const EntryValues& v);
 
 }  // namespace main_window

@@ -1,5 +1,8 @@
 #include "main_window/satellite_entry.h"
 
+#include <QRegularExpression>
+
+#include "store/bands.h"
 #include "store/numeric_text.h"
 
 namespace main_window {
@@ -10,29 +13,35 @@ SatelliteLabels LabelsForSatellite(const QString& uplinkBand, const QString& dow
           QStringLiteral("Modo: ") + mode, QStringLiteral("SubTono: ") + subTone};
 }
 
-UplinkParts SplitUplink(const QString& subidaCaption) {
+SatelliteUplink UplinkOfSatellite(const QString& satellite, const QString& subidaCaption) {
   QString u = subidaCaption;
   u.remove(QStringLiteral("Subida: "));
-  const double bandNumber = store::Val(u);
   const qsizetype blank = u.indexOf(u' ');
-  const QString rest = blank >= 0 ? u.mid(blank + 1) : u.left(7);
+  const QString frequency = blank >= 0 ? u.mid(blank + 1).trimmed() : QString();
+  const QString tail = QStringLiteral(": el QSO no se guardó.");
 
-  UplinkParts p;
-  const qsizetype dot = rest.indexOf(u'.');
-  if (dot >= 0) {
-    // Split at the point: 23 cm uplinks have four MHz digits.
-    p.mhz = rest.left(dot).trimmed();
-    p.khz = rest.mid(dot + 1).trimmed().left(3);
-  } else {
-    const QString f = rest.left(7);
-    p.mhz = f.left(3);
-    p.khz = f.right(3);
+  SatelliteUplink p;
+  if (frequency.isEmpty()) {
+    const double bandNumber = blank >= 0 ? store::Val(u.left(blank)) : 0;
+    if (bandNumber == 70) p = {QStringLiteral("435"), QStringLiteral("550"), QStringLiteral("70cm"), {}};
+    else if (bandNumber == 2) p = {QStringLiteral("145"), QStringLiteral("550"), QStringLiteral("2m"), {}};
+    else p.problem = QStringLiteral("El satélite ") + satellite + QStringLiteral(" no tiene frecuencia de subida") + tail;
+    return p;
   }
-  if (p.mhz.trimmed().isEmpty()) {
-    if (bandNumber == 70) p = {QStringLiteral("435"), QStringLiteral("550")};
-    else if (bandNumber == 2) p = {QStringLiteral("145"), QStringLiteral("550")};
-    else p = {};
+  // Whole MHz and up to three kHz digits: the MHz list and the kHz box hold no more than that.
+  static const QRegularExpression kMhz(QStringLiteral("^(\\d{1,6})(?:\\.(\\d{0,3}))?$"));
+  const QRegularExpressionMatch m = kMhz.match(frequency);
+  if (!m.hasMatch()) {
+    p.problem = QStringLiteral("La subida del satélite ") + satellite + QStringLiteral(" (") + frequency +
+                QStringLiteral(") no es una frecuencia en MHz") + tail;
+    return p;
   }
+  p.mhz = QString::number(m.captured(1).toInt());
+  p.khz = m.captured(2).leftJustified(3, u'0');
+  p.band = store::BandOfWholeMHz(p.mhz.toInt());
+  if (p.band.isEmpty())
+    p.problem = QStringLiteral("La subida del satélite ") + satellite + QStringLiteral(" (") + p.mhz + u'.' + p.khz +
+                QStringLiteral(" MHz) no está en ninguna banda") + tail;
   return p;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Satellite mode without the window: the frame's label texts for a satellite and the split of
-// its uplink into the MHz list value and the kHz box.
+// Satellite mode without the window: the frame's label texts for a satellite and its uplink as
+// the MHz list value, the kHz box and the band.
 #include <QString>
 
 namespace main_window {
@@ -14,16 +14,15 @@ struct SatelliteLabels {
 SatelliteLabels LabelsForSatellite(const QString& uplinkBand, const QString& downlinkBand,
                                    const QString& mode, const QString& subTone, const QString& uplinkMHz);
 
-struct UplinkParts {
-  QString mhz;  // value for the MHz list ("145", "1267"); may be no item of it
-  QString khz;  // text for the kHz box ("850")
+// The frequency a satellite QSO is made and stored on: the uplink that the "Subida" label shows,
+// as the MHz list's value ("145", "2400") and the kHz box's three digits, and its band. Without a
+// frequency, 2 m gives 145.550 and 70 cm 435.550. An uplink that is no frequency in MHz, or that
+// lies in no band, gives instead the reason why such a QSO is not stored.
+struct SatelliteUplink {
+  QString mhz, khz, band;
+  QString problem;  // empty when the uplink can be stored
 };
-
-// The uplink frequency shown by the "Subida" label, split at its "." ("1267.100" -> 1267 and
-// 100). Without a frequency, 2 m gives 145.550 and 70 cm 435.550; other bands give empty parts.
-// A label without the blank after its colon (as the list loader writes it) gives parts that
-// name no MHz item.
-UplinkParts SplitUplink(const QString& subidaCaption);
+SatelliteUplink UplinkOfSatellite(const QString& satellite, const QString& subidaCaption);
 
 // The QSO mode of satellite mode: the "Modo" label without its "Modo:" prefix, with or without
 // the blank after the colon.

@@ -14,7 +14,9 @@ QString GetBandFromMHz(const QString& mhzText) {
   static constexpr Range kRanges[] = {
       {1, 2, "160m"},  {3, 4, "80m"},   {5, 6, "60m"},   {7, 8, "40m"},    {10, 11, "30m"},
       {14, 15, "20m"}, {18, 19, "17m"}, {21, 22, "15m"}, {24, 25, "12m"},  {28, 30, "10m"},
-      {50, 55, "6m"},  {144, 148, "2m"}, {430, 440, "70cm"},
+      {50, 55, "6m"},  {144, 148, "2m"}, {220, 225, "1.25m"}, {430, 443.999, "70cm"},
+      {902, 928, "33cm"}, {1240, 1300, "23cm"}, {2300, 2450, "13cm"}, {3300, 3500, "9cm"},
+      {5650, 5925, "6cm"}, {10000, 10500, "3cm"},
   };
   const double mhz = Val(mhzText);
   for (const auto& r : kRanges)
@@ -35,18 +37,22 @@ QString GetDefaultFrequencyForBand(const QString& band) {
   return {};
 }
 
-QString BandOfWholeMHz(double mhz, bool include23cm) {
+QString BandOfWholeMHz(double mhz, bool includeMicrowave) {
   struct Row { int from, to; const char* band; };
   static constexpr Row kRows[] = {
       {1, 1, "160m"},   {3, 3, "80m"},    {5, 5, "60m"},    {7, 7, "40m"},
       {10, 10, "30m"},  {14, 14, "20m"},  {18, 18, "17m"},  {21, 21, "15m"},
       {24, 24, "12m"},  {28, 29, "10m"},  {50, 54, "6m"},   {144, 147, "2m"},
       {220, 224, "1.25m"}, {430, 443, "70cm"},
+      // Above the MHz list: satellite uplinks (1267, QO-100's 2400) are added to it when chosen.
+      {902, 927, "33cm"}, {1240, 1299, "23cm"}, {2300, 2449, "13cm"}, {3300, 3499, "9cm"},
+      {5650, 5924, "6cm"}, {10000, 10499, "3cm"},
   };
-  if (include23cm && mhz == 1267) return QStringLiteral("23cm");
-  for (const auto& r : kRows)
-    for (int v = r.from; v <= r.to; ++v)
-      if (mhz == v) return QLatin1String(r.band);
+  if (mhz != static_cast<double>(static_cast<int>(mhz))) return {};
+  for (const auto& r : kRows) {
+    if (!includeMicrowave && r.from > 900) break;
+    if (mhz >= r.from && mhz <= r.to) return QLatin1String(r.band);
+  }
   return {};
 }
 

@@ -17,16 +17,17 @@ QString GetBandFromMHz(const QString& mhzText);
 // empty for a band without one.
 QString GetDefaultFrequencyForBand(const QString& band);
 
-// The band label of a whole-MHz value of the forms' MHz lists (1267 included); empty for a value
-// that names no band, fractions included.
-QString BandOfWholeMHz(double mhz, bool include23cm = true);
+// The band label of a whole-MHz value of the forms' MHz lists and of the bands above them (1267 and
+// 2400 among them); empty for a value that names no band, fractions included. Without
+// includeMicrowave nothing above 900 MHz names a band.
+QString BandOfWholeMHz(double mhz, bool includeMicrowave = true);
 
 // What a QSO form does with its MHz and kHz texts.
 struct FormBandDecision {
   QString band;            // the caption for the form's band label
   bool outOfBand = false;  // warn and move the focus to the kHz box
 };
-// startingUp: the main window's load step is running (no 23 cm, no warning).
+// startingUp: the main window's load step is running (nothing above 900 MHz, no warning).
 FormBandDecision DecideFormBand(const QString& mhzText, const QString& khzText, bool startingUp);
 
 // The warning text: "<mhz>.<khz> KHz", two line breaks, "Fuera de banda!".
@@ -40,7 +41,7 @@ struct BandControls {
 };
 
 // Main window: sets the band label from the MHz and kHz texts; may warn "Fuera de banda!" and move
-// the focus to the kHz box. While startingUp is set it never warns and 1267 MHz names no band.
+// the focus to the kHz box. While startingUp is set it never warns and nothing above 900 MHz names a band.
 void SetMainWindowBand(const BandControls& form, const QString& mhzText, const QString& khzText,
                        bool startingUp);
 // QSO editor: the same, always with the warning and 23 cm.

@@ -235,13 +235,13 @@ TEST(ProvinceSweep, ProvinceNamesAreTheTableInOrder) {
 // bands, which count only through a satellite.
 TEST(ProvinceSweep, EveryBandTheProgramStoresHasItsColumn) {
   std::set<QString> stored;
-  for (int mhz = 0; mhz <= 1300; ++mhz) {
+  for (int mhz = 0; mhz <= 11000; ++mhz) {
     stored.insert(store::BandOfWholeMHz(mhz));
     for (int khz = 0; khz < 1000; khz += 50)
       stored.insert(store::GetBandFromMHz(QStringLiteral("%1.%2").arg(mhz).arg(khz, 3, 10, QChar(u'0'))));
   }
   stored.erase(QString());
-  const std::set<QString> vhf = {"2m", "1.25m", "70cm", "23cm"};
+  const std::set<QString> vhf = {"2m", "1.25m", "70cm", "33cm", "23cm", "13cm", "9cm", "6cm", "3cm"};
   std::set<QString> columns;
   for (const QString& band : stored) {
     const ProvinceAwardGrid g = BuildProvinceGrid({{band, {}, QStringLiteral("2"), {}, QStringLiteral("Salta")}});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "contest/contest_rules.h"
+#include "store/bands.h"
 
 using namespace contest;
 
@@ -85,4 +86,18 @@ TEST(ContestRules, LeaveChecks) {
   EXPECT_EQ(CheckContestTimeBox("9:5").text, "09:05");
   EXPECT_EQ(CheckContestTimeBox("9:5").warning, "");
   EXPECT_EQ(CheckContestTimeBox("25:00").warning, "la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm");
+}
+
+// Every band the contest window offers, in every mode: the QSO's frequency (kHz) and the frequency
+// a transfer to the log book gives it both lie in the band chosen.
+TEST(ContestRules, EveryBandsFrequenciesLieInThatBand) {
+  for (const QString& band : contest::ContestBands()) {
+    for (const QString& mode : contest::ContestModes()) {
+      const QString khz = contest::ContestBandFrequency(band, mode);
+      ASSERT_FALSE(khz.isEmpty()) << band.toStdString();
+      EXPECT_EQ(store::GetBandFromMHz(QString::number(khz.toDouble() / 1000, 'f', 3)), band)
+          << band.toStdString() << " " << mode.toStdString() << " " << khz.toStdString();
+    }
+    EXPECT_EQ(store::GetBandFromMHz(contest::TransferFrequency(band)), band) << band.toStdString();
+  }
 }

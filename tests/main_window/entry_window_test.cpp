@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "dialogs/settings_dialog.h"
 #include "dialogs/qso_editor_window.h"
@@ -28,6 +29,7 @@
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "platform/serial_line.h"
+#include "store/bands.h"
 #include "store/callsign_rules.h"
 #include "store/config_file.h"
 #include "store/database.h"
@@ -1177,6 +1179,114 @@ TEST_F(EntryWindowTest, CtrlVPastesIntoTheCallsignBoxThroughItsFilter) {
   QApplication::clipboard()->setText(QStringLiteral("lu-1 abc/p"));
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(f.Corresponsal->text(), "LU1ABC/P");
+}
+
+}  // namespace
+}  // namespace main_window
+
+namespace main_window {
+namespace {
+
+// Every band of the MHz list, and satellite lines of every form (uplinks in the list, above it,
+// in no band, without a frequency, not a frequency at all), typed as whole QSOs: each is stored
+// on the band and frequency that the boxes show, or nothing is stored and a message says why.
+TEST_F(EntryWindowTest, EveryChosenBandIsTheStoredBandOrNothingIsStored) {
+  Form1& f = form();
+  int serial = 0;
+  auto nextCall = [&] { return QStringLiteral("LU%1A%2").arg(serial % 10).arg(QChar(u'A' + (serial++ / 10) % 26)) +
+                               QChar(u'A' + serial % 26); };
+  auto count = [&] { return rows().size(); };
+
+  // Normal mode: each item of the MHz list, with a kHz inside its band.
+  std::set<QString> bandsReached;
+  for (const QString& item : MainMhzItems()) {
+    const QString band = store::BandOfWholeMHz(item.toInt());
+    ASSERT_FALSE(band.isEmpty()) << item.toStdString();
+    const QString khz = band == "30m" ? "100" : band == "12m" ? "900" : band == "80m" ? "600" : "250";
+    // An empty kHz box: the band label is not set until a kHz is typed, the QSO still gets its band.
+    f.Text1->clear();
+    chooseMhz(item);
+    const size_t before = count();
+    typeQso(nextCall(), "59", "59", khz, "x");
+    ASSERT_TRUE(messages().isEmpty()) << item.toStdString() << ": " << messages().join("|").toStdString();
+    ASSERT_EQ(count(), before + 1) << item.toStdString();
+    EXPECT_EQ(rows().back().at("Banda"), band) << item.toStdString();
+    EXPECT_EQ(rows().back().at("Frecuencia"), item + "." + khz);
+    bandsReached.insert(band);
+  }
+  for (const QString& band : MainBands()) EXPECT_TRUE(bandsReached.count(band)) << band.toStdString();
+
+  // Satellite mode: every uplink band field with every uplink frequency form.
+  struct Uplink {
+    QString frequency;  // sixth field; empty: a five-field line
+    QString mhz, khz, band;  // stored; band empty: not stored
+  };
+  const std::vector<Uplink> uplinks = {
+      {"145.850", "145", "850", "2m"},       {"435.100", "435", "100", "70cm"},  {"1267.100", "1267", "100", "23cm"},
+      {"1296.5", "1296", "500", "23cm"},     {"2400.100", "2400", "100", "13cm"}, {"10450.000", "10450", "000", "3cm"},
+      {"29.400", "29", "400", "10m"},        {"2500.000", "", "", ""},            {"100.000", "", "", ""},
+      {"145.8505", "", "", ""},              {"abc", "", "", ""},                 {"", "", "", ""},
+  };
+  const QStringList uplinkBands = {"2m", "70cm", "23cm", "13cm", "3cm"};
+  QStringList lines;
+  std::vector<std::pair<QString, Uplink>> expected;
+  for (const QString& ub : uplinkBands)
+    for (const Uplink& u : uplinks) {
+      const QString name = QStringLiteral("S%1").arg(expected.size());
+      Uplink want = u;
+      if (u.frequency.isEmpty() && ub == "2m") want = {"", "145", "550", "2m"};
+      if (u.frequency.isEmpty() && ub == "70cm") want = {"", "435", "550", "70cm"};
+      lines << name + ";" + ub + ";3cm;SSB; " + (u.frequency.isEmpty() ? QString() : ";" + u.frequency);
+      expected.push_back({name, want});
+    }
+  mwtest::WriteProgramFile(QStringLiteral("satelites.txt"), lines);
+  dialogs::LoadSatellites(&f);
+  f.Text1->setText(QStringLiteral("650"));
+  chooseMhz(QStringLiteral("3"));  // the band the boxes held before, as in the report
+  ASSERT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  f.Check2->setFocus();
+  key(Qt::Key_Space);
+  ASSERT_TRUE(f.Check2->isChecked());
+  for (const auto& [name, want] : expected) {
+    pick(f.Combo3, name);
+    // What the locked boxes show, after choosing and after switching off and on again.
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(f.mhz->currentText(), want.mhz) << name.toStdString() << " pass " << pass;
+      EXPECT_EQ(f.Text1->text(), want.khz) << name.toStdString() << " pass " << pass;
+      EXPECT_EQ(f.Label7->text(), want.band) << name.toStdString() << " pass " << pass;
+      for (int k = 0; k < 2; ++k) {  // off and on again; each switch puts the focus in the call box
+        f.Check2->setFocus();
+        key(Qt::Key_Space);
+      }
+      ASSERT_TRUE(f.Check2->isChecked());
+    }
+    const size_t before = count();
+    f.Corresponsal->setFocus();
+    settle();
+    const QString call = nextCall();
+    retype(call);
+    key(Qt::Key_Return);
+    type("59");  // Enter leads into a report with its text selected
+    key(Qt::Key_Return);
+    type("59");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    if (want.band.isEmpty()) {
+      EXPECT_EQ(count(), before) << name.toStdString();
+      ASSERT_EQ(messages().size(), 1) << name.toStdString();
+      EXPECT_TRUE(messages()[0].endsWith(QString::fromUtf8("el QSO no se guardó."))) << messages()[0].toStdString();
+      EXPECT_TRUE(messages()[0].contains(name)) << messages()[0].toStdString();
+      EXPECT_EQ(focus(), f.Combo3);
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << name.toStdString() << ": " << messages().join("|").toStdString();
+      ASSERT_EQ(count(), before + 1) << name.toStdString();
+      EXPECT_EQ(rows().back().at("Banda"), want.band) << name.toStdString();
+      EXPECT_EQ(rows().back().at("Frecuencia"), want.mhz + "." + want.khz) << name.toStdString();
+      EXPECT_EQ(rows().back().at("Nombre_Sat"), name);
+    }
+    dialogs.messages.clear();
+  }
 }
 
 }  // namespace

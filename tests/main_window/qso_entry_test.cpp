@@ -56,20 +56,79 @@ TEST(QsoEntryChecks, EnterChecksInOrder) {
   EXPECT_FALSE(CheckEntry(v));
 }
 
-// An empty band label never empties the band of a QSO whose frequency names one.
-TEST(QsoEntryRecord, AnEmptyBandLabelTakesTheFrequencysBand) {
+// The band label may lag behind the MHz list: the QSO takes the band of its frequency, and a
+// frequency in no band is not stored.
+TEST(QsoEntryRecord, TheBandIsTheFrequencysBand) {
   const struct {
     const char* label;
     const char* mhz;
-    const char* band;
-  } cases[] = {{"", "1267", "23cm"}, {"", "435", "70cm"}, {"", "999", ""}, {"40m", "7", "40m"}};
+    const char* khz;
+    const char* band;       // empty: refused
+    const char* frequency;
+  } cases[] = {
+      {"", "1267", "100", "23cm", "1267.100"}, {"", "435", "100", "70cm", "435.100"}, {"80m", "7", "050", "40m", "7.050"},
+      {"40m", "7", "", "40m", "7.000"},        {"40m", "7", "5", "40m", "7.005"},     {"", "2400", "100", "13cm", "2400.100"},
+      {"40m", "999", "100", "", ""},           {"40m", "", "100", "", ""},
+  };
   for (const auto& c : cases) {
     EntryValues v = typical();
     v.band = c.label;
     v.mhz = c.mhz;
+    v.khz = c.khz;
     const auto built = BuildQsoToStore(v);
+    if (*c.band == 0) {
+      ASSERT_TRUE(std::holds_alternative<EntryProblem>(built)) << c.mhz;
+      EXPECT_EQ(std::get<EntryProblem>(built).message, QString("La frecuencia ") + c.mhz + "." + c.khz +
+                                                           " no está en ninguna banda: el QSO no se guardó.");
+      continue;
+    }
     ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(built)) << c.mhz;
     EXPECT_EQ(std::get<store::QsoRecord>(built).band, c.band) << c.mhz;
+    EXPECT_EQ(std::get<store::QsoRecord>(built).frequency, c.frequency) << c.mhz;
+  }
+}
+
+// A satellite QSO is stored on the satellite's uplink and its band, or not at all.
+TEST(QsoEntryRecord, SatelliteQsosAreStoredOnTheUplinkOrRefused) {
+  const struct {
+    const char* subida;
+    const char* mhz;  // what the locked boxes show
+    const char* khz;
+    const char* band;  // empty: refused with the message
+    const char* message;
+  } cases[] = {
+      {"Subida: 13cm 2400.100", "2400", "100", "13cm", ""},
+      {"Subida: 70cm ", "435", "550", "70cm", ""},
+      {"Subida: 23cm 1267.1", "1267", "100", "23cm", ""},
+      {"Subida: 13cm 2400.100", "3", "100", "",
+       "La frecuencia 3.100 no es la subida del satélite XO-1 (2400.100 MHz): el QSO no se guardó."},
+      {"Subida: 13cm 2400.100", "", "", "",
+       "La frecuencia . no es la subida del satélite XO-1 (2400.100 MHz): el QSO no se guardó."},
+      {"Subida: 13cm 2500.000", "", "", "",
+       "La subida del satélite XO-1 (2500.000 MHz) no está en ninguna banda: el QSO no se guardó."},
+      {"Subida: 23cm ", "", "", "", "El satélite XO-1 no tiene frecuencia de subida: el QSO no se guardó."},
+      {"Subida:70cm", "", "", "", "El satélite XO-1 no tiene frecuencia de subida: el QSO no se guardó."},
+  };
+  for (const auto& c : cases) {
+    EntryValues v = typical();
+    v.satelliteMode = true;
+    v.satellite = "XO-1";
+    v.modoLabel = "Modo: SSB";
+    v.subidaLabel = c.subida;
+    v.band = "80m";
+    v.mhz = c.mhz;
+    v.khz = c.khz;
+    const auto built = BuildQsoToStore(v);
+    if (*c.band == 0) {
+      ASSERT_TRUE(std::holds_alternative<EntryProblem>(built)) << c.subida;
+      EXPECT_EQ(std::get<EntryProblem>(built).message, QString::fromUtf8(c.message)) << c.subida;
+      EXPECT_EQ(std::get<EntryProblem>(built).focus, EntryFocus::Satellite);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(built)) << c.subida;
+    const auto& q = std::get<store::QsoRecord>(built);
+    EXPECT_EQ(q.band, c.band) << c.subida;
+    EXPECT_EQ(q.frequency, QString(c.mhz) + "." + c.khz) << c.subida;
   }
 }
 
@@ -135,6 +194,7 @@ TEST(QsoEntryRecord, SatelliteModeTakesNameAndModeFromTheFrame) {
   v.satelliteMode = true;
   v.satellite = "AO-91";
   v.modoLabel = "Modo: FM";
+  v.subidaLabel = "Subida: 70cm ";
   v.mode = "SSB";
   v.mhz = "435";
   v.khz = "550";
@@ -174,6 +234,7 @@ TEST(QsoEntryChecks, AQsoWithoutAModeIsRefusedAndNamed) {
     v.satellite = "XO-1";
     v.mode = c.mode;
     v.modoLabel = c.modoLabel;
+    v.subidaLabel = "Subida: 40m 7.050";
     const auto built = BuildQsoToStore(v);
     if (c.message.isEmpty()) {
       ASSERT_TRUE(std::holds_alternative<store::QsoRecord>(built)) << c.name;

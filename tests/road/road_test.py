@@ -892,6 +892,9 @@ def scenario(name):
     if name == "search_window":
         import search_window_road
         return search_window_road.search_window
+    if name == "satellite_qso":
+        import satellite_road
+        return satellite_road.satellite_qso
     return SCENARIOS[name]
 
 

@@ -16,8 +16,9 @@ TEST(Bands, GetBandFromMHz) {
   const Case cases[] = {
       {"7.100", "40m"}, {"1", "160m"},   {"2", "160m"},  {"2.0001", ""},  {"2.5", ""},    {"3.7", "80m"},
       {"5.3", "60m"},   {"10.1", "30m"}, {"14.2", "20m"}, {"18.1", "17m"}, {"21", "15m"},  {"24.9", "12m"},
-      {"30", "10m"},    {"28.5", "10m"}, {"55", "6m"},    {"148", "2m"},   {"440", "70cm"}, {"441", ""},
-      {"220", ""},      {"1267", ""},    {"", ""},        {"abc", ""},     {" 7 ", "40m"}, {"0.5", ""},
+      {"30", "10m"},    {"28.5", "10m"}, {"55", "6m"},    {"148", "2m"},   {"440", "70cm"}, {"443.5", "70cm"}, {"444", ""},
+      {"220", "1.25m"}, {"1267", "23cm"}, {"", ""},       {"abc", ""},     {" 7 ", "40m"}, {"0.5", ""},
+      {"2400.1", "13cm"}, {"1296.2", "23cm"}, {"10450", "3cm"}, {"2500", ""}, {"1300.5", ""}, {"226", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(GetBandFromMHz(QString::fromLatin1(c.mhz)), QLatin1String(c.band)) << c.mhz;
 }
@@ -44,9 +45,12 @@ TEST(Bands, FormBandDecision) {
       {"54", "000", false, "6m", false},   {"55", "000", false, "", false},     {"147", "000", false, "2m", false},
       {"220", "000", false, "1.25m", false}, {"224", "000", false, "1.25m", false}, {"430", "000", false, "70cm", false},
       {"443", "000", false, "70cm", false}, {"444", "000", false, "", false},   {"1267", "000", false, "23cm", false},
+      {"1240", "000", false, "23cm", false}, {"1296", "200", false, "23cm", false}, {"1300", "000", false, "", false},
+      {"2400", "100", false, "13cm", false}, {"10450", "000", false, "3cm", false}, {"2500", "000", false, "", false},
       {"2", "000", false, "", false},      {"7.1", "000", false, "", false},    {"", "000", false, "", false},
-      // The main window's load step: no warning, no 23 cm, the rest as usual.
+      // The main window's load step: no warning, nothing above 900 MHz, the rest as usual.
       {"3", "450", true, "80m", false},    {"10", "999", true, "30m", false},   {"1267", "000", true, "", false},
+      {"2400", "100", true, "", false},
       {"145", "000", true, "2m", false},
   };
   for (const auto& c : cases) {
@@ -109,4 +113,20 @@ TEST_F(BandTwins, MainWindowDuringStartUpNeitherWarnsNorNames23cm) {
   EXPECT_EQ(label->text(), QStringLiteral("23cm"));
   SetEditFormBand({mhz, khz, label}, "2", "100");
   EXPECT_EQ(label->text(), QString());
+}
+
+// A frequency given for a band (an import's QSO with a band alone) lies in that band, and a
+// whole MHz that names a band lies in it however its kHz run.
+TEST(Bands, FrequenciesGivenForABandLieInIt) {
+  for (const char* band : {"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m", "70cm"}) {
+    const QString f = GetDefaultFrequencyForBand(QLatin1String(band));
+    ASSERT_FALSE(f.isEmpty()) << band;
+    EXPECT_EQ(GetBandFromMHz(f), QLatin1String(band)) << band;
+  }
+  for (int mhz = 0; mhz <= 11000; ++mhz) {
+    const QString band = BandOfWholeMHz(mhz);
+    if (band.isEmpty()) continue;
+    for (int khz : {0, 500, 999})
+      EXPECT_EQ(GetBandFromMHz(QStringLiteral("%1.%2").arg(mhz).arg(khz, 3, 10, QChar(u'0'))), band) << mhz << "." << khz;
+  }
 }

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Road test of satellite mode: a satellite whose uplink lies above the MHz list (QO-100 on 13 cm)
+and one whose uplink lies in no band, chosen in the real window after another band was in use;
+QSOs typed with keys. The first is stored on its uplink and band, the second not at all, with a
+message. Run by road_test.py as the scenario "satellite_qso"."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test as rt  # noqa: E402
+from desktop import wait_for  # noqa: E402
+
+# Places in the main window, from its top left corner.
+VIA_SATELITE = (140, 206)
+SATELLITE_LIST = (490, 60)
+
+LINES = ["AO-91;70cm;2m;FM;67.0", "QO-100;13cm;3cm;SSB; ;2400.100", "XX-1;13cm;3cm;SSB; ;2500.000"]
+
+
+def rows(d):
+    return d.query("SELECT Estacion, Banda, Frecuencia, Nombre_Sat, Modo FROM Tabla1 WHERE Modo <> '' ORDER BY id")
+
+
+def choose_satellite(d, main, name):
+    """Opens the satellite list with a click and picks the satellite by its first letters."""
+    d.activate(main)
+    d.click_in(main, *SATELLITE_LIST)
+    d.type(name[:2])
+    d.key("Return")
+
+
+def type_satellite_qso(d, main, call):
+    """Call, Enter, both reports with Enter (the locked kHz box is skipped), Enter through the grid
+    and the remarks stores."""
+    d.activate(main)
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    d.key("ctrl+w")  # clears a call left by a refused QSO
+    d.type(call)
+    d.key("Return")
+    d.type("59")
+    d.key("Return")
+    d.type("59")
+    d.key("Return", "Return", "Return")
+
+
+def satellite_qso(d):
+    os.makedirs(d.folder, exist_ok=True)
+    with open(d.file("satelites.txt"), "w", encoding="cp1252", newline="") as f:
+        f.write("".join(line + "\r\n" for line in LINES))
+    main = rt.first_run(d)
+    # A QSO on 80 m first: the band the boxes hold when satellite mode comes on.
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    rt.type_qso(d, "lu1aaa")
+    wait_for("the 80 m QSO stored", lambda: len(rows(d)) == 1)
+    rt.expect(rows(d)[0][1:3] == ("80m", "3.650"), "the first QSO on 80 m: %s" % (rows(d),))
+
+    d.activate(main)
+    d.click_in(main, *VIA_SATELITE)
+    choose_satellite(d, main, "QO-100")
+    type_satellite_qso(d, main, "lu2bbb")
+    wait_for("the QO-100 QSO stored", lambda: len(rows(d)) == 2)
+    rt.expect(rows(d)[1] == ("LU2BBB", "13cm", "2400.100", "QO-100", "SSB"),
+              "the QO-100 QSO on its uplink: %s" % (rows(d)[1],))
+
+    # An uplink in no band: nothing stored, a message says why.
+    choose_satellite(d, main, "XX-1")
+    type_satellite_qso(d, main, "lu3ccc")
+    d.wait_window(rt.MESSAGE)
+    d.key("Return")
+    d.wait_gone(rt.MESSAGE)
+    rt.expect(len(rows(d)) == 2, "a QSO stored on an uplink in no band: %s" % (rows(d),))
+
+    # Back to QO-100: the same call goes in.
+    choose_satellite(d, main, "QO-100")
+    type_satellite_qso(d, main, "lu3ccc")
+    wait_for("the second QO-100 QSO stored", lambda: len(rows(d)) == 3)
+    rt.expect(rows(d)[2] == ("LU3CCC", "13cm", "2400.100", "QO-100", "SSB"),
+              "the second QO-100 QSO: %s" % (rows(d)[2],))
