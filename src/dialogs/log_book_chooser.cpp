@@ -7,7 +7,7 @@
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
-#include "platform/text_file.h"
+#include "store/config_file.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -17,10 +17,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void ReportDbError(const store::DbError& e) { platform::MsgBox(e.message(), platform::vbCritical); }
 
-// The settings file keeps the name of the log book in use: a name it cannot store is refused,
-// or the settings could not be saved on leaving.
+// The settings file keeps the name of the log book in use (in UTF-8 when the code page cannot
+// hold it): only a name that would not read back the same, one with a line break, is refused.
 bool RefuseUnstorableName(const QString& name) {
-  if (platform::IsCp1252Encodable(name)) return false;
+  store::Settings s;
+  s.logenUso = name;
+  if (!store::ConfigSaveProblem(s)) return false;
   platform::MsgBox(QStringLiteral("El nombre ") + name +
                        QStringLiteral(" tiene caracteres que no se pueden guardar en config.ini."),
                    platform::vbExclamation);

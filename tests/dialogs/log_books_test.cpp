@@ -53,9 +53,10 @@ TEST_F(LogBooksTest, ChoosingTakesTheStoredNameNotTheLineText) {
   AddQsos("Field Day", 1);
   AddQsos(kFieldDay, 2);
   AddQsos(kOHiggins, 1);
+  AddQsos(QString::fromUtf8("Log Ω"), 1);  // beyond the code page: config.ini keeps it in UTF-8
   main.logName = "Field Day";
   // The double-click, then Enter on the selected line: both choose it.
-  for (const QString& wanted : {kFieldDay, kOHiggins}) {
+  for (const QString& wanted : {kFieldDay, kOHiggins, QString::fromUtf8("Log Ω")}) {
     Chooser().fill(ListLogBooks());
     Chooser().show();
     const auto items = Chooser().List1->findItems(wanted + " (", Qt::MatchStartsWith);
@@ -68,13 +69,14 @@ TEST_F(LogBooksTest, ChoosingTakesTheStoredNameNotTheLineText) {
     EXPECT_EQ(main.logName, wanted);
     EXPECT_FALSE(Chooser().isVisible());
   }
-  EXPECT_EQ(main.pagesLoaded, (std::vector<int>{1, 1}));
-  EXPECT_EQ(main.configSaves, 2);
+  EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("|").toStdString();
+  EXPECT_EQ(main.pagesLoaded, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(main.configSaves, 3);
   // A double click or Enter on an empty list does nothing.
   Chooser().fill({});
   Chooser().List1_DblClick();
   QTest::keyClick(Chooser().List1, Qt::Key_Return);
-  EXPECT_EQ(main.configSaves, 2);
+  EXPECT_EQ(main.configSaves, 3);
 }
 
 TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
@@ -91,10 +93,12 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
       {{"base 1", ""}, "", {"El log base 1 ya existe!"}},
       {{"BASE 1", "O'Higgins, Chile"}, "OHiggins, Chile", {"El log BASE 1 ya existe!"}},
       {{kFieldDay}, kFieldDay, {}},
+      // Names beyond the code page: config.ini keeps them in UTF-8.
+      {{QString::fromUtf8("Łódź 2024")}, QString::fromUtf8("Łódź 2024"), {}},
+      {{QString::fromUtf8("Log Ω")}, QString::fromUtf8("Log Ω"), {}},
       // A name that config.ini cannot hold is refused, and another one asked for.
-      {{QString::fromUtf8("Łódź 2024"), "Lodz 2024"},
-       "Lodz 2024",
-       {QString::fromUtf8("El nombre Łódź 2024 tiene caracteres que no se pueden guardar en config.ini.")}},
+      {{"Lodz\n2024", "Lodz 2024"}, "Lodz 2024",
+       {QString::fromUtf8("El nombre Lodz\n2024 tiene caracteres que no se pueden guardar en config.ini.")}},
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();
@@ -122,7 +126,8 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
     EXPECT_TRUE(LogBookNameTaken(c.created));
     EXPECT_EQ(CountLogBookQsos(c.created), 0);
   }
-  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, "Lodz 2024", "OHiggins, Chile"}));
+  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, "Lodz 2024", QString::fromUtf8("Log Ω"),
+                                         "OHiggins, Chile", QString::fromUtf8("Łódź 2024")}));
 }
 
 TEST_F(LogBooksTest, DeleteAsksAndSwitchesToTheFirstRemainingBook) {

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "dialogs/fake_serial_line.h"
+#include "dialogs/log_book_chooser.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/ptt_line.h"
 #include "main_window/config_io.h"
@@ -20,6 +22,7 @@
 #include "platform/serial_line.h"
 #include "store/config_file.h"
 #include "store/database.h"
+#include "store/log_pages.h"
 
 namespace main_window {
 namespace {
@@ -297,6 +300,63 @@ TEST_F(SettingsFlow, AnUnwritableConfigFileDoesNotTrapTheUserInTheSettings) {
     EXPECT_TRUE(QFileInfo(configPath()).isDir());
   }
   QDir().rmdir(configPath());
+}
+
+}  // namespace
+}  // namespace main_window
+
+namespace main_window {
+namespace {
+
+// Log books named beyond the code page: "Nuevo Log" creates them, config.ini keeps the one in use
+// across a restart, and "Abrir Log" opens them again after another was chosen.
+TEST_F(SettingsFlow, LogBooksNamedBeyondTheCodePageOpenAgainAfterARestart) {
+  const QStringList names = {QString::fromUtf8("Log Ω"), QString::fromUtf8("Łódź 2024"), QString::fromUtf8("Журнал"),
+                             QString::fromUtf8("日志 \U0001F4E1"), QString::fromUtf8("Ñandú €")};
+  store::Settings s;
+  s.estacion = QStringLiteral("LU1ABC");
+  s.logenUso = QStringLiteral("Base 1");
+  ASSERT_TRUE(store::SaveConfigFile(configPath(), s));
+  mwtest::InsertQso({QStringLiteral("Base 1"), QStringLiteral("LU2AA"), QStringLiteral("01/02/2024"), QStringLiteral("10:00")});
+  auto start = [this] {
+    platform::ResetAllForms();
+    ResetMainState();
+    store::ForgetQsoCounts();
+    Form1& f = form();
+    f.Timer2_Timer();
+    return &f;
+  };
+  Form1* f = start();
+  for (const QString& name : names) {
+    dialogs.queueInput(name);
+    f->nuevo_Click();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("|").toStdString();
+    EXPECT_EQ(MainState().CurrentLogName, name);
+    mwtest::InsertQso({name, QStringLiteral("LU3BB"), QStringLiteral("02/02/2024"), QStringLiteral("11:00")});
+    // Restarted: the book in use is the new one, with its QSO.
+    f = start();
+    EXPECT_EQ(MainState().CurrentLogName, name);
+    EXPECT_EQ(f->Label6->text(), QStringLiteral("Log: ") + name + QStringLiteral(", con 1 QSOs"));
+    const auto read = store::LoadConfigFile(configPath(), store::Settings{});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->logenUso, name);
+  }
+  // "Abrir Log": each book, beyond the code page or not, is chosen again and kept across a restart.
+  for (const QString& name : QStringList{QStringLiteral("Base 1")} + names) {
+    QTimer::singleShot(0, [name] {
+      auto& chooser = platform::SingleForm<dialogs::Form3>();
+      const auto items = chooser.List1->findItems(name + QStringLiteral(" ("), Qt::MatchStartsWith);
+      ASSERT_EQ(items.size(), 1);
+      chooser.List1->setCurrentItem(items[0]);
+      QTest::keyClick(chooser.List1, Qt::Key_Return);
+    });
+    f->alog_Click();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("|").toStdString();
+    EXPECT_EQ(MainState().CurrentLogName, name);
+    f = start();
+    EXPECT_EQ(MainState().CurrentLogName, name);
+    EXPECT_EQ(f->Label6->text(), QStringLiteral("Log: ") + name + QStringLiteral(", con 1 QSOs"));
+  }
 }
 
 }  // namespace
