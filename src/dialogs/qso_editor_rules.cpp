@@ -1,6 +1,8 @@
 #include "dialogs/qso_editor_rules.h"
 
+#include "store/callsign_rules.h"
 #include "store/date_time_rules.h"
+#include "store/stored_date.h"
 
 #include <QDate>
 
@@ -49,7 +51,7 @@ QStringList EditorMhzList(EditorOpener opener) {
 }
 
 QString EditorDateError(const QString& date) {
-  if (!store::IsDateInvalid(date)) return {};
+  if (const auto day = store::ReadStoredDate(date); day && day->year() >= 1000) return {};
   return QStringLiteral("Error Fecha!") + kCrLf + QStringLiteral("Formato: DD/MM/AAAA");
 }
 
@@ -89,10 +91,36 @@ bool ShowP2P(const QString& pota, const QString& iota) { return !pota.isEmpty() 
 
 QString EditorCaption(int64_t id) { return QStringLiteral("Edición de QSO #") + QString::number(id); }
 
-QString RemarksForSave(const QString& remarks) {
-  QString r = remarks;
-  r.remove(u'\'');
-  return r;
+QsoEdit EditToSave(const QsoRow& stored, const EditorTexts& filled, const EditorTexts& now) {
+  const auto pick = [&](QString EditorTexts::*box, const QString& storedValue, const QString& edited) {
+    return now.*box == filled.*box ? storedValue : edited;
+  };
+  const auto same = [&](QString EditorTexts::*box) { return now.*box == filled.*box; };
+  QsoEdit e;
+  e.modo = pick(&EditorTexts::modo, stored.modo, now.modo);
+  e.myCall = pick(&EditorTexts::myCall, stored.myCall, now.myCall);
+  e.estacion = pick(&EditorTexts::estacion, stored.estacion, now.estacion);
+  e.operador = pick(&EditorTexts::operador, stored.operador, now.operador);
+  const auto day = store::ReadStoredDate(now.fecha);
+  e.fecha = pick(&EditorTexts::fecha, stored.fecha, day ? day->toString(QStringLiteral("dd/MM/yyyy")) : now.fecha);
+  // The box shows hours and minutes only: an untouched time keeps its seconds.
+  e.hora = pick(&EditorTexts::hora, stored.hora, now.hora);
+  e.rse = pick(&EditorTexts::rse, stored.rse, now.rse);
+  e.rsr = pick(&EditorTexts::rsr, stored.rsr, now.rsr);
+  e.obs = pick(&EditorTexts::obs, stored.obs, now.obs);
+  e.miGrid = pick(&EditorTexts::miGrid, stored.miGrid, now.miGrid);
+  e.suGrid = pick(&EditorTexts::suGrid, stored.suGrid, now.suGrid);
+  const bool frequencyKept = same(&EditorTexts::mhz) && same(&EditorTexts::khz);
+  e.frecuencia = frequencyKept ? stored.frecuencia : now.mhz + QLatin1Char('.') + now.khz;
+  e.banda = frequencyKept ? stored.banda : now.banda;
+  e.nombreSat = pick(&EditorTexts::nombreSat, stored.nombreSat, now.nombreSat.toUpper());
+  e.sota = pick(&EditorTexts::sota, stored.sota, now.sota.trimmed());
+  e.iota = pick(&EditorTexts::iota, stored.iota, now.iota.trimmed());
+  e.pota = pick(&EditorTexts::pota, stored.pota, now.pota.trimmed());
+  e.mysota = pick(&EditorTexts::mysota, stored.mysota, now.mysota.trimmed());
+  e.lda = QString();  // an edited QSO counts as not uploaded
+  e.argento = store::GetProvinceFromCall(e.estacion);
+  return e;
 }
 
 }  // namespace dialogs

@@ -15,8 +15,9 @@ enum class EditorOpener { MainList, SearchList, LastQsoKey };
 QStringList EditorModeList(EditorOpener opener);
 QStringList EditorMhzList(EditorOpener opener);
 
-// The message of a failed date check, or an empty text when the date passes
-// ("dd/mm/yyyy" in digits, a year from 1000 on, a real calendar date read day first).
+// The message of a failed date check, or an empty text when the date passes: a real calendar day
+// in any form the rest of the program reads a stored date in ("05/07/2024", "4/1/2018",
+// "2018-01-13"), with a year from 1000 on.
 QString EditorDateError(const QString& date);
 // The message of a failed time check ("hh:mm" of digits, hours to 23, minutes to 59), or empty.
 QString EditorTimeError(const QString& time);
@@ -46,7 +47,16 @@ bool ShowP2P(const QString& pota, const QString& iota);
 // The caption of the editor for a row.
 QString EditorCaption(int64_t id);
 
-// Remarks are stored without apostrophes.
-QString RemarksForSave(const QString& remarks);
+// The texts of the editor's boxes (and of its mode list and band label), as filled and at a save.
+struct EditorTexts {
+  QString myCall, estacion, operador, fecha, hora, rse, rsr, obs, miGrid, suGrid;
+  QString modo, mhz, khz, banda, nombreSat, sota, iota, pota, mysota;
+};
+
+// What a save writes: a field whose box still shows what the opener put in is written back
+// exactly as it was stored; an edited one as edited (a date as "dd/mm/yyyy", references without
+// outer blanks, the satellite in capitals, a frequency from its MHz and kHz boxes with the band
+// the label shows). The upload state is cleared and the province follows the other station.
+QsoEdit EditToSave(const QsoRow& stored, const EditorTexts& filled, const EditorTexts& now);
 
 }  // namespace dialogs

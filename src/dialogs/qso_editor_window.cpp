@@ -295,11 +295,8 @@ void Form5::ResetToDesign() {
   subidoALda->clear();
   ConfALda->clear();
   editId_ = 0;
-  storedFrequency_.clear();
-  filledMhz_.clear();
-  filledKhz_.clear();
-  storedTime_.clear();
-  filledTime_.clear();
+  storedRow_ = QsoRow();
+  filled_ = EditorTexts();
   fieldCheckPending_ = false;
   setWindowTitle(QStringLiteral("Edición de QSO #"));
 }
@@ -336,16 +333,14 @@ void Form5::FillFromRow(const QsoRow& row, EditorOpener opener) {
   setWindowTitle(EditorCaption(row.id));
   FillCombo(Combo2, EditorModeList(opener), row.modo);
 
-  storedFrequency_ = row.frecuencia;
   const FrequencyParts parts = SplitFrequency(row.frecuencia);
   FillCombo(mhz, EditorMhzList(opener), parts.mhz);
   SetStoredText(Text9, parts.khz, limitOf(&Form5::Text9));
-  filledMhz_ = mhz->currentText();
-  filledKhz_ = Text9->text();
-  storedTime_ = row.hora;
-  filledTime_ = Text5->text();
 
   Label11->setText(row.banda);
+  storedRow_ = row;
+  filled_ = boxTexts();
+  Text1->setFocus();  // every opening starts at the first box, whatever had the focus last
   if (const auto lda = LdaStatusCaptions(row.lda)) {
     subidoALda->setText(lda->subido);
     ConfALda->setText(lda->confirmado);
@@ -371,6 +366,9 @@ void Form5::reject() {
 
 void Form5::applyEditBand() {
   store::SetEditFormBand(store::BandControls{mhz, Text9, Label11}, mhz->currentText(), Text9->text());
+  // A stored MHz that names no band of ours (0.136, a microwave band we do not list) keeps the
+  // stored band while only its kHz changes.
+  if (Label11->text().isEmpty() && mhz->currentText() == filled_.mhz) Label11->setText(filled_.banda);
 }
 
 void Form5::mhz_Click() {
@@ -437,16 +435,28 @@ bool Form5::checkDateAndTime() {
   return true;
 }
 
-QString Form5::frequencyForSave() const {
-  // An untouched frequency is written back exactly as it was stored.
-  if (mhz->currentText() == filledMhz_ && Text9->text() == filledKhz_) return storedFrequency_;
-  return mhz->currentText() + QLatin1Char('.') + Text9->text();
-}
-
-QString Form5::timeForSave() const {
-  // The box shows hours and minutes only: an untouched time keeps its seconds.
-  if (Text5->text() == filledTime_) return storedTime_;
-  return Text5->text();
+EditorTexts Form5::boxTexts() const {
+  EditorTexts t;
+  t.myCall = Text1->text();
+  t.estacion = Text2->text();
+  t.operador = Text3->text();
+  t.fecha = Text4->text();
+  t.hora = Text5->text();
+  t.rse = Text6->text();
+  t.rsr = Text7->text();
+  t.obs = Text8->text();
+  t.miGrid = Text10->text();
+  t.suGrid = Text11->text();
+  t.modo = Combo2->currentText();
+  t.mhz = mhz->currentText();
+  t.khz = Text9->text();
+  t.banda = Label11->text();
+  t.nombreSat = Text12->text();
+  t.sota = SOTA->text();
+  t.iota = IOTA->text();
+  t.pota = POTA->text();
+  t.mysota = MYSOTA->text();
+  return t;
 }
 
 void Form5::Command1_Click() {
@@ -458,7 +468,6 @@ void Form5::Command1_Click() {
   };
   if (Combo2->currentText() == QLatin1String("Sat") && Text12->text().trimmed().isEmpty())
     return refuse(Text12, QStringLiteral("Debe agregar el nombre del Satélite"), platform::vbCritical);
-  Text12->setText(Text12->text().toUpper());
   if (Text1->text() == Text2->text())
     return refuse(Text2, QStringLiteral("QSO con la propia estación???"), platform::vbCritical);
   if (Text3->text() == Text2->text())
@@ -470,30 +479,16 @@ void Form5::Command1_Click() {
   // A date or time that an opener put in and the user never left is checked here.
   if (!checkDateAndTime()) return;
 
-  for (QLineEdit* ref : {SOTA, POTA, MYSOTA, IOTA}) ref->setText(ref->text().trimmed());
-  Text8->setText(RemarksForSave(Text8->text()));
-
-  QsoEdit e;
-  e.modo = Combo2->currentText();
-  e.banda = Label11->text();
-  e.myCall = Text1->text();
-  e.estacion = Text2->text();
-  e.fecha = Text4->text();
-  e.hora = timeForSave();
-  e.rse = Text6->text();
-  e.rsr = Text7->text();
-  e.obs = Text8->text();
-  e.operador = Text3->text();
-  e.miGrid = Text10->text();
-  e.suGrid = Text11->text();
-  e.frecuencia = frequencyForSave();
-  e.lda = QString();  // an edited QSO counts as not uploaded
-  e.nombreSat = Text12->text();
-  e.argento = store::GetProvinceFromCall(Text2->text());
-  e.sota = SOTA->text();
-  e.iota = IOTA->text();
-  e.pota = POTA->text();
-  e.mysota = MYSOTA->text();
+  const EditorTexts now = boxTexts();
+  const QsoEdit e = EditToSave(storedRow_, filled_, now);
+  // An edited frequency is stored with its band, or not at all.
+  if (e.banda.trimmed().isEmpty() && !storedRow_.banda.trimmed().isEmpty()) {
+    platform::MsgBox(QStringLiteral("La frecuencia ") + e.frecuencia +
+                         QStringLiteral(" no está en ninguna banda: el QSO no se guardó."),
+                     platform::vbExclamation);
+    mhz->setFocus();
+    return;
+  }
 
   const int64_t id = editId_;
   int changed = 0;
@@ -511,11 +506,12 @@ void Form5::Command1_Click() {
                      platform::vbExclamation);
     return;
   }
-  storedFrequency_ = e.frecuencia;
-  filledMhz_ = mhz->currentText();
-  filledKhz_ = Text9->text();
-  storedTime_ = e.hora;
-  filledTime_ = Text5->text();
+  try {
+    if (const auto saved = ReadQsoRow(id)) storedRow_ = *saved;
+  } catch (const store::DbError&) {
+    // Saved; the next opener reads the row again anyway.
+  }
+  filled_ = now;
   done(QDialog::Accepted);
   refreshCaller(id);
 }

@@ -90,17 +90,14 @@ class Form5 : public QDialog {
   // Runs a failed-field report after the focus change that caused it has settled.
   void reportFieldError(QLineEdit* box, const QString& message, int icon);
   bool checkDateAndTime();
-  QString frequencyForSave() const;
-  QString timeForSave() const;
+  EditorTexts boxTexts() const;
   void refreshCaller(int64_t id);
 
   int64_t editId_ = 0;
-  QString storedFrequency_;  // the frequency as stored, kept when MHz and kHz are not edited
-  QString filledMhz_;
-  QString filledKhz_;
-  // The time as stored (it may hold seconds the box does not show) and as the box was filled.
-  QString storedTime_;
-  QString filledTime_;
+  // The row as stored and the boxes as the opener filled them: a field still showing what it was
+  // filled with is written back as stored.
+  QsoRow storedRow_;
+  EditorTexts filled_;
   bool fieldCheckPending_ = false;
 };
 

@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDate>
 
 #include "dialogs/qso_editor.h"
 #include "dialogs/qso_editor_window.h"
@@ -37,21 +41,11 @@ std::string Describe(const QsoRow& r) {
       .toStdString();
 }
 
-// What every save does to a row, whatever was changed: the upload state is cleared, the province
-// follows the other station, the references lose outer blanks (the own SOTA reference shows in
-// capitals), the satellite name is trimmed and in capitals, the remarks lose their apostrophes,
-// and locators (whose letters mean the same in either case) are in capitals.
+// What every save does to a row, whatever was changed: the upload state is cleared and the
+// province follows the other station. Every field left as it was filled is written back as stored.
 QsoRow SavedAsIs(QsoRow r) {
-  r.miGrid = r.miGrid.toUpper();
-  r.suGrid = r.suGrid.toUpper();
   r.lda = QString();
   r.argento = store::GetProvinceFromCall(r.estacion);
-  r.sota = r.sota.trimmed();
-  r.pota = r.pota.trimmed();
-  r.iota = r.iota.trimmed();
-  r.mysota = r.mysota.toUpper().trimmed();
-  r.nombreSat = r.nombreSat.trimmed().toUpper();
-  r.obs.remove(u'\'');
   return r;
 }
 
@@ -171,6 +165,61 @@ TEST_F(EditorSweepTest, EachFieldChangedAloneChangesOnlyThatColumn) {
                    again.suGrid, again.lda, again.nombreSat, again.argento, again.sota, again.iota, again.pota,
                    again.mysota});
       ins.run();
+    }
+  }
+}
+
+// Stored dates in every form the program reads, and some it does not: a save of another field
+// writes a readable date back exactly as stored and refuses an unreadable one; a date typed over
+// it is stored as "dd/mm/yyyy".
+TEST_F(EditorSweepTest, EveryStoredDateFormSavesTouchedAndUntouched) {
+  struct Day { int d, m, y; };
+  const Day days[] = {{4, 1, 2018}, {13, 1, 2018}, {29, 2, 2024}, {31, 12, 1999}};
+  std::vector<std::pair<QString, std::optional<QDate>>> stored;
+  for (const Day& day : days)
+    for (const QString sep : {"/", "-", ".", " "})
+      for (int pad = 0; pad < 4; ++pad) {
+        const QString d = pad & 1 ? QString::number(day.d) : QStringLiteral("%1").arg(day.d, 2, 10, QChar(u'0'));
+        const QString m = pad & 2 ? QString::number(day.m) : QStringLiteral("%1").arg(day.m, 2, 10, QChar(u'0'));
+        const QDate date(day.y, day.m, day.d);
+        stored.push_back({d + sep + m + sep + QString::number(day.y), date});
+        stored.push_back({QString::number(day.y) + sep + m + sep + d, date});
+      }
+  stored.push_back({QStringLiteral(" 05/07/2024 "), QDate(2024, 7, 5)});
+  for (const char* unreadable : {"31/02/2024", "2023-02-29", "18/01/13", "00/01/2024", "2024/13/01", "", "abc",
+                                 "05/07/0999", "5/7"})
+    stored.push_back({QString::fromLatin1(unreadable), std::nullopt});
+
+  for (const auto& [fecha, day] : stored) {
+    QsoRow r = editortest::EditorTest::Sample();
+    r.fecha = fecha;
+    const int64_t id = Insert(r);
+    const std::string what = "\"" + fecha.toStdString() + "\"";
+    for (const bool touched : {false, true}) {
+      dialogs.messages.clear();
+      ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+      Form5& f = platform::SingleForm<Form5>();
+      f.Form_Activate();
+      EXPECT_EQ(f.Text4->text(), fecha) << what;
+      if (touched) f.Text4->setText(QStringLiteral("7/8/2019"));
+      f.Text8->setText(touched ? QStringLiteral("touched") : QStringLiteral("untouched"));
+      f.Text4_LostFocus();  // leaving the box checks it as the save does
+      QCoreApplication::processEvents();
+      f.Command1_Click();
+      const QsoRow now = *ReadQsoRow(id);
+      if (touched || day) {
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << what << ": " << dialogs.messageTexts().join("|").toStdString();
+        EXPECT_EQ(now.fecha, touched ? QStringLiteral("07/08/2019") : fecha) << what;
+        EXPECT_EQ(now.obs, touched ? "touched" : "untouched") << what;
+      } else {
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList(2, QStringLiteral("Error Fecha!\r\nFormato: DD/MM/AAAA"))) << what;
+        EXPECT_EQ(now.fecha, fecha) << what;
+        EXPECT_EQ(now.obs, r.obs) << what;  // nothing written
+        f.reject();
+      }
+      // Back as stored for the next pass.
+      store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Fecha=?, Obs=? WHERE id=?")).bindAll({fecha, r.obs, QString::number(id)}).run();
     }
   }
 }

@@ -30,9 +30,14 @@ TEST(QsoEditorRules, DateAndTimeChecks) {
   for (const Case& c : std::initializer_list<Case>{{"05/07/2024", ""},
                                                    {"29/02/2024", ""},
                                                    {"", "x"},
-                                                   {"1/2/2024", "x"},
+                                                   {"1/2/2024", ""},
+                                                   {"4/1/2018", ""},
+                                                   {"2018-01-13", ""},
+                                                   {" 2018.1.3 ", ""},
                                                    {"31/02/2024", "x"},
-                                                   {"05-07-2024", "x"},
+                                                   {"2024-02-30", "x"},
+                                                   {"18/01/13", "x"},
+                                                   {"05-07-2024", ""},
                                                    {"05/07/20?4", "x"},
                                                    {"05/07/0024", "x"},
                                                    {"05/07/0999", "x"},
@@ -153,7 +158,7 @@ TEST_F(EditorTest, OpenAndSaveKeepsEveryValueTheUserDidNotEdit) {
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join("|").toStdString();
     const QsoRow s = Stored(id);
     EXPECT_EQ(s.frecuencia, c.freq);
-    EXPECT_EQ(s.suGrid, QString(c.grid).toUpper());
+    EXPECT_EQ(s.suGrid, c.grid);  // shown in capitals, written back as stored
     EXPECT_EQ(s.banda, "40m");
     EXPECT_EQ(s.sota, "LU/BA-001");
     EXPECT_EQ(s.lda, "");  // an edited QSO counts as not uploaded
@@ -199,7 +204,7 @@ TEST_F(EditorTest, LastQsoKeyAfterAnotherEditStoresNoLeftovers) {
   EXPECT_EQ(main.pagesLoaded, std::vector<int>{1});
 }
 
-TEST_F(EditorTest, SaveStoresApostrophesExceptInTheRemarks) {
+TEST_F(EditorTest, SaveStoresApostrophesEverywhere) {
   const int64_t id = Insert(Sample());
   ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
   Form5& f = Editor();
@@ -216,9 +221,8 @@ TEST_F(EditorTest, SaveStoresApostrophesExceptInTheRemarks) {
   EXPECT_EQ(s.frecuencia, "7.1'0");
   EXPECT_EQ(s.nombreSat, "O'SAT");
   EXPECT_EQ(s.iota, "AR-'1");
-  EXPECT_EQ(s.obs, "its ok");
+  EXPECT_EQ(s.obs, "it's ok");
   EXPECT_EQ(s.estacion, "LU1XX'");
-  EXPECT_EQ(f.Text8->text(), "its ok");
 }
 
 TEST_F(EditorTest, SaveRefusesBadFieldsAndWritesNothing) {
@@ -254,8 +258,8 @@ TEST_F(EditorTest, SaveRefusesBadFieldsAndWritesNothing) {
     EXPECT_EQ(Stored(id).lda, "1") << c.what;  // nothing written
     f.hide();
   }
-  // A refused save still leaves the satellite box upper-cased.
-  EXPECT_EQ(Editor().Text12->text(), "SO-50");
+  // A refused save leaves the boxes as they were.
+  EXPECT_EQ(Editor().Text12->text(), "so-50");
 }
 
 TEST_F(EditorTest, FailedOrMissedSaveIsReportedAndKeepsTheEditorOpen) {
