@@ -187,6 +187,7 @@ void Form12::Command1_Click() {
     emptyInfo();
 
     ImportBusy = true;
+    ImportCancelRequested = false;  // an Esc from before the run is no request to stop it
     closeRequested_ = false;
     const QString title = QFileInfo(path).fileName();
     Label2->setText(title);
@@ -355,6 +356,7 @@ void Form12::Command3_Click() {
     Command1->setEnabled(false);
     Command3->setEnabled(false);
     ImportBusy = true;
+    ImportCancelRequested = false;  // an Esc from before the run is no request to stop it
     closeRequested_ = false;
     Label8->setText(QStringLiteral("Cargando ..."));
     Label8->setVisible(true);
@@ -425,9 +427,10 @@ void Form12::Check2_Click() {
 }
 
 void Form12::keyPressEvent(QKeyEvent* e) {
-  // Esc asks the running step to stop; it never closes the window by itself.
+  // Esc asks the running step to stop; it never closes the window by itself, and with no step
+  // running it asks nothing.
   if (e->key() == Qt::Key_Escape) {
-    ImportCancelRequested = true;
+    if (ImportBusy) ImportCancelRequested = true;
     e->accept();
     return;
   }
@@ -463,6 +466,7 @@ void Form12::closeEvent(QCloseEvent* e) {
 void iadif_Click() {
   Form12& form = SingleForm<Form12>();
   form.PrepareForShow();
+  form.Command1->setFocus();  // "Abrir" at every opening, whatever was pressed last
   form.exec();
 }
 

@@ -64,6 +64,10 @@ class ImportWindow : public ::testing::Test {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&form(), &esc);
   }
+  // Esc as the next event: the running step sees it at its first yield.
+  void postEsc() {
+    QCoreApplication::postEvent(&form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  }
 
   testenv::TempProgramFolder dir;
   testenv::ScriptedDialogs dialogs;
@@ -243,27 +247,30 @@ TEST_F(ImportWindow, CargarSkipsDuplicatesOnNo) {
             QStringList{"SSB|20m|LU9ZZ|LU1AA|05/01/2024|12:21|||stored||" + log + "|||||||||||"});
 }
 
-TEST_F(ImportWindow, EscBeforeCargarAsksAfterTheFirstRow) {
+// Esc while nothing runs asks nothing, then or in the middle of the next step.
+TEST_F(ImportWindow, EscWhileIdleArmsNoQuestionForTheNextStep) {
+  pressEsc();
   dialogs.queueMsgAnswer(vbYes);  // the own call question
   dialogs.queueInput("LU9ZZ");
   open(fixturePath("bare_lf.adi"));
   ASSERT_EQ(count("Tabla3"), 3);
+  EXPECT_FALSE(form().ImportCancelRequested);
   dialogs.messages.clear();
   pressEsc();
-  dialogs.queueMsgAnswer(vbYes);
+  EXPECT_FALSE(form().ImportCancelRequested);
   form().Command3_Click();
-  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
-  EXPECT_EQ(count("Tabla1"), 1);
+  EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("|").toStdString();
+  EXPECT_EQ(count("Tabla1"), 3);
   EXPECT_FALSE(form().ImportCancelRequested);
 }
 
 TEST_F(ImportWindow, EscDuringTheParseAnsweredNoGoesOn) {
-  pressEsc();
+  postEsc();
   dialogs.queueMsgAnswer(vbNo);
   open(fixturePath("no_header.adi"));
   EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
   EXPECT_EQ(count("Tabla3"), 2);
-  pressEsc();
+  postEsc();
   dialogs.queueMsgAnswer(vbYes);
   form().show();
   open(fixturePath("no_header.adi"));
@@ -345,17 +352,13 @@ TEST_F(ImportWindow, SotaAndPotaExcludeEachOther) {
   EXPECT_FALSE(f.Check2->isChecked());
 }
 
-TEST_F(ImportWindow, ClosingAfterEscAsks) {
+TEST_F(ImportWindow, ClosingAfterAnIdleEscAsksNothing) {
   Form12& f = form();
   f.show();
   pressEsc();
-  dialogs.queueMsgAnswer(vbNo);
   f.close();
-  EXPECT_TRUE(f.isVisible());
-  EXPECT_FALSE(f.ImportCancelRequested);
-  f.close();  // nothing pending: closes without a question
   EXPECT_FALSE(f.isVisible());
-  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
+  EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
 TEST(ImportHelp, NineLinesAndEscHides) {
