@@ -132,6 +132,17 @@ void Form8::FillContestChooser() {
   ListView1->addTopLevelItems(items);
 }
 
+// Typing goes where it means something: the contests when there are some (Enter opens the first),
+// else the name of a new one.
+void Form8::focusFirstField() {
+  if (ListView1->topLevelItemCount() > 0) {
+    if (!ListView1->currentItem()) ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    ListView1->setFocus();
+  } else {
+    Text1->setFocus();
+  }
+}
+
 void Form8::Command1_Click() {
   // Apostrophes and outer blanks never reach a contest name, so every name can be listed and opened.
   const QString name = Text1->text().remove(QLatin1Char('\'')).trimmed();
@@ -181,6 +192,7 @@ void Form8::mnuBorrar_Click() {
   try {
     DeleteContest(name);
     FillContestChooser();
+    focusFirstField();
   } catch (const store::DbError& e) {
     platform::MsgBox(QStringLiteral("No se pudo eliminar el concurso ") + name + QStringLiteral(":\r\n") + e.message(),
                      platform::vbCritical);
@@ -203,6 +215,7 @@ void OpenContestMode() {
     platform::MsgBox(QStringLiteral("No se pudo leer la lista de concursos:\r\n") + e.message(), platform::vbCritical);
     return;
   }
+  chooser.focusFirstField();
   chooser.show();
   chooser.raise();
   chooser.activateWindow();

@@ -33,6 +33,8 @@ class Form8 : public QDialog {
 
   // Rebuilds the list from the store.
   void FillContestChooser();
+  // The focus for the first key: the list of contests, or the name box when there is none.
+  void focusFirstField();
 
  public slots:
   void Command1_Click();

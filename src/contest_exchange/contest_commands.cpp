@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QTimeZone>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 #include "contest_exchange/cabrillo_import.h"
 #include "contest_exchange/cabrillo_lines.h"
@@ -152,6 +154,13 @@ void anacal_Click() {
   try {
     Form13& form = platform::SingleForm<Form13>();
     form.Form_Activate();
+    // Every opening starts at the first contest, or at the options when there is none.
+    if (QTreeWidgetItem* first = form.ListView1->topLevelItem(0)) {
+      form.ListView1->setCurrentItem(first);
+      form.ListView1->setFocus();
+    } else {
+      form.Option1->setFocus();
+    }
     form.exec();
   } catch (const std::exception& e) {
     reportFailure(e);

@@ -63,6 +63,7 @@ Form16::Form16(QWidget* parent) : QDialog(parent) {
 void Form16::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Form_Activate();
+  Perfil1[0]->setFocus();  // typing names the first profile, not a button
 }
 
 void Form16::Form_Activate() {

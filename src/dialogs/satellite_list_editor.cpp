@@ -381,6 +381,9 @@ void ShowSatelliteEditor() {
   MainLink().loadSatellites();
   Form11& form = platform::SingleForm<Form11>();
   if (!form.loaded()) form.Form_Load();
+  // Every opening starts in the list, whatever box had the focus when it was last hidden.
+  if (form.List1->count() > 0 && !form.List1->currentItem()) form.List1->setCurrentRow(0);
+  form.List1->setFocus();
   form.exec();
 }
 

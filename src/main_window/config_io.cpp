@@ -58,6 +58,7 @@ void copyStationToMainWindow() {
 void showModal(dialogs::Form2& d) {
   const Form1& f = MainForm();
   if (f.isVisible()) d.move(f.frameGeometry().center() - d.rect().center());
+  d.Text1->setFocus();  // every opening starts at the own station, whatever box was left last
   d.exec();
 }
 

@@ -141,6 +141,7 @@ void OpenBackupWindow() {
   }
   Form15& form = platform::SingleForm<Form15>();
   form.Fill(books);
+  form.Command1->setFocus();  // "Hacer ADIF" at every opening
   form.show();
   form.raise();
   form.activateWindow();
