@@ -17,6 +17,8 @@
 #include "contest/contest_store.h"
 #include "contest/contest_rules.h"
 #include "dialogs/satellite_list_file.h"
+#include "keyer/macro_editor.h"
+#include "platform/dialogs.h"
 #include "main_window/main_window.h"
 #include "main_window_fixture.h"
 #include "platform/clock.h"
@@ -199,14 +201,23 @@ TEST_F(FirstKeySweep, TheFirstKeyAfterEveryOpeningLandsWhereItMeansSomething) {
     }
     dialogs.messages.clear();
   }
-  // With a contest to open, "Logs de Concursos" starts in its list, on the first contest.
+  // With a contest to open, "Logs de Concursos" starts in its list, on the first contest; the
+  // macros in the first macro.
   contest::AddContestRow(contest::ContestHeaderRow(QStringLiteral("PRUEBA"), contest::kIncremental));
-  for (int opening = 1; opening <= 2; ++opening) {
-    const Opening seen = openOnce([&] { f.cabro_Click(); });
-    EXPECT_EQ(seen.window, "Form8");
-    EXPECT_EQ(seen.focus, "ListView1") << opening;
-    EXPECT_TRUE(seen.keyLanded) << opening;
-  }
+  const Case withContest[] = {
+      {"Logs de Concursos", [&] { f.cabro_Click(); }, "Form8", "ListView1"},
+      {"Macros CW", [&] { keyer::ShowMacroEditor(&f); }, "Form20", ""},
+  };
+  for (const Case& c : withContest)
+    for (int opening = 1; opening <= 2; ++opening) {
+      dialogs.queueMsgAnswer(platform::vbYes);  // leaving the contest window asks
+      const Opening seen = openOnce(c.open);
+      const std::string what = std::string(c.name) + " #" + std::to_string(opening) + ": " +
+                               seen.window.toStdString() + " / " + seen.focus.toStdString();
+      EXPECT_EQ(seen.window, c.window) << what;
+      if (*c.focus) EXPECT_EQ(seen.focus, c.focus) << what;
+      EXPECT_TRUE(seen.keyLanded) << what;
+    }
 }
 
 }  // namespace

@@ -126,13 +126,19 @@ TEST_F(Form1Test, StateFilesAreRestoredLaterFilesWinning) {
   WriteProgramFile(QStringLiteral("memqSat.cfg"), {QStringLiteral(" 1 ")});
   Form1& f = form();
   platform::SetClockOverride(std::nullopt);
-  EXPECT_EQ(f.mhz->currentText(), QStringLiteral("14"));
-  EXPECT_EQ(f.Text1->text(), QStringLiteral("025"));
-  // Choosing 14 MHz from memMhz.cfg runs the list's click action: 14.100 is on 20 m.
-  EXPECT_EQ(f.Label7->text(), QStringLiteral("20m"));
   EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("CW"));
   EXPECT_TRUE(f.Check1->isChecked());
   EXPECT_TRUE(f.Check2->isChecked());
+  // Satellite mode without a satellite chosen: the locked boxes show no band at all.
+  EXPECT_EQ(f.mhz->currentText(), QString());
+  EXPECT_EQ(f.Text1->text(), QString());
+  EXPECT_EQ(f.Label7->text(), QString());
+  // Switched off, the entry shows what the state files held: 14.025 is on 20 m.
+  f.Check2->setChecked(false);
+  f.Check2_Click();
+  EXPECT_EQ(f.mhz->currentText(), QStringLiteral("14"));
+  EXPECT_EQ(f.Text1->text(), QStringLiteral("025"));
+  EXPECT_EQ(f.Label7->text(), QStringLiteral("20m"));
   EXPECT_EQ(f.Fecha->text(), QStringLiteral("09/03/2024"));
   EXPECT_EQ(f.Hora->text(), QStringLiteral("12:04"));
 }
