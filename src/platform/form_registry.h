@@ -17,7 +17,14 @@ T& SingleForm() {
   if (!instance) {
     instance = new T();
     instance->setAttribute(Qt::WA_DeleteOnClose, false);
-    RegisterFormForReset([] { delete instance.data(); instance = nullptr; });
+    RegisterFormForReset([] {
+      // Hidden while whole: a window deleted while shown hides from its base class's destructor,
+      // half destroyed, and the settings dialog crashed there at the program's end (its PTT test
+      // held down, the end on a signal).
+      if (instance) instance->hide();
+      delete instance.data();
+      instance = nullptr;
+    });
   }
   return *instance;
 }

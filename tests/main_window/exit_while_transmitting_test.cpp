@@ -1,5 +1,6 @@
 // The program's way out while it transmits: the voice CQ keying PTT, the contest window sending
-// Morse, or both, ended by the main window's close box, by "Salir", and by SIGTERM, SIGINT and
+// Morse, both, or the settings' PTT test held down, ended by the main window's close box, by
+// "Salir", and by SIGTERM, SIGINT and
 // SIGHUP (once, and twice) while the window thread is held busy. Each case is a child process
 // (this test program again, told by the environment what to do) running the real windows, the
 // real keying thread and real serial lines on pseudo-terminals that record every line change.
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +70,10 @@ TEST(ExitWhileTransmittingChild, Run) {
   const QStringList task = qEnvironmentVariable(kChildVariable).split(' ');
   if (task.size() != 2) GTEST_SKIP() << "run by ExitWhileTransmitting";
   const QString what = task[0], way = task[1];
-  const bool voice = what != "cw", cw = what != "voice";
+  // "voice": F1 in the main window; "cw": the contest window sending; "both"; "ptttest": the
+  // settings' "Prueba de PTT" held down.
+  const bool voice = what == "voice" || what == "both", cw = what == "cw" || what == "both";
+  const bool pttTest = what == "ptttest";
 
   testenv::TempProgramFolder folder;
   testenv::ScriptedDialogs dialogs;
@@ -103,6 +108,15 @@ TEST(ExitWhileTransmittingChild, Run) {
     QTest::keyClick(f.Corresponsal, Qt::Key_F1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.log.calls.contains("play"); }, 10000));
   }
+  if (pttTest) {
+    dialogs::Form2& s = platform::SingleForm<dialogs::Form2>();
+    s.RTS->setChecked(true);
+    ASSERT_TRUE(dialogs::OpenPttPort(pttPort));
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    QTest::mousePress(s.Command8, Qt::LeftButton);
+    ASSERT_TRUE(s.Command8->isDown());
+  }
   if (cw) {
     ASSERT_TRUE(keyer::SaveCwPortSettings(keyPort, 1));
     contest::OpenContestMode();
@@ -119,7 +133,7 @@ TEST(ExitWhileTransmittingChild, Run) {
     keyer::Sender().send(text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyer::Sender().keyIsDown(); }, 10000));
   }
-  Say("ready " + (cw ? keyPort.toLocal8Bit() : "-") + ' ' + (voice ? pttPort.toLocal8Bit() : "-"));
+  Say("ready " + (cw ? keyPort.toLocal8Bit() : "-") + ' ' + (voice || pttTest ? pttPort.toLocal8Bit() : "-"));
 
   QTimer::singleShot(0, &f, [&f, way] {
     if (way == "close") {
@@ -210,6 +224,8 @@ void ExpectEndedClean(Child& c, const QString& what, const QString& way, int sta
     const QString line = mine.contains("DTR 1") ? "DTR" : "RTS";
     const qsizetype up = mine.lastIndexOf(line + " 1");
     ASSERT_GE(up, 0) << name.toStdString() << " " << port.toStdString() << " never keyed";
+    // PTT went up once, for its one F1 or the one press of the test button.
+    if (line == "RTS") EXPECT_EQ(mine.count("RTS 1"), 1) << name.toStdString() << ": " << mine.join(", ").toStdString();
     EXPECT_TRUE(mine.mid(up + 1).contains(line + " 0")) << name.toStdString() << " " << port.toStdString();
     if (closed) EXPECT_EQ(mine.value(mine.size() - 1), "close") << name.toStdString() << " " << port.toStdString();
     if (dropAt < 0) continue;
@@ -221,7 +237,7 @@ void ExpectEndedClean(Child& c, const QString& what, const QString& way, int sta
   }
 }
 
-const QStringList kWhat = {"voice", "cw", "both"};
+const QStringList kWhat = {"voice", "cw", "both", "ptttest"};
 
 TEST(ExitWhileTransmitting, CloseBoxAndSalirEndWithStatusZero) {
   if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP();
