@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
 #include "search_export/adif_export.h"
@@ -135,6 +136,40 @@ void BM_ExportAdif(benchmark::State& state) {
   state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
 
+// The "Exportar ADIF" button as the operator waits for it, on the list as the opening left it
+// (only its first rows read): from the click to the "Guardado!" question, every row read from the
+// log, the file built, written and flushed to the disk. The questions are answered at once.
+void BM_ExportAdifButton(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  const QString path = QStringLiteral("/tmp/tolvaran-bench/search_export_button.adi");
+  bool saved = false;
+  platform::SetMsgBoxResponder([&saved](const platform::MsgBoxCall& c) {
+    if (c.text.contains(QStringLiteral("Guardado!"))) {
+      saved = true;
+      return int(platform::vbNo);
+    }
+    return int(platform::vbYes);  // COMMENT as QSLMSG, overwrite
+  });
+  platform::SetFileDialogResponder([&path](const platform::FileDialogCall&) { return path; });
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenSearchWindow();
+    Form6& form = platform::SingleForm<Form6>();
+    drawList(form);
+    saved = false;
+    state.ResumeTiming();
+    form.Command1_Click();
+    state.PauseTiming();
+    if (!saved || form.ResultCount() != log.qsosInUse) state.SkipWithError("export failed");
+    closeSearchWindow();
+    state.ResumeTiming();
+  }
+  platform::SetMsgBoxResponder(nullptr);
+  platform::SetFileDialogResponder(nullptr);
+  state.counters["rows"] = double(log.qsosInUse);
+  state.counters["MB"] = double(QFile(path).size()) / 1e6;
+}
+
 // "Hacer ADIF" of the whole database.
 void BM_Backup(benchmark::State& state) {
   const auto log = useLog(state.range(0), false);
@@ -152,6 +187,7 @@ BENCHMARK(BM_SearchCallPattern)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(BM_SearchRemarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCallAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAdifButton)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Backup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "adif_import/page_cache.h"
+#include "store/db_error_text.h"
 #include "store/log_pages.h"
 #include "store/text_cut.h"
 #include "store/utf8_text.h"
@@ -39,8 +40,8 @@ QString decoded(QByteArrayView v) { return store::StoredUtf8(v.data(), v.size())
 // Bound without a copy: every byte passed here (a column of the staged row, or a text of the
 // load) lives until the statement has run, before the staged rows are stepped again.
 void bindBytes(store::Statement& st, int index, QByteArrayView v) {
-  if (sqlite3_bind_text(st.handle(), index, v.data(), int(v.size()), SQLITE_STATIC) != SQLITE_OK)
-    throw store::DbError(store::kErrGeneric, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle()))));
+  if (const int rc = sqlite3_bind_text(st.handle(), index, v.data(), int(v.size()), SQLITE_STATIC); rc != SQLITE_OK)
+    throw store::DbError(store::kErrGeneric, store::DbFailureText(sqlite3_db_handle(st.handle()), rc));
 }
 
 inline bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

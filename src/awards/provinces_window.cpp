@@ -368,7 +368,7 @@ void Form14::WebBrowser1_DocumentComplete(const QString&, bool ok) {
                      platform::vbExclamation);
     return;
   }
-  List3->addItem(LdaMemberLine(ReplyBodyText(WebBrowser1->pageText())));
+  List3->addItem(online::Shown(LdaMemberLine(ReplyBodyText(WebBrowser1->pageText()))));
   List3->setCurrentRow(List3->count() - 1);
 }
 

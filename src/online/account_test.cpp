@@ -80,7 +80,7 @@ void TestLdaAccount(dialogs::Form2& form) {
       if (IsServerErrorPage(reply.status, HoldsServiceWords(text)))
         SetLabel(f, ServerErrorText(QStringLiteral("LdA"), reply.status), "red");
       else
-        SetLabel(f, text, "black");
+        SetLabel(f, Shown(text), "black");
     } else {
       f.ProgressBar1->setValue(0);
       SetLabel(f, QStringLiteral("No parace haber conexión con internet!"), "red");

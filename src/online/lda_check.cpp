@@ -131,7 +131,7 @@ LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& st
   if (contains(reply, "LdA") || contains(reply, "Contraseña") || contains(reply, "Argentina")) {
     v.error = true;
     v.accountRefused = ClassifyUploadReply(reply).stop;
-    v.line = number + (contains(reply, "Argentina") ? station + QStringLiteral(" No lo considera LdA") : reply);
+    v.line = number + (contains(reply, "Argentina") ? station + QStringLiteral(" No lo considera LdA") : Shown(reply));
     return v;
   }
   // Words 1 to 6 end at a blank; the rest follows the last blank found.
@@ -159,8 +159,10 @@ LdaCheckVerdict ReadLdaCheckReply(const QString& reply, int n, const QString& st
     v.status = 1;
     v.stored = true;
   }
-  v.line = number + words[0] + QLatin1Char('>') + words[1] + QLatin1Char(' ') + words[2] + QLatin1Char('/') +
-           words[3] + QStringLiteral(" >") + status;
+  // The words are the service's: each shown as a value of a record is.
+  const auto word = [&](int i) { return Shown(words[i], kShownValueChars); };
+  v.line = number + word(0) + QLatin1Char('>') + word(1) + QLatin1Char(' ') + word(2) + QLatin1Char('/') + word(3) +
+           QStringLiteral(" >") + status;
   return v;
 }
 

@@ -52,7 +52,7 @@ bool Unanswered(const WebReply& r, const QString& service) {
 }
 
 void ShowQrzRecord(const QString& reply) {
-  Diagnostic(reply + kCrLf);
+  Diagnostic(Shown(reply) + kCrLf);
   QString text = QrzRecordText(reply);
   if (text.isEmpty()) text = g_lookupCall + QStringLiteral(" No está en ") + kQrzName + QStringLiteral("!");
   Form33& panel = platform::SingleForm<Form33>();
@@ -64,7 +64,7 @@ void ShowQrzRecord(const QString& reply) {
 
 void OnQrzLogin(const QString& reply) {
   if (const auto error = LoginError(reply)) {
-    platform::MsgBox(kQrzName + QStringLiteral(" dice:") + kCrLf + *error, platform::vbCritical);
+    platform::MsgBox(kQrzName + QStringLiteral(" dice:") + kCrLf + Shown(*error), platform::vbCritical);
     return;
   }
   const auto key = ExtractTag(reply, QStringLiteral("Key"));
@@ -74,7 +74,7 @@ void OnQrzLogin(const QString& reply) {
                      platform::vbCritical);
     return;
   }
-  Diagnostic(*key + kCrLf);
+  Diagnostic(Shown(*key) + kCrLf);
   const QString url = Services().qrz + QStringLiteral("/xml/current/?s=") + EncodeQueryValue(*key) +
                       QStringLiteral(";callsign=") + EncodeQueryValue(g_lookupCall);
   Request(g_qrz).get(url, LookupTimeoutMs, [](const WebReply& r) {
@@ -119,7 +119,7 @@ void LdaLookup(const QString& callsign, bool fromEditor) {
   const QString url = base + QStringLiteral("/php/tolvaran_lda.php?qrz=") + EncodeQueryValue(callsign);
   Request(g_lda).get(url, LookupTimeoutMs, [url, fromEditor](const WebReply& r) {
     Diagnostic(url + kCrLf);
-    if (r.outcome == WebReply::Ok) Diagnostic(url + kCrLf + r.text + kCrLf);
+    if (r.outcome == WebReply::Ok) Diagnostic(url + kCrLf + Shown(r.text) + kCrLf);
     if (Unanswered(r, QStringLiteral("LdA"))) return;
     const LdaRecord rec = LdaRecordFromReply(r.text, g_lookupCall);
     Form33& panel = platform::SingleForm<Form33>();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "store/text_cut.h"
+
 namespace online {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -39,9 +41,8 @@ UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus) {
 }
 
 bool HoldsServiceWords(const QString& reply) {
-  static const char* const kWords[] = {"Error de Contraseña!", "NO existe en LdA!", "Error:", "duplicado!",
-                                       "Call ni Alias", "OK!", "Duplicate", "Result:", "LdA", "Contraseña",
-                                       "Argentina", "Guardado"};
+  static const char* const kWords[] = {"Error de Contraseña!", "NO existe en LdA!", "duplicado!", "Call ni Alias",
+                                       "OK!", "Duplicate", "Result:", "Guardado"};
   for (const char* w : kWords)
     if (contains(reply, w)) return true;
   return false;
@@ -55,6 +56,11 @@ bool HoldsLookupXml(const QString& reply) {
 
 QString ServerErrorText(const QString& service, int httpStatus) {
   return service + QString::fromUtf8(" respondió con un error (estado %1)").arg(httpStatus);
+}
+
+QString Shown(const QString& text, qsizetype limit) {
+  if (text.size() <= limit) return text;
+  return store::LeftWhole(text, limit - 1).toString() + QChar(0x2026);
 }
 
 namespace {
@@ -141,8 +147,17 @@ std::optional<QString> LoginError(const QString& reply) {
   return error;
 }
 
+namespace {
+// A record's value as the panel shows it.
+std::optional<QString> ShownTag(const QString& reply, const char* name) {
+  auto v = ExtractTag(reply, QLatin1String(name));
+  if (v) *v = Shown(*v, kShownValueChars);
+  return v;
+}
+}  // namespace
+
 QString QrzRecordText(const QString& reply) {
-  auto tag = [&](const char* name) { return ExtractTag(reply, QLatin1String(name)); };
+  auto tag = [&](const char* name) { return ShownTag(reply, name); };
   auto piece = [&](const char* name, const QString& label) {
     const auto v = tag(name);
     return v ? label + *v + kCrLf : QString();
@@ -169,7 +184,7 @@ QString QrzRecordText(const QString& reply) {
 }
 
 LdaRecord LdaRecordFromReply(const QString& reply, const QString& callsign) {
-  auto tag = [&](const char* name) { return ExtractTag(reply, QLatin1String(name)); };
+  auto tag = [&](const char* name) { return ShownTag(reply, name); };
   LdaRecord r;
   const auto call = tag("call");
   if (!call && reply.contains(QLatin1String("<?xml"))) {

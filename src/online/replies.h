@@ -22,8 +22,9 @@ struct UploadReplyVerdict {
 // httpStatus: the reply page's HTTP status.
 UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus = 200);
 
-// Whether a reply holds any word the upload and LdA services answer with (the upload words, eQSL's
-// "Result:", the confirmation check's words).
+// Whether a reply holds a word only the LdA and eQSL services' own answers hold (the upload words,
+// eQSL's "Result:", the confirmation check's words). A page that merely names the service ("LdA
+// en mantenimiento") or says "Error:" is no answer of it.
 bool HoldsServiceWords(const QString& reply);
 // Whether a lookup reply is the service's XML (a declaration, a record, a key or an error element).
 bool HoldsLookupXml(const QString& reply);
@@ -32,6 +33,14 @@ bool HoldsLookupXml(const QString& reply);
 inline bool IsServerErrorPage(int httpStatus, bool holdsServiceText) { return httpStatus >= 400 && !holdsServiceText; }
 // "<service> respondió con un error (estado <status>)".
 QString ServerErrorText(const QString& service, int httpStatus);
+
+// The most of a service's text that a window shows: a whole reply (a console line, a label, a
+// message), and one value of a lookup record. A reply is the service's to write; one of any
+// length must not hold the window while a text box lays it out.
+inline constexpr qsizetype kShownReplyChars = 2000;
+inline constexpr qsizetype kShownValueChars = 200;
+// The text cut to `limit` characters at a whole character, "…" marking the cut.
+QString Shown(const QString& text, qsizetype limit = kShownReplyChars);
 
 // XML character references and the five predefined entities decoded ("&amp;" -> "&",
 // "&#233;" and "&#xE9;" -> "é"); anything else stays as it is: an unknown name, a reference with
@@ -46,10 +55,12 @@ std::optional<QString> ExtractTag(const QString& text, const QString& tag);
 // Text of the error element of a login reply, nullopt when there is no error or it is empty.
 std::optional<QString> LoginError(const QString& reply);
 
-// The QRZ record as the panel's text lines; empty when the reply holds no callsign.
+// The QRZ record as the panel's text lines, each value shown to kShownValueChars; empty when the
+// reply holds no callsign.
 QString QrzRecordText(const QString& reply);
 
-// An LdA lookup reply as the panel shows it, with the values its copy buttons take.
+// An LdA lookup reply as the panel shows it, with the values its copy buttons take, each value
+// shown to kShownValueChars.
 struct LdaRecord {
   QString text;
   QString nameCopy;   // the name and a line break

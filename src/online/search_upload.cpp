@@ -112,7 +112,7 @@ class UploadRun {
       c.AppendUploadLogLine(v.red ? kRed : kDarkGreen,
                             v.serverError ? QStringLiteral("QSO %1: ").arg(next_) +
                                                 ServerErrorText(serviceName(), reply.status)
-                                          : text);
+                                          : Shown(text));
     }
     sendNext();
   }

@@ -66,13 +66,15 @@ void VersionCheck(const QString& programVersion, bool silent) {
   const auto own = ParseVersion(programVersion);
   if (!web || !own) {
     if (!silent)
-      platform::MsgBox(QStringLiteral("No se puede leer la versión en la Web: ") + webLine, platform::vbCritical);
+      platform::MsgBox(QStringLiteral("No se puede leer la versión en la Web: ") + Shown(webLine, kShownValueChars),
+                       platform::vbCritical);
     return;
   }
   const bool due = UpdateDue(*own, *web);
   if (silent && !due) return;
-  platform::MsgBox(QStringLiteral("Su versión: ") + programVersion + kCrLf + QStringLiteral("en la Web: ") + webLine +
-                       kCrLf + kCrLf + (due ? QStringLiteral("debe actualizar!") : QStringLiteral("está actualizado")),
+  platform::MsgBox(QStringLiteral("Su versión: ") + programVersion + kCrLf + QStringLiteral("en la Web: ") +
+                       Shown(webLine, kShownValueChars) + kCrLf + kCrLf +
+                       (due ? QStringLiteral("debe actualizar!") : QStringLiteral("está actualizado")),
                    platform::vbExclamation);
 }
 

@@ -113,11 +113,30 @@ bool heldOpenHere(const QString& path) {
 
 QString ResolveLinks(const QString& path, int* error) {
   if (error) *error = 0;
-  QString at = path;
+  // Each link is read from the folder it really lies in: its folder's own links resolved first,
+  // so a relative target with ".." climbs out of that real folder, as the system climbs it, and
+  // not out of the folder the path spelled.
+  QByteArray at = native(path);
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    const QFileInfo info(at);
-    if (!info.isSymLink()) return at;
-    at = info.symLinkTarget();  // absolute, a relative link read from its own folder
+    const qsizetype slash = at.lastIndexOf('/');
+    const QByteArray name = slash < 0 ? at : at.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") return QFile::decodeName(at);
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash);
+    char real[PATH_MAX];
+    if (!::realpath(folder.constData(), real)) {
+      if (errno == ELOOP) break;
+      return QFile::decodeName(at);  // a folder that is not there: the write says so itself
+    }
+    QByteArray file(real);
+    if (!file.endsWith('/')) file += '/';
+    file += name;
+    struct stat st;
+    if (::lstat(file.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return QFile::decodeName(file);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(file.constData(), target, sizeof target - 1);
+    if (n < 0) return QFile::decodeName(file);
+    const QByteArray to(target, n);
+    at = to.startsWith('/') ? to : file.left(file.lastIndexOf('/') + 1) + to;
   }
   if (error) *error = ELOOP;
   return path;

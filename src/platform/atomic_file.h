@@ -61,9 +61,11 @@ int CreateTemporaryFor(const QString& target, QString* temporary, int* error);
 // copy). False with the Spanish reason when any step fails; the target is then untouched.
 bool ReplaceWithTemporary(const QString& temporary, const QString& target, QString* reason);
 
-// The file a path names at the end of its chain of symbolic links (the path itself when it is
-// no link, also when the last link points at nothing yet). A circle of links gives the path back
-// and ELOOP in `error`.
+// The file the system opens through a path: the links of its folders resolved, then its chain of
+// symbolic links followed, each relative link read from the real folder it lies in (as the system
+// reads it). The end of a chain that points at nothing yet is that end. A folder that is not there
+// gives the path back, for the write to fail on; a circle of links gives it back with ELOOP in
+// `error`.
 QString ResolveLinks(const QString& path, int* error = nullptr);
 
 // Removes the temporaries of `target` that a write of this program left behind when it never

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/enter_keys.h"
 #include "platform/form_registry.h"
 #include "search_export/file_questions.h"
 #include "search_export/main_link.h"
@@ -58,6 +60,7 @@ Form15::Form15(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
   ProgressBar1->setValue(0);
 
   connect(Command1, &QPushButton::clicked, this, &Form15::Command1_Click);
+  platform::EnterPressesFocusedButtons(this);
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int logical) { ListView1_ColumnClick(logical + 1); });
 }
@@ -95,6 +98,15 @@ void Form15::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &Form15::Form_Activate);
 }
 
+void Form15::keyPressEvent(QKeyEvent* event) {
+  // The window has no other way out from the keyboard.
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void Form15::ListView1_ColumnClick(int position) {
   sortColumn_ = position - 1;
   descending_ = !descending_;
@@ -118,9 +130,11 @@ void Form15::Command1_Click() {
   } catch (const std::exception& e) {
     result.ok = false;
     result.error = QString::fromUtf8(e.what());
+    result.logUnread = true;
   }
   if (!result.ok) {
-    ReportWriteError(path, result.error);
+    if (result.logUnread) ReportLogReadError(path, result.error);
+    else ReportWriteError(path, result.error);
     Command1->setEnabled(true);
     return;
   }

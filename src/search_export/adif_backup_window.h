@@ -6,6 +6,7 @@
 #include "search_export/backup.h"
 
 class QGroupBox;
+class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
@@ -36,6 +37,7 @@ class Form15 : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Esc closes the window
 
  private:
   int64_t total_ = 0;

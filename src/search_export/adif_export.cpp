@@ -1,6 +1,7 @@
 #include "search_export/adif_export.h"
 
 #include "platform/atomic_file.h"
+#include "store/text_cut.h"
 
 namespace search_export {
 
@@ -49,8 +50,8 @@ AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const 
   buffer.reserve(kChunk + 8192);
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!AppendAdifQsoRecord(buffer, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
-      result.refused.push_back(
-          {rows[i].cellText(kColFecha), rows[i].cellText(kColHora), rows[i].cellText(kColEstacion)});
+      result.refused.push_back({rows[i].cellText(kColFecha), rows[i].cellText(kColHora),
+                                rows[i].cellText(kColEstacion), RefusalOf(QsoFromResultRow(rows[i]))});
       continue;
     }
     ++result.written;
@@ -81,10 +82,13 @@ QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown) {
   const int n = int(refused.size());
   for (int i = 0; i < n && i < shown; ++i) {
     const RefusedQso& q = refused[size_t(i)];
-    text += QStringLiteral("\r\n") + (q.date.isEmpty() ? QStringLiteral("(sin fecha)") : q.date) +
-            QLatin1Char(' ') + q.time + QLatin1Char(' ') + q.call;
+    const QString call = q.call.trimmed();
+    text += QStringLiteral("\r\n   ") + (call.isEmpty() ? QStringLiteral("sin CALL") : store::LeftWhole(call, 20).toString()) +
+            QLatin1Char(' ') + (q.date.isEmpty() ? QStringLiteral("(sin fecha)") : q.date) + QLatin1Char(' ') +
+            (q.time.isEmpty() ? QStringLiteral("(sin hora)") : q.time) + QStringLiteral(": no se exporta, ") +
+            RefusalText(q.why);
   }
-  if (n > shown) text += QStringLiteral("\r\n... y %1 más.").arg(n - shown);
+  if (n > shown) text += QStringLiteral("\r\n   ... y %1 más.").arg(n - shown);
   return text;
 }
 

@@ -13,25 +13,28 @@ namespace search_export {
 // The writer's values of one result row (views into the row's text).
 AdifQsoView QsoFromResultRow(const SearchResultRow& row);
 
-// A row left out of the file because its date is no date, as the list shows it.
+// A row left out of the file because the program's own import would refuse it, as the list shows it.
 struct RefusedQso {
   QString date, time, call;
+  ExportRefusal why = ExportRefusal::None;
 };
 
 struct AdifExport {
   bool ok = false;
   int written = 0;                  // QSO lines in the file
-  std::vector<RefusedQso> refused;  // rows whose date is no date, in list order
+  std::vector<RefusedQso> refused;  // rows the import would refuse, in list order
   QString error;                    // a write failure
 };
 
-// Header, one line per row in the given order, then <EOF>, into the file at `path`. A row whose
-// date is no date is left out and named in `refused`; the others are written. All or nothing on
-// the disk: a failing write, or no row to write at all, leaves no file (an existing one is kept).
+// Header, one line per row in the given order, then <EOF>, into the file at `path`. A row the
+// import would refuse (RefusalOf) is left out and named in `refused`; the others are written. All
+// or nothing on the disk: a failing write, or no row to write at all, leaves no file (an existing
+// one is kept).
 AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
                                 const QString& programVersion, const QDateTime& createdUtc);
 
-// The message about refused rows: each by date, time and callsign (the first `shown` of them).
+// The lines about refused rows, as the import lists the records it refuses: each by callsign,
+// date and time with the reason (the first `shown` of them).
 QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown = 20);
 
 }  // namespace search_export

@@ -2,6 +2,7 @@
 
 #include "platform/text_file.h"
 #include "search_export/cell_text.h"
+#include "store/date_time_rules.h"
 
 namespace search_export {
 namespace {
@@ -135,18 +136,84 @@ AdifQsoView ViewOf(const AdifQso& q) {
           q.operatorCall, q.comment, q.myGrid, q.grid, q.sota, q.pota, q.mySota, q.myPota, q.lda, q.logName};
 }
 
+namespace {
+
+// The TIME_ON value of the export: the list's time without its colons.
+QString exportTime(QStringView time) {
+  QString t = time.toString();
+  t.remove(u':');
+  return t;
+}
+
+// A value as the import reads it back from the file: every character Windows-1252 lacks came
+// back as "?", and the blanks around it (any space character) are dropped.
+QString asImported(QStringView value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < value.size() && QChar::isLowSurrogate(value[i + 1].unicode())) {
+      out.append(u'?');
+      ++i;
+    } else {
+      out.append(platform::Cp1252Byte(c) < 0 ? QChar(u'?') : QChar(c));
+    }
+  }
+  return out.trimmed();
+}
+
+// True when the import reads the value back as nothing.
+bool blankAsImported(QStringView value) {
+  for (QChar c : value)
+    if (!c.isSpace() || platform::Cp1252Byte(c.unicode()) < 0) return false;
+  return true;
+}
+
+bool writesItsOwnMode(QStringView mode) {
+  return mode == u"Echo" || mode == u"Echo IP" || mode == u"DV IP" || mode == u"DVoice";
+}
+
+// RefusalOf, with the QSO_DATE value it would write.
+ExportRefusal refusalOf(const AdifQsoView& q, QString& date) {
+  if (blankAsImported(q.call)) return ExportRefusal::NoCall;
+  // A satellite QSO without a mode is read as FM.
+  if (!writesItsOwnMode(q.mode) && q.satName.isEmpty() && blankAsImported(q.mode)) return ExportRefusal::NoMode;
+  date = AdifDate(q.date);
+  if (date.isEmpty() || date.at(0) == u'0') return ExportRefusal::BadDate;  // the import takes years from 1000 on
+  // The import reads hours and minutes from the first four characters of TIME_ON.
+  const QString t = asImported(exportTime(q.time));
+  if (store::IsTimeInvalid(t.left(2) + u':' + t.mid(2, 2))) return ExportRefusal::BadTime;
+  return ExportRefusal::None;
+}
+
+}  // namespace
+
+ExportRefusal RefusalOf(const AdifQsoView& q) {
+  QString date;
+  return refusalOf(q, date);
+}
+
+QString RefusalText(ExportRefusal refusal) {
+  switch (refusal) {
+    case ExportRefusal::NoCall: return QStringLiteral("falta CALL");
+    case ExportRefusal::NoMode: return QStringLiteral("falta MODE");
+    case ExportRefusal::BadDate: return QStringLiteral("fecha no válida");
+    case ExportRefusal::BadTime: return QStringLiteral("hora no válida");
+    case ExportRefusal::None: break;
+  }
+  return {};
+}
+
 bool AppendAdifQsoRecord(QByteArray& out, const AdifQsoView& q, bool commentAsQslmsg) {
-  const QString date = AdifDate(q.date);
-  if (date.isEmpty()) return false;
+  QString date;
+  if (refusalOf(q, date) != ExportRefusal::None) return false;
   AppendAdifField(out, "STATION_CALLSIGN", q.myCall);
   AppendAdifField(out, "CALL", q.call);
   appendModeFields(out, q.mode);
   AppendAdifField(out, "BAND", q.band);
   AppendAdifField(out, "FREQ", q.freq);
   AppendAdifField(out, "QSO_DATE", date);
-  QString time = q.time.toString();
-  time.remove(u':');
-  AppendAdifField(out, "TIME_ON", time);
+  AppendAdifField(out, "TIME_ON", exportTime(q.time));
   AppendAdifField(out, "RST_SENT", q.rstSent);
   AppendAdifField(out, "RST_RCVD", q.rstRcvd);
   if (!q.satName.isEmpty()) {

@@ -61,8 +61,15 @@ inline constexpr char kAdifEof[] = "<EOF>\r\n";
 // "yyyymmdd" for a day-first date text; empty when the text is not a date.
 QString AdifDate(QStringView dayFirstDate);
 
+// Why this program's own import would refuse a QSO line of the export, read as the import reads
+// it: no callsign, no mode, a date or a time it cannot read.
+enum class ExportRefusal { None, NoCall, NoMode, BadDate, BadTime };
+ExportRefusal RefusalOf(const AdifQsoView& qso);
+// The import's words for it ("falta CALL", "hora no válida"...).
+QString RefusalText(ExportRefusal refusal);
+
 // Appends one QSO line (ended by CR LF) for the export of search results. Returns false and
-// appends nothing when the date is not a date.
+// appends nothing for a QSO the import would refuse (RefusalOf tells why).
 bool AppendAdifQsoRecord(QByteArray& out, const AdifQsoView& qso, bool commentAsQslmsg);
 inline bool AppendAdifQsoRecord(QByteArray& out, const AdifQso& qso, bool commentAsQslmsg) {
   return AppendAdifQsoRecord(out, ViewOf(qso), commentAsQslmsg);

@@ -102,7 +102,9 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
     buffer.append(kAdifEof);
     if (!writeAll(out, buffer, result.error)) return result;
   } catch (const std::exception& e) {
+    // Only the database throws here; a failing write returns.
     result.error = QString::fromUtf8(e.what());
+    result.logUnread = true;
     return result;
   }
   if (progress) progress(result.written);
@@ -113,7 +115,7 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
 BackupOutcome WriteBackupFile(store::Database& db, const QString& path, const QString& programVersion,
                               const QDateTime& createdUtc, const std::function<void(int64_t)>& progress) {
   platform::AtomicFile file(path);
-  if (!file.open()) return {false, 0, file.reason()};
+  if (!file.open()) return {false, 0, file.reason(), false};
   BackupOutcome result = WriteBackup(db, file, programVersion, createdUtc, progress);
   if (!result.ok) {
     file.cancel();

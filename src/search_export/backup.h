@@ -27,7 +27,8 @@ std::vector<LogBookCount> CountLogBooks(store::Database& db);
 struct BackupOutcome {
   bool ok = false;
   int64_t written = 0;
-  QString error;  // what failed when not ok
+  QString error;            // what failed when not ok
+  bool logUnread = false;   // the log could not be read (the database failed, not the file)
 };
 
 // Writes header, one line per QSO of every log book (every QSO CountLogBooks counts, also one

@@ -31,4 +31,9 @@ void ReportWriteError(const QString& path, const QString& error) {
   platform::MsgBox(path + QStringLiteral("\r\nNo se pudo guardar el archivo: ") + error, platform::vbCritical);
 }
 
+void ReportLogReadError(const QString& path, const QString& error) {
+  platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: no se pudo leer el log.\r\n") + error,
+                   platform::vbCritical);
+}
+
 }  // namespace search_export

@@ -13,5 +13,7 @@ void OfferToView(const QString& path);
 
 // A file that could not be written.
 void ReportWriteError(const QString& path, const QString& error);
+// A file that was not written because the log could not be read: the log is what is damaged.
+void ReportLogReadError(const QString& path, const QString& error);
 
 }  // namespace search_export

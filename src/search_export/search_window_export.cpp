@@ -26,9 +26,16 @@ void Form6::Command1_Click() {
   if (path.isEmpty()) return;
 
   const MainWindowLink& link = MainLink();
-  const AdifExport file = WriteResultsAdifFile(ResultRows(), path, useComment, link.programVersion(), platform::NowUtc());
+  AdifExport file;
+  try {
+    // The rows the list has not shown yet are read here, before anything is written.
+    file = WriteResultsAdifFile(ResultRows(), path, useComment, link.programVersion(), platform::NowUtc());
+  } catch (const std::exception& e) {
+    ReportLogReadError(path, QString::fromUtf8(e.what()));
+    return;
+  }
   if (file.written == 0 && !file.refused.empty()) {
-    platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: ningún QSO tiene una fecha válida.\r\n") +
+    platform::MsgBox(path + QStringLiteral("\r\nNo se guardó el archivo: ningún QSO se podría importar.\r\n") +
                          RefusedQsosText(file.refused),
                      platform::vbCritical);
     return;
@@ -40,8 +47,8 @@ void Form6::Command1_Click() {
   if (!file.refused.empty()) {
     const int n = int(file.refused.size());
     platform::MsgBox(path + QStringLiteral("\r\nSe exportaron %1 QSOs. ").arg(file.written) +
-                         (n == 1 ? QStringLiteral("Este QSO no se exportó porque su fecha no es válida:\r\n")
-                                 : QStringLiteral("Estos %1 QSOs no se exportaron porque su fecha no es válida:\r\n").arg(n)) +
+                         (n == 1 ? QStringLiteral("Este QSO no se exportó porque no se podría importar:\r\n")
+                                 : QStringLiteral("Estos %1 QSOs no se exportaron porque no se podrían importar:\r\n").arg(n)) +
                          RefusedQsosText(file.refused),
                      platform::vbExclamation);
   }

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "platform/system_error.h"
+#include "store/db_error_text.h"
 #include "store/like_match.h"
 #include "store/schema.h"
 #include "store/stored_date.h"
@@ -33,7 +34,7 @@ int errorNumber(sqlite3* db, int rc) {
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
   if (rc == SQLITE_BUSY) throw DbError(kErrBusy, BusyText(fileOf(db)));
-  throw DbError(errorNumber(db, rc), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  throw DbError(errorNumber(db, rc), DbFailureText(db, rc));
 }
 
 }  // namespace
@@ -186,9 +187,7 @@ Database::Database(const QString& path, bool create) : path_(path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const int sys = db_ ? sqlite3_system_errno(db_) : 0;
-    const QString msg = sys != 0 ? platform::SystemErrorText(sys)
-                                 : QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    const QString msg = DbFailureText(rc, path, QString(), db_ ? sqlite3_system_errno(db_) : 0);
     sqlite3_close(db_);
     db_ = nullptr;
     throw DbError(kErrCannotOpen, msg);
@@ -203,11 +202,9 @@ Database::Database(const QString& path, bool create) : path_(path) {
     // rather than copying them from the system's cache each time (grows only as used).
     exec(QStringLiteral("PRAGMA cache_size=-65536;"));
   } catch (const DbError& e) {
-    const bool notADatabase = sqlite3_errcode(db_) == SQLITE_NOTADB;
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(kErrCannotOpen,
-                  notADatabase ? QStringLiteral("El archivo no es una base de datos o está dañado.") : e.message());
+    throw DbError(kErrCannotOpen, e.message());
   }
 }
 

@@ -44,6 +44,9 @@ QString DatedCopyPath(const QDate& localDate) {
 
 bool MakeDatedDatabaseCopy() {
   const QString dest = DatedCopyPath(platform::NowLocal().date());
+  // A link in the folder (to a copy kept elsewhere) stays a link: the file it leads to is replaced.
+  int loop = 0;
+  const QString target = platform::ResolveLinks(dest, &loop);
   // The day's earlier copy stays in place until the new one is safely written beside it, in a
   // file of its own: a copy made at the same time by another window of the program takes
   // another, so neither replaces the earlier copy with the other's unfinished file. It is made
@@ -51,13 +54,13 @@ bool MakeDatedDatabaseCopy() {
   // reason is known, which the database would tell only vaguely.
   QString tmp, error;
   int sysError = 0;
-  const int held = platform::CreateTemporaryFor(dest, &tmp, &sysError);
+  const int held = loop != 0 ? -1 : platform::CreateTemporaryFor(target, &tmp, &sysError);
   if (held < 0) {
-    error = platform::SystemErrorText(sysError);
+    error = platform::SystemErrorText(loop != 0 ? loop : sysError);
   } else {
     try {
       error = writeCopy(tmp);
-      if (error.isEmpty()) platform::ReplaceWithTemporary(tmp, dest, &error);
+      if (error.isEmpty()) platform::ReplaceWithTemporary(tmp, target, &error);
     } catch (const DbError& e) {
       error = e.message();
     } catch (const std::exception& e) {

@@ -1,6 +1,9 @@
 // Escaping, reply words, record tags, upload values and version numbers: plain functions.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "online/lda_check.h"
 #include "online/replies.h"
 #include "online/service_urls.h"
 #include "online/upload_values.h"
@@ -171,34 +174,107 @@ TEST(Replies, OnlyWellFormedReferencesAreDecoded) {
   EXPECT_GT(checked, 1000);
 }
 
-TEST(Replies, ServerErrorPagesAreToldApartFromTheServicesAnswers) {
+// Every status against every body: under an error status a page is the service's answer only when
+// it holds one of the words its answers are read by; a page that merely names the service, or
+// says "Error:", is the failing server's. Under any other status every page is read as the answer.
+TEST(Replies, AnErrorStatusIsAnErrorUnlessTheReplyIsTheServicesAnswer) {
+  struct Body { const char* text; bool answer; };
+  const Body bodies[] = {
+      {"OK!", true},
+      {"QSO duplicado!", true},
+      {"Error de Contraseña!", true},
+      {"NO existe en LdA!", true},
+      {"No existe Call ni Alias", true},
+      {"Result: 1 out of 1 records added", true},
+      {"Result: 0 out of 1 records added", true},
+      {"Warning: Duplicate", true},
+      {"LU1ABC LU2XX 40m CW 05/03/2024 1405 Guardado", true},
+      {"LU1ABC LU2XX 40m CW 05/03/2024 1405 duplicado!S", true},
+      {"", false},
+      {"LdA en mantenimiento", false},
+      {"Log de Argentina: volvemos pronto", false},
+      {"Contraseña", false},
+      {"Error: no such page", false},
+      {"Error: LdA en mantenimiento", false},
+      {"eQSL is down for maintenance", false},
+      {"duplicado", false},  // without its "!"
+      {"ok!", false},        // case matters, as in every reply word
+  };
+  const int statuses[] = {200, 201, 204, 299, 301, 304, 399, 400, 401, 403, 404, 409, 429, 500, 502, 503, 504, 599};
+  const auto wrappings = {QStringLiteral("%1"), QStringLiteral("<!DOCTYPE html><html><head><title>503 Service "
+                                                               "Unavailable</title></head><body><h1>%1</h1></body></html>")};
+  int serverErrors = 0;
+  for (const Body& b : bodies) {
+    for (const QString& wrapping : wrappings) {
+      const QString text = VisibleText(wrapping.arg(QString::fromUtf8(b.text)));
+      for (const int status : statuses) {
+        SCOPED_TRACE(text.toStdString() + " " + std::to_string(status));
+        const bool serverError = status >= 400 && !b.answer;
+        serverErrors += serverError;
+        EXPECT_EQ(IsServerErrorPage(status, HoldsServiceWords(text)), serverError);
+
+        const UploadReplyVerdict up = ClassifyUploadReply(text, status);
+        const UploadReplyVerdict asAnswer = ClassifyUploadReply(text, 200);
+        EXPECT_EQ(up.serverError, serverError);
+        if (serverError) {
+          EXPECT_TRUE(up.red && !up.stop && !up.ldaLoaded && !up.ldaDuplicate && !up.eqslLoaded && !up.eqslDuplicate);
+        } else {
+          // An answer reads the same under any status.
+          EXPECT_EQ(std::tie(up.red, up.stop, up.ldaLoaded, up.ldaDuplicate, up.eqslLoaded, up.eqslDuplicate),
+                    std::tie(asAnswer.red, asAnswer.stop, asAnswer.ldaLoaded, asAnswer.ldaDuplicate, asAnswer.eqslLoaded,
+                             asAnswer.eqslDuplicate));
+        }
+
+        const LdaCheckVerdict check = ReadLdaCheckReply(text, 7, QStringLiteral("LU2XX"), status);
+        if (serverError) {
+          EXPECT_TRUE(check.error);
+          EXPECT_EQ(check.status, 0);
+          EXPECT_EQ(check.line, QStringLiteral("7 ") + ServerErrorText(QStringLiteral("LdA"), status));
+        } else {
+          const LdaCheckVerdict read = ReadLdaCheckReply(text, 7, QStringLiteral("LU2XX"), 200);
+          EXPECT_EQ(std::tie(check.error, check.status, check.stored, check.line),
+                    std::tie(read.error, read.status, read.stored, read.line));
+        }
+      }
+    }
+  }
+  EXPECT_GT(serverErrors, 100);
   const QString page = VisibleText(QStringLiteral(
       "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server Error</h1>"
       "<p>The server encountered an internal error.</p></body></html>"));
-  struct Case { const char* reply; int status; bool serverError; };
-  const Case cases[] = {
-      {"", 500, true},
-      {"", 200, false},         // an odd page under 200 stays a reply of the service
-      {"", 399, false},
-      {"Error de Contraseña!", 401, false},  // the service's refusal, sent as an error
-      {"Error: bad date", 500, false},
-      {"QSO duplicado!", 503, false},
-      {"Result: 1 out of 1 records added", 502, false},
-      {"Result: 0 out of 1 records added", 500, false},
-      {"Argentina", 500, false},
-      {"Guardado", 500, false},
-  };
-  for (const Case& c : cases) {
-    const UploadReplyVerdict v = ClassifyUploadReply(QString::fromUtf8(c.reply), c.status);
-    EXPECT_EQ(v.serverError, c.serverError) << c.reply << " " << c.status;
-    if (v.serverError) EXPECT_TRUE(v.red && !v.stop && !v.ldaLoaded && !v.ldaDuplicate && !v.eqslLoaded && !v.eqslDuplicate);
-  }
-  for (const int status : {400, 404, 500, 502, 503, 599}) EXPECT_TRUE(ClassifyUploadReply(page, status).serverError);
-  EXPECT_FALSE(ClassifyUploadReply(page, 200).serverError);
   EXPECT_FALSE(HoldsLookupXml(page));
   for (const char* xml : {"<?xml version=\"1.0\"?>", "<call>x</call>", "<Key>k</Key>", "<Error>e</Error>"})
     EXPECT_TRUE(HoldsLookupXml(QString::fromLatin1(xml))) << xml;
   EXPECT_EQ(ServerErrorText(QStringLiteral("LdA"), 503), QString::fromUtf8("LdA respondió con un error (estado 503)"));
+}
+
+// What a window shows of a service's text is cut at a whole character, with a mark; a record's
+// values each, and the check's progress line.
+TEST(Replies, ShownTextsAreBounded) {
+  EXPECT_EQ(Shown(QStringLiteral("corto")), QStringLiteral("corto"));
+  EXPECT_EQ(Shown(QString(kShownReplyChars, QLatin1Char('x'))).size(), kShownReplyChars);
+  const QString emoji = QString::fromUtf8("😀");
+  for (qsizetype limit = 2; limit <= 8; ++limit) {
+    const QString cut = Shown(emoji.repeated(10), limit);
+    EXPECT_LE(cut.size(), limit);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+    EXPECT_FALSE(cut.at(cut.size() - 2).isHighSurrogate()) << limit;  // no half of a character
+  }
+  const QString big(200000, QLatin1Char('&'));
+  const QString qrz = QrzRecordText(QStringLiteral("<call>lu1aa</call><name>") + big + QStringLiteral("</name><grid>") +
+                                    big + QStringLiteral("</grid>"));
+  EXPECT_TRUE(qrz.startsWith(QStringLiteral("LU1AA\r\n &&&")));
+  EXPECT_LE(qrz.size(), 3 * kShownValueChars);
+  EXPECT_TRUE(qrz.contains(QStringLiteral("Grid Locator: &&&")));
+  const LdaRecord lda = LdaRecordFromReply(QStringLiteral("<?xml?><call>lu1aa</call><name>") + big +
+                                               QStringLiteral("</name><email>") + big + QStringLiteral("</email>"),
+                                           QStringLiteral("LU1AA"));
+  EXPECT_LE(lda.text.size(), 3 * kShownValueChars);
+  EXPECT_LE(lda.nameCopy.size(), kShownValueChars + 2);
+  EXPECT_LE(lda.emailCopy.size(), kShownValueChars + 2);
+  for (const QString& reply : {QStringLiteral("LdA ") + big, QString(big).replace(QLatin1Char('&'), QLatin1Char(' ')),
+                               QStringLiteral("a b c d e f ") + big, big + QStringLiteral(" duplicado!N")})
+    EXPECT_LE(ReadLdaCheckReply(reply, 1, QStringLiteral("LU1AA")).line.size(), kShownReplyChars + 10);
 }
 
 TEST(Replies, QrzRecordLinesInPanelOrder) {

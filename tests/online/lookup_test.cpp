@@ -17,6 +17,7 @@
 #include "online/lookup_result_window.h"
 #include "online/links.h"
 #include "online/lookups.h"
+#include "online/replies.h"
 #include "online/service_urls.h"
 #include "platform/form_registry.h"
 
@@ -189,7 +190,7 @@ TEST(ServiceReplies, PagesSentWithErrorStatusesAreReadNotTakenForNoConnection) {
   testenv::TempProgramFolder folder;
   testenv::ScriptedDialogs dialogs;
   onlinetest::LoopbackServer server;
-  server.page(QStringLiteral("/php/tolvaran_c2.php"), "<html><body>Usuario o Contrase\xc3\xb1""a incorrectos</body></html>",
+  server.page(QStringLiteral("/php/tolvaran_c2.php"), "<html><body>Error de Contrase\xc3\xb1""a!</body></html>",
               "text/html; charset=utf-8", "401 Unauthorized");
   server.page(QStringLiteral("/php/tolvaran_lda.php"), "<?xml version=\"1.0\"?><error>no encontrado</error>",
               "text/xml", "404 Not Found");
@@ -203,7 +204,7 @@ TEST(ServiceReplies, PagesSentWithErrorStatusesAreReadNotTakenForNoConnection) {
   f.pass_lda->setText(QStringLiteral("mal"));
   TestLdaAccount(f);
   ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
-  EXPECT_EQ(f.Label3->text(), QString::fromUtf8("Usuario o Contraseña incorrectos"));
+  EXPECT_EQ(f.Label3->text(), QString::fromUtf8("Error de Contraseña!"));
   EXPECT_FALSE(f.Label3->styleSheet().contains(QStringLiteral("red")));
 
   // A lookup answered 404 reads the page: the call is not in LdA.
@@ -322,22 +323,92 @@ TEST_F(LookupOverNetworkTest, AccountTestSaysNoConnectionForABrokenTransferAndTh
   auto& f = platform::SingleForm<dialogs::Form2>();
   f.user_lda->setText(QStringLiteral("yo@x.ar"));
   f.pass_lda->setText(QStringLiteral("pw"));
-  struct Case { QByteArray status; Delivery delivery; QString label; };
+  struct Case { QByteArray status; Delivery delivery; QByteArray page; QString label; };
   const QByteArray answer = "<html><body>Usuario OK: LU1ABC, bienvenido a LdA</body></html>";
+  const QByteArray maintenance = "<html><body><h1>LdA en mantenimiento</h1></body></html>";
   std::vector<Case> cases;
   for (const Delivery broken : onlinetest::LoopbackServer::kBrokenDeliveries)
-    cases.push_back({"200 OK", broken, QString::fromUtf8("No parace haber conexión con internet!")});
+    cases.push_back({"200 OK", broken, answer, QString::fromUtf8("No parace haber conexión con internet!")});
+  // A page that names the service under an error status is the server's failure too.
   for (const QByteArray& status : onlinetest::kServerErrorStatuses)
-    cases.push_back({status, Delivery::Whole, QString::fromUtf8("LdA respondió con un error (estado %1)").arg(status.left(3))});
+    for (const QByteArray& page : {onlinetest::ServerErrorPage(status), maintenance, answer})
+      cases.push_back({status, Delivery::Whole, page,
+                       QString::fromUtf8("LdA respondió con un error (estado %1)").arg(status.left(3))});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status.toStdString() + " " + onlinetest::LoopbackServer::Name(c.delivery));
+    SCOPED_TRACE(c.status.toStdString() + " " + onlinetest::LoopbackServer::Name(c.delivery) + " " + c.page.toStdString());
     auto& s = freshServer();
-    s.page(QStringLiteral("/php/tolvaran_c2.php"), c.delivery == Delivery::Whole ? onlinetest::ServerErrorPage(c.status) : answer,
-           "text/html", c.status, c.delivery);
+    s.page(QStringLiteral("/php/tolvaran_c2.php"), c.page, "text/html", c.status, c.delivery);
     TestLdaAccount(f);
     ASSERT_TRUE(WaitFor([&] { return f.Command4->isEnabled(); }));
     EXPECT_EQ(f.Label3->text(), c.label);
     EXPECT_TRUE(f.Label3->styleSheet().contains(QStringLiteral("red")));
     EXPECT_FALSE(f.Timer1->isActive());
   }
+}
+
+// Replies of any length, in every field of both records and as pages without one: the panel, its
+// copy values, the messages and the hidden diagnostic box get bounded texts, so no reply holds
+// the window while a text box lays it out.
+TEST_F(LookupTest, NoReplyPutsAnUnboundedTextInAWindow) {
+  QString diagnostic;
+  SetDiagnosticSink([&](const QString& t) { diagnostic = t; });
+  const qsizetype n = 100000;
+  const QStringList bigs = {QString(n, QLatin1Char('&')), QString(n, QLatin1Char('x')),
+                            QStringLiteral("palabra ").repeated(n / 8), QStringLiteral("línea\r\n").repeated(n / 7)};
+  const char* qrzTags[] = {"call", "Count", "aliases", "fname", "name", "addr1", "addr2", "state",
+                           "zip", "country", "grid", "email", "url", "eqsl", "image"};
+  const char* ldaTags[] = {"call", "aliases", "name", "addr1", "addr2", "grid", "email", "ultimo"};
+  // Every field holds a short value but the one that holds the long text.
+  const auto record = [](const auto& tags, const char* big, const QString& text) {
+    QString r = QStringLiteral("<?xml version=\"1.0\"?>");
+    for (const char* t : tags) {
+      const QString name = QLatin1String(t);
+      r += QLatin1Char('<') + name + QLatin1Char('>') + (qstrcmp(t, big) == 0 ? text : QStringLiteral("v")) +
+           QStringLiteral("</") + name + QLatin1Char('>');
+    }
+    return r;
+  };
+  Form33& p = platform::SingleForm<Form33>();
+  int shown = 0;
+  const auto check = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_LE(p.Text1->toPlainText().size(), 4000);
+    for (QLabel* l : {p.Label1, p.Label2, p.Label3}) EXPECT_LE(l->text().size(), kShownValueChars + 2);
+    for (const auto& m : dialogs.messages) EXPECT_LE(m.text.size(), kShownReplyChars + 100);
+    EXPECT_LE(diagnostic.size(), kShownReplyChars + 200);
+    shown += p.isVisible();
+    p.hide();
+    dialogs.messages.clear();
+  };
+  for (const QString& big : bigs) {
+    const std::string kind = big.left(8).toStdString();
+    for (const char* tag : qrzTags) {
+      browsers.respond = [&](const QString& url) -> std::optional<QString> {
+        if (url.contains(QStringLiteral("/xml/current/"))) return record(qrzTags, tag, big);
+        return QStringLiteral("<Session><Key>abc123</Key></Session>");
+      };
+      QrzLookup(QStringLiteral("LU2XYZ"));
+      ASSERT_TRUE(WaitFor([&] { return p.isVisible(); })) << tag;
+      check("QRZ " + std::string(tag) + " " + kind);
+    }
+    for (const char* tag : ldaTags) {
+      browsers.respond = [&](const QString&) -> std::optional<QString> { return record(ldaTags, tag, big); };
+      LdaLookup(QStringLiteral("LU2XYZ"), false);
+      ASSERT_TRUE(WaitFor([&] { return p.isVisible(); })) << tag;
+      check("LdA " + std::string(tag) + " " + kind);
+    }
+    // A page with no record at all, and a login refused at length.
+    browsers.respond = [&](const QString&) -> std::optional<QString> { return big; };
+    LdaLookup(QStringLiteral("LU2XYZ"), true);
+    ASSERT_TRUE(WaitFor([&] { return p.isVisible(); }));
+    check("LdA page " + kind);
+    browsers.respond = [&](const QString&) -> std::optional<QString> {
+      return QStringLiteral("<Session><Error>") + big + QStringLiteral("</Error></Session>");
+    };
+    QrzLookup(QStringLiteral("LU2XYZ"));
+    ASSERT_TRUE(WaitFor([&] { return !dialogs.messages.empty(); }));
+    check("QRZ error " + kind);
+  }
+  EXPECT_EQ(shown, int(bigs.size()) * int(std::size(qrzTags) + std::size(ldaTags) + 1));
+  SetDiagnosticSink(nullptr);
 }

@@ -15,8 +15,10 @@
 
 #include "common/test_env.h"
 #include "dialogs/settings_dialog.h"
+#include "online/account_test.h"
 #include "online/fakes.h"
 #include "online/links.h"
+#include "online/replies.h"
 #include "online/search_upload.h"
 #include "online/service_urls.h"
 #include "online/upload_console.h"
@@ -272,10 +274,10 @@ TEST_F(UploadOverNetworkTest, RefusalSentWithAnErrorStatusIsTheRedReplyAndStopsT
   EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 1);
 }
 
-TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAreNot) {
-  // 404 and 500 pages are read and classified like any other; the run goes on.
+TEST_F(UploadOverNetworkTest, ErrorPagesAreServerErrorsEvenWhenTheyNameTheServiceSilenceIsNoReply) {
+  // A maintenance page that names the service is still no answer of it: red, and counted.
   server.page(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU1XX"),
-              "Error: no such page", "text/plain", "404 Not Found");
+              "<html><body><h1>LdA en mantenimiento</h1></body></html>", "text/html", "503 Service Unavailable");
   server.page(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU2XX"),
               "<html><body>Internal failure</body></html>", "text/html", "500 Internal Server Error");
   server.silent(QStringLiteral("/php/tolvaran2Dorudiz.php?user=yo%40x.ar&pass=cl%26ve&micall=LU1ABC&sucall=LU3XX"));
@@ -287,12 +289,13 @@ TEST_F(UploadOverNetworkTest, ErrorStatusPagesAreRepliesOnlySilenceAndFailuresAr
   ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }));
   EXPECT_EQ(server.requests.size(), 3);
   const QStringList lines = consoleLines();
-  // The 500 page holds no word of the service: the server's own failure, said as such.
+  const QString maintenance = QString::fromUtf8("QSO 1: LdA respondió con un error (estado 503)");
   const QString serverError = QString::fromUtf8("QSO 2: LdA respondió con un error (estado 500)");
-  EXPECT_EQ(lines.mid(2, 3), (QStringList{"Error: no such page", serverError, "QSO 3: sin respuesta del servidor"}));
-  EXPECT_EQ(lineColour(QStringLiteral("Error: no such page")), kRed);
+  EXPECT_EQ(lines.mid(2, 3), (QStringList{maintenance, serverError, "QSO 3: sin respuesta del servidor"}));
+  EXPECT_EQ(lineColour(maintenance), kRed);
   EXPECT_EQ(lineColour(serverError), kRed);
-  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs con error del servidor: 1")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 0")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs con error del servidor: 2")));
   EXPECT_TRUE(lines.contains(QStringLiteral("QSOs sin respuesta: 1")));
   EXPECT_EQ(ConsoleOf(form).ProgressBar1->value(), 2);
 
@@ -376,4 +379,29 @@ TEST_F(UploadOverNetworkTest, ServerErrorPagesAreRedAndCountedAsNotLoadedSoTheTa
     EXPECT_EQ(ConsoleOf(platform::SingleForm<se::Form6>()).ProgressBar1->value(), 5);
     EXPECT_EQ(s.requests.size(), 5);
   }
+}
+
+// A reply of any length through the real network stack: its console line is cut, and it still
+// counts by its words; the account test's label is cut the same way.
+TEST_F(UploadOverNetworkTest, ALongReplyGivesABoundedLineAndStillCounts) {
+  const QByteArray longReply = "OK! " + QByteArray(640000, '&');
+  for (int i = 1; i <= 2; ++i)
+    server.pageFor(QStringLiteral("LU%1XX").arg(i), i == 1 ? longReply : QByteArray("OK! ") + QByteArray(640000, 'x') + "\r\n",
+                   "text/plain", "200 OK");
+  auto& form = fill(2);
+  dialogs.queueMsgAnswer(platform::vbNo);
+  form.Command6->click();
+  ASSERT_TRUE(WaitFor([] { return !UploadRunning(); }, 20000));
+  const QStringList lines = consoleLines();
+  for (const QString& line : lines) EXPECT_LE(line.size(), kShownReplyChars);
+  EXPECT_TRUE(lines.contains(QStringLiteral("QSOs   Cargados: 2")));
+
+  server.page(QStringLiteral("/php/tolvaran_c2.php"), longReply, "text/plain", "200 OK");
+  auto& settings = platform::SingleForm<dialogs::Form2>();
+  settings.user_lda->setText(QStringLiteral("yo@x.ar"));
+  settings.pass_lda->setText(QStringLiteral("pw"));
+  TestLdaAccount(settings);
+  ASSERT_TRUE(WaitFor([&] { return settings.Command4->isEnabled(); }, 20000));
+  EXPECT_TRUE(settings.Label3->text().startsWith(QStringLiteral("OK! &&&")));
+  EXPECT_LE(settings.Label3->text().size(), kShownReplyChars);
 }

@@ -74,13 +74,20 @@ TEST(AdifWriter, ModeTable) {
       {"DVoice", "<MODE:12>DIGITALVOICE"},
       {"DG", "<MODE:2>DG"},
       {"echo", "<MODE:4>echo"},
-      {"", "<MODE:0>"},
   };
   for (const auto& c : cases) {
     AdifQso q = PlainQso();
     q.mode = c.mode;
     EXPECT_TRUE(Record(q).contains("<CALL:5>Q2BBB" + c.fields + "<BAND:3>40m")) << c.mode;
   }
+  // No mode: the import would refuse the line, so it is not written; a satellite QSO is read as FM.
+  AdifQso none = PlainQso();
+  none.mode = "";
+  QByteArray out;
+  EXPECT_FALSE(AppendAdifQsoRecord(out, none, false));
+  EXPECT_EQ(RefusalOf(ViewOf(none)), ExportRefusal::NoMode);
+  none.satName = "SO-50";
+  EXPECT_TRUE(Record(none).contains("<MODE:0>"));
   // A satellite QSO in a mode with its own PROP_MODE carries both, the mode's first.
   AdifQso q = PlainQso();
   q.mode = "Echo";
@@ -91,7 +98,7 @@ TEST(AdifWriter, ModeTable) {
 
 TEST(AdifWriter, FieldConditionsAndLengthsInBytes) {
   AdifQso q = PlainQso();
-  q.band = q.freq = q.rstSent = q.rstRcvd = q.time = "";
+  q.band = q.freq = q.rstSent = q.rstRcvd = "";
   q.operatorCall = " Q3CCC";
   q.comment = QString::fromUtf8("Café con Ana");  // 12 characters, one of them é
   q.myGrid = "   ";                                // blank: left out
@@ -103,7 +110,7 @@ TEST(AdifWriter, FieldConditionsAndLengthsInBytes) {
   const QByteArray line = Record(q, /*qslmsg=*/true);
   EXPECT_EQ(line,
             QByteArray("<STATION_CALLSIGN:5>Q1AAA<CALL:5>Q2BBB<MODE:3>SSB<BAND:0><FREQ:0><QSO_DATE:8>20240315"
-                       "<TIME_ON:0><RST_SENT:0><RST_RCVD:0><OPERATOR:6> Q3CCC<COMMENT:12>Caf\xE9 con Ana"
+                       "<TIME_ON:4>2130<RST_SENT:0><RST_RCVD:0><OPERATOR:6> Q3CCC<COMMENT:12>Caf\xE9 con Ana"
                        "<QSLMSG:12>Caf\xE9 con Ana<GRIDSQUARE:4>FF78<SOTA_REF:9>LU/BA-001<SIG_INFO:7>AR-0001"
                        "<MY_SOTA_REF:9>LU/CB-002<MY_SIG_INFO:7>AR-0002<EOR>\r\n"));
 

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <iostream>
 
+#include "common/damaged_database.h"
+#include "common/enter_sweep.h"
 #include "common/file_faults.h"
 #include "common/small_disk.h"
 #include "platform/form_registry.h"
@@ -369,8 +371,9 @@ TEST_F(BackupTest, AnotherProgramHoldingTheFileIsWaitedForOrTold) {
   f.Command1_Click();
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].text,
-            path + "\r\nNo se pudo guardar el archivo: " + store::BusyText(store::DatabasePath()));
+  // The log is what could not be read.
+  EXPECT_EQ(dialogs.messages[1].text, path + QString::fromUtf8("\r\nNo se guardó el archivo: no se pudo leer el log.\r\n") +
+                                          store::BusyText(store::DatabasePath()));
   EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"base0.mdb", "base0.mdb-journal", "respaldo.adi"}));
   EXPECT_TRUE(f.Command1->isEnabled());
@@ -430,4 +433,69 @@ TEST_F(BackupTest, SizeWarningOncePerOpeningAboveTenThousand) {
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(f.isVisible());
   }
+}
+
+// Enter on the focused "Hacer ADIF" makes the backup as a click does; Esc closes the window from
+// the button and from the list alike.
+TEST_F(BackupTest, EnterOnHacerAdifWritesTheFileAndEscCloses) {
+  AddBooks();
+  OpenBackupWindow();
+  Form15& f = platform::SingleForm<Form15>();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const QString path = folder.file("enter.adi");
+  dialogs.queueFile(path);
+  f.Command1->setFocus();
+  QTest::keyClick(f.Command1, Qt::Key_Return);
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
+
+  for (QWidget* from : std::initializer_list<QWidget*>{f.Command1, f.ListView1}) {
+    OpenBackupWindow();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible()) << from->objectName().toStdString();
+  }
+
+  // Enter presses the button it is on, once, and nothing else.
+  OpenBackupWindow();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const testenv::EnterSweep sweep = testenv::SweepEnterKeys(&f);
+  EXPECT_EQ(sweep.pressed, QStringList{QString::fromUtf8("Command1 \"Hacer ADIF\"")});
+  EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
+}
+
+// A log whose pages are damaged on the disk: the backup says the log could not be read, in
+// Spanish and naming the database, not that the file could not be saved; the earlier backup
+// stays whole.
+TEST_F(BackupTest, ADamagedLogIsToldAsTheLogNotTheFile) {
+  {
+    store::Transaction t(db());
+    for (int i = 0; i < 3000; ++i)
+      add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00", {{"Obs", QString(60, 'x')}}));
+    t.commit();
+  }
+  OpenBackupWindow();  // counted while the file was whole
+  Form15& f = platform::SingleForm<Form15>();
+  const QString dbPath = store::DatabasePath();
+  store::CloseDb();
+  ASSERT_GT(testenv::DamageDatabasePages(dbPath), 10);
+  const QString old = folder.file("viejo.adi");
+  {
+    QFile o(old);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("viejo");
+  }
+  dialogs.messages.clear();
+  dialogs.queueFile(old);
+  dialogs.queueMsgAnswer(platform::vbYes);  // overwrite
+  f.Command1_Click();
+  ASSERT_FALSE(dialogs.messages.empty());
+  const QString told = dialogs.messages.back().text;
+  EXPECT_TRUE(told.startsWith(old + QString::fromUtf8("\r\nNo se guardó el archivo: no se pudo leer el log.\r\n"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(dbPath)) << told.toStdString();
+  EXPECT_TRUE(testenv::IsSpanishDbText(told)) << told.toStdString();
+  EXPECT_EQ(ReadFile(old), QByteArray("viejo"));
 }

@@ -372,8 +372,9 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
   f.Command1_Click();
   ASSERT_EQ(dialogs.messages.size(), 3u);  // QSLMSG, the refused QSO, Guardado!
   EXPECT_EQ(dialogs.messages[1].text,
-            badPath + QString::fromUtf8("\r\nSe exportaron %1 QSOs. Este QSO no se exportó porque su fecha no es válida:\r\n"
-                                        "\r\nsin/fecha ").arg(rows - 1) + badTime + " LU1AA");
+            badPath + QString::fromUtf8("\r\nSe exportaron %1 QSOs. Este QSO no se exportó porque no se podría importar:\r\n"
+                                        "\r\n   LU1AA sin/fecha ").arg(rows - 1) + badTime +
+                QString::fromUtf8(": no se exporta, fecha no válida"));
   EXPECT_EQ(dialogs.messages[1].style, platform::vbExclamation);
   EXPECT_EQ(ReadFile(badPath).count("<EOR>"), rows - 1);
   EXPECT_FALSE(ReadFile(badPath).contains("LU1AA"));
@@ -388,7 +389,8 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
   dialogs.queueFile(nonePath);
   f.Command1_Click();
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_TRUE(dialogs.messages[1].text.startsWith(nonePath + QString::fromUtf8("\r\nNo se guardó el archivo: ningún QSO tiene una fecha válida.\r\n\r\nnunca ")));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(nonePath + QString::fromUtf8("\r\nNo se guardó el archivo: ningún QSO se podría importar.\r\n\r\n   ")));
+  EXPECT_TRUE(dialogs.messages[1].text.contains(QString::fromUtf8(" nunca ")));
   EXPECT_EQ(dialogs.messages[1].style, platform::vbCritical);
   EXPECT_FALSE(QFile::exists(nonePath));
   EXPECT_TRUE(f.isVisible());

@@ -91,6 +91,7 @@ TEST_F(StoredDateTest, OneTableThroughEveryReader) {
     AdifQso q;
     q.myCall = "LU9ZZ";
     q.call = "LU1AA";
+    q.mode = "CW";
     q.date = FechaCell(stored);
     q.time = "10:00";
     QByteArray line;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 
@@ -263,3 +265,39 @@ TEST_F(DatabaseCopyTest, TwoCopiesAtTheSameTimeKeepToTheirOwnFiles) {
 }
 
 }  // namespace
+
+// The day's copy kept elsewhere through links (a link to a folder link, then a relative link that
+// climbs out of the folder it really lies in): the links stay links and the file they lead to is
+// replaced; a file of the same name where the text of the links would point keeps its bytes. A
+// circle of links is refused in Spanish with nothing written.
+TEST_F(DatabaseCopyTest, TheCopyReplacesTheFileItsLinksLeadTo) {
+  AddLogHeaderRow("A");
+  const QString dest = DatedCopyPath(QDate(2025, 3, 7));
+  const QString root = folder_.path();
+  ASSERT_TRUE(QDir(root).mkpath("copias/dias/hoy"));
+  ASSERT_EQ(::symlink("copias/dias/hoy", QFile::encodeName(root + "/enlace").constData()), 0);
+  ASSERT_EQ(::symlink("../copia.mdb", QFile::encodeName(root + "/copias/dias/hoy/base.mdb").constData()), 0);
+  ASSERT_EQ(::symlink("enlace/base.mdb", QFile::encodeName(dest).constData()), 0);
+  {
+    QFile decoy(root + "/copia.mdb");  // where "enlace/../copia.mdb" read as text would lead
+    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+    decoy.write("otro archivo");
+  }
+  ASSERT_TRUE(MakeDatedDatabaseCopy());
+  EXPECT_TRUE(QFileInfo(dest).isSymLink());
+  EXPECT_TRUE(QFileInfo(root + "/copias/dias/hoy/base.mdb").isSymLink());
+  EXPECT_EQ(booksIn(root + "/copias/dias/copia.mdb"), QStringList{"A"});
+  QFile decoy(root + "/copia.mdb");
+  ASSERT_TRUE(decoy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(decoy.readAll(), QByteArray("otro archivo"));
+
+  QFile::remove(dest);
+  ASSERT_EQ(::symlink(QFile::encodeName(dest).constData(), QFile::encodeName(dest).constData()), 0);
+  dialogs_.messages.clear();
+  const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+  EXPECT_FALSE(MakeDatedDatabaseCopy());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            dest + "\r\nNo se pudo crear la copia: " + platform::SystemErrorText(ELOOP));
+  EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+}
