@@ -30,6 +30,16 @@ AdifQsoView QsoFromResultRow(const SearchResultRow& r) {
 
 AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
                                 const QString& programVersion, const QDateTime& createdUtc) {
+  return WriteResultsAdifFile(
+      [&rows](const RowVisitor& take) {
+        for (const SearchResultRow& r : rows)
+          if (!take(r)) return;
+      },
+      path, commentAsQslmsg, programVersion, createdUtc);
+}
+
+AdifExport WriteResultsAdifFile(const std::function<void(const RowVisitor&)>& eachRow, const QString& path,
+                                bool commentAsQslmsg, const QString& programVersion, const QDateTime& createdUtc) {
   AdifExport result;
   platform::AtomicFile file(path);
   if (!file.open()) {
@@ -48,19 +58,18 @@ AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const 
   constexpr qsizetype kChunk = 1 << 20;
   QByteArray buffer = AdifHeader(programVersion, createdUtc);
   buffer.reserve(kChunk + 8192);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!AppendAdifQsoRecord(buffer, QsoFromResultRow(rows[i]), commentAsQslmsg)) {
-      result.refused.push_back({rows[i].cellText(kColFecha), rows[i].cellText(kColHora),
-                                rows[i].cellText(kColEstacion), RefusalOf(QsoFromResultRow(rows[i]))});
-      continue;
+  bool failed = false;
+  eachRow([&](const SearchResultRow& row) {
+    const AdifQsoView q = QsoFromResultRow(row);
+    if (!AppendAdifQsoRecord(buffer, q, commentAsQslmsg)) {
+      result.refused.push_back({row.cellText(kColFecha), row.cellText(kColHora), row.cellText(kColEstacion), RefusalOf(q)});
+      return true;
     }
     ++result.written;
-    if (buffer.size() >= kChunk && !flush(buffer)) {
-      file.cancel();
-      return result;
-    }
-  }
-  if (result.written == 0 && !result.refused.empty()) {
+    failed = buffer.size() >= kChunk && !flush(buffer);
+    return !failed;
+  });
+  if (failed || (result.written == 0 && !result.refused.empty())) {
     file.cancel();
     return result;
   }

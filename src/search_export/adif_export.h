@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "search_export/adif_writer.h"
@@ -32,6 +33,11 @@ struct AdifExport {
 // one is kept).
 AdifExport WriteResultsAdifFile(const std::vector<SearchResultRow>& rows, const QString& path, bool commentAsQslmsg,
                                 const QString& programVersion, const QDateTime& createdUtc);
+// The same with the rows handed over one by one, in list order, by `eachRow` (which stops when
+// its visitor returns false), as ResultListModel::forEachRow does.
+using RowVisitor = std::function<bool(const SearchResultRow&)>;
+AdifExport WriteResultsAdifFile(const std::function<void(const RowVisitor&)>& eachRow, const QString& path,
+                                bool commentAsQslmsg, const QString& programVersion, const QDateTime& createdUtc);
 
 // The lines about refused rows, as the import lists the records it refuses: each by callsign,
 // date and time with the reason (the first `shown` of them).

@@ -158,6 +158,43 @@ const std::vector<SearchResultRow>& ResultListModel::rows() {
   return all_;
 }
 
+void ResultListModel::forEachRow(const std::function<bool(const SearchResultRow&)>& take) {
+  refreshIfChanged();
+  if (allValid_) {
+    for (const SearchResultRow& r : all_)
+      if (!take(r)) return;
+    return;
+  }
+  constexpr size_t kBlock = 4096;
+  std::vector<int64_t> missing;
+  std::vector<SearchResultRow> block;
+  for (size_t from = 0; from < ids_.size(); from += kBlock) {
+    const size_t to = std::min(ids_.size(), from + kBlock);
+    missing.clear();
+    for (size_t i = from; i < to; ++i)
+      if (!read_.count(ids_[i])) missing.push_back(ids_[i]);
+    // In id order the table is read front to back; the block comes back in that order and its
+    // rows are found by id.
+    std::sort(missing.begin(), missing.end());
+    block = missing.empty() || !reader_ ? std::vector<SearchResultRow>() : reader_(missing);
+    for (size_t i = from; i < to; ++i) {
+      const int64_t id = ids_[i];
+      if (const auto it = read_.find(id); it != read_.end()) {
+        if (!take(it->second)) return;
+        continue;
+      }
+      const auto at = std::lower_bound(block.begin(), block.end(), id,
+                                       [](const SearchResultRow& r, int64_t v) { return r.id < v; });
+      if (at != block.end() && at->id == id) {
+        if (at->missing) missingSeen_ = true;
+        if (!take(*at)) return;
+      } else if (!take(SearchResultRow::FromCells(id, {}))) {  // a reader that gave nothing: an empty row
+        return;
+      }
+    }
+  }
+}
+
 int ResultListModel::findId(int64_t id) const {
   for (size_t i = 0; i < ids_.size(); ++i)
     if (ids_[i] == id) return int(i);

@@ -49,6 +49,10 @@ class ResultListModel : public QAbstractTableModel {
   // Every row in list order; rows not read yet are read now (after a refresh when the file
   // changed).
   const std::vector<SearchResultRow>& rows();
+  // The same rows handed over one by one in list order until `take` returns false; rows not read
+  // yet are read a block at a time and not kept, so a whole list goes through without being held
+  // twice (the export of every row).
+  void forEachRow(const std::function<bool(const SearchResultRow&)>& take);
   // One row, read with its page when not read yet.
   const SearchResultRow& row(int i) const;
   // Position of the row whose ID is `id`, or -1.

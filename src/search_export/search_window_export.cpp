@@ -18,7 +18,7 @@ void Form6::Command1_Click() {
   const bool useComment =
       platform::MsgBox(QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"), platform::vbQuestion | platform::vbYesNo) ==
       platform::vbYes;
-  if (ResultRows().empty()) {
+  if (ResultCount() == 0) {
     platform::MsgBox(QStringLiteral("No hay QSOs para exportar!"), platform::vbExclamation);
     return;
   }
@@ -28,8 +28,9 @@ void Form6::Command1_Click() {
   const MainWindowLink& link = MainLink();
   AdifExport file;
   try {
-    // The rows the list has not shown yet are read here, before anything is written.
-    file = WriteResultsAdifFile(ResultRows(), path, useComment, link.programVersion(), platform::NowUtc());
+    // The rows the list has not shown yet are read here, block by block as they are written.
+    file = WriteResultsAdifFile([this](const RowVisitor& take) { model_->forEachRow(take); }, path, useComment,
+                                link.programVersion(), platform::NowUtc());
   } catch (const std::exception& e) {
     ReportLogReadError(path, QString::fromUtf8(e.what()));
     return;

@@ -422,7 +422,8 @@ TEST_F(Form1Test, AnEmptyDatabaseFileIsNewAndAForeignOneEndsTheStart) {
   f.Timer2_Timer();  // the deferred start, had the program gone on
   ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No se pudo abrir la base de datos ") + store::DatabasePath() +
-                                          QString::fromUtf8("\r\n\r\nEl archivo no es una base de datos o está "
+                                          QStringLiteral("\r\n\r\nEl archivo ") + store::DatabasePath() +
+                                          QString::fromUtf8(" no es una base de datos o está "
                                                             "dañado.\r\n\r\nEl programa se cerrará sin modificar "
                                                             "el archivo."));
   EXPECT_EQ(dialogs.messages[0].style & 0xF0, int(platform::vbCritical));

@@ -193,3 +193,32 @@ TEST(DateRanksLayout, SizeFollowsTheRowsAndTheOrderHolds) {
     }
   }
 }
+
+// The rows handed over one by one for an export are the rows of the list, in its order, whatever
+// was read before (nothing, some pages, a sort), and the walk stops where its visitor says.
+TEST_F(LazyRowsTest, RowsHandedOverOneByOneAreTheListsRowsInItsOrder) {
+  const std::vector<SearchResultRow> eager = LoadOpeningRows(log.db(), "Log inicial");
+  const auto reader = [this](const std::vector<int64_t>& ids) { return ReadRowsByIds(log.db(), ids, LdaCell::Trimmed); };
+  const auto walked = [](ResultListModel& m) {
+    std::vector<SearchResultRow> out;
+    m.forEachRow([&](const SearchResultRow& r) {
+      out.push_back(r);
+      return true;
+    });
+    return out;
+  };
+  for (const int readBefore : {0, 1, 2}) {
+    ResultListModel model;
+    model.setIds(LoadOpeningIds(log.db(), "Log inicial"), reader, 0);
+    if (readBefore == 1)
+      for (int i = 0; i < model.count(); i += 97) model.row(i);  // a few pages shown
+    if (readBefore == 2) model.sortByColumn(kColEstacion, Qt::DescendingOrder);
+    ResultListModel expected;
+    expected.setRows(eager, 0);
+    if (readBefore == 2) expected.sortByColumn(kColEstacion, Qt::DescendingOrder);
+    EXPECT_EQ(Texts(walked(model)), Texts(expected.rows())) << readBefore;
+    int seen = 0;
+    model.forEachRow([&](const SearchResultRow&) { return ++seen < 5; });
+    EXPECT_EQ(seen, 5);
+  }
+}
