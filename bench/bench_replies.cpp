@@ -1,9 +1,14 @@
 // Reading the services' replies: XML references decoded in time linear in the reply, however
-// hostile its text (a lookup reply is read on the window's thread).
+// hostile its text (a lookup reply is read on the window's thread), and the lookup panel shown
+// with a long reply.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QString>
 
+#include "online/lookup_result_window.h"
 #include "online/replies.h"
 
 namespace {
@@ -53,6 +58,38 @@ void BM_VisibleTextOfAmpersandPage(benchmark::State& state) {
 BENCHMARK(BM_VisibleTextOfAmpersandPage)->RangeMultiplier(4)->Range(1 << 16, 1 << 20)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
+// What the window's thread does with an LdA lookup reply whose name holds N times "&" (640,000 made
+// the window hang for half a minute when the whole name went into the panel): the record read, the
+// panel filled, shown and drawn.
+void BM_LookupPanelWithLongReply(benchmark::State& state) {
+  const QString reply = QStringLiteral("<?xml version=\"1.0\"?><call>lu1aa</call><name>") +
+                        QString(qsizetype(state.range(0)), QLatin1Char('&')) +
+                        QStringLiteral("</name><grid>GF05</grid><email>a@b.ar</email>");
+  online::Form33 panel;
+  for (auto _ : state) {
+    const online::LdaRecord rec = online::LdaRecordFromReply(reply, QStringLiteral("LU1AA"));
+    panel.Label1->setText(rec.nameCopy);
+    panel.Label2->setText(rec.emailCopy);
+    panel.Label3->setText(rec.gridCopy);
+    panel.Text1->setPlainText(rec.text);
+    panel.show();
+    benchmark::DoNotOptimize(panel.grab());
+    state.PauseTiming();
+    panel.hide();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LookupPanelWithLongReply)->RangeMultiplier(4)->Range(40000, 640000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
