@@ -323,7 +323,10 @@ TEST_F(ImportWindow, CargarFailureIsReportedAndWritesNothing) {
   form().show();
   form().Command3_Click();
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith("Error de la base de datos al cargar los QSOs:\r\ndisk full"));
+  // The trigger's own words, inside the Spanish text that names the file.
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith("Error de la base de datos al cargar los QSOs:\r\n" +
+                                                  QString::fromUtf8("Un dato no cumple una regla de la base de datos ") +
+                                                  store::DatabasePath() + ": disk full"));
   EXPECT_TRUE(dialogs.messages[0].text.contains("Se habían escrito 2 QSOs; la carga se deshizo"));
   EXPECT_EQ(count("Tabla1"), 0);
   EXPECT_TRUE(form().isVisible());
