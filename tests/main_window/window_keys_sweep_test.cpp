@@ -95,7 +95,7 @@ const std::vector<Window>& Windows() {
       {"Form13", Show<contest_exchange::Form13>, Esc::Closes},
       {"Form14", Show<awards::Form14>, Esc::Closes},
             // The backup window's keys are still to be settled.
-      {"Form15", Show<search_export::Form15>, Esc::Unsettled},
+      {"Form15", Show<search_export::Form15>, Esc::Closes},
       {"Form16", [] {
          SingleForm<dialogs::Form16>().Form_Activate();
          return Show<dialogs::Form16>();
