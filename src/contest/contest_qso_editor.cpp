@@ -15,6 +15,7 @@
 #include "contest/contest_store.h"
 #include "contest/editor_rules.h"
 #include "contest/contest_window.h"
+#include "platform/closed_lists.h"
 #include "platform/enter_keys.h"
 #include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
@@ -76,8 +77,8 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
     return e;
   };
   auto serial = [this](QChar c) { return FilterSerialKey(c, Label10->text() == kIncremental); };
-  Text1 = field("Text1", QStringLiteral("Mi Señal Distintiva"), 12, 40, 130, 0, FilterCallsignKey);
-  Text2 = field("Text2", QStringLiteral("Corresponsal"), 160, 40, 130, 0, FilterCallsignKey);
+  Text1 = field("Text1", QStringLiteral("Mi Señal Distintiva"), 12, 40, 130, kContestCallLength, FilterCallsignKey);
+  Text2 = field("Text2", QStringLiteral("Corresponsal"), 160, 40, 130, kContestCallLength, FilterCallsignKey);
   Text4 = field("Text4", QStringLiteral("Fecha UTC (AAAAMMDD)"), 308, 40, 100, 8, FilterDigitsKey);
   Text5 = field("Text5", QStringLiteral("Hora UTC (HHMM)"), 12, 100, 70, 4, FilterDigitsKey);
   caption(this, QStringLiteral("Banda"), 136, 100, 80);
@@ -88,8 +89,8 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
   Combo2 = make<QComboBox>(this, "Combo2");
   Combo2->setEditable(true);
   Combo2->setGeometry(228, 120, 80, 26);
-  Text6 = field("Text6", QStringLiteral("Serie E"), 322, 100, 72, 6, serial);
-  Text7 = field("Text7", QStringLiteral("Serie R"), 406, 100, 72, 6, serial);
+  Text6 = field("Text6", QStringLiteral("Serie E"), 322, 100, 72, kContestSerialLength, serial);
+  Text7 = field("Text7", QStringLiteral("Serie R"), 406, 100, 72, kContestSerialLength, serial);
   Text3 = field("Text3", QStringLiteral("KHz"), 12, 160, 80, 6, FilterDigitsKey);
   Text3->setFocusPolicy(Qt::ClickFocus);
   Command1 = make<QPushButton>(this, "Command1");
@@ -111,6 +112,7 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
   setTabOrder(Text7, Command1);
   setTabOrder(Command1, Command2);
   platform::EnterPressesFocusedButtons(this);
+  platform::ChooseOnlyInOpenLists(this);
 }
 
 void OpenContestQsoEditor(int64_t id, int position, bool fromList) {
@@ -133,20 +135,22 @@ void OpenContestQsoEditor(int64_t id, int position, bool fromList) {
   f.Combo1->addItems(ContestBands());
   f.Combo1->setCurrentText(row->band);
   if (fromList) f.Label11->setText(QString::number(position));
-  f.Text5->setText(row->time);
-  f.Text4->setText(row->date);
-  f.Text1->setText(row->myCall);
-  f.Text6->setText(row->sent);
-  f.Text2->setText(row->station);
-  f.Text7->setText(row->received);
+  // Each stored value whole, however long: a field the operator leaves is saved back as it was.
+  platform::SetStoredText(f.Text5, row->time, 4);
+  platform::SetStoredText(f.Text4, row->date, 8);
+  platform::SetStoredText(f.Text1, row->myCall, kContestCallLength);
+  const OpenContestInfo c = OpenContest();
+  const int exchange = ContestExchangeLimit(c.serialType != kFija);
+  platform::SetStoredText(f.Text6, row->sent, exchange);
+  platform::SetStoredText(f.Text2, row->station, kContestCallLength);
+  platform::SetStoredText(f.Text7, row->received, exchange);
   // The stored frequency comes along, so a save writes back what the row held.
-  f.Text3->setText(row->frequency);
+  platform::SetStoredText(f.Text3, row->frequency, 6);
   f.setWindowTitle(kCaption + QString::number(row->id));
   f.Combo2->clear();
   // F12 offers the three modes it always offered; a "DG" QSO still opens and saves as "DG".
   f.Combo2->addItems(fromList ? ContestModes() : ContestModes().mid(0, 3));
   f.Combo2->setCurrentText(row->mode);
-  const OpenContestInfo c = OpenContest();
   f.Label3->setText(c.name);
   f.Label10->setText(c.serialType);
   f.setWindowModality(Qt::ApplicationModal);

@@ -10,6 +10,18 @@ namespace contest {
 inline const QString kIncremental = QStringLiteral("Incremental");
 inline const QString kFija = QStringLiteral("Fija");
 
+// The longest texts the contest boxes take: a callsign as long as the log book's; the serial of an
+// "Incremental" contest as wide as its Cabrillo column (so at most 999999); the exchange of a
+// "Fija" contest as long as a callsign; a date "dd/mm/yyyy" and a time "hh:mm".
+inline constexpr int kContestCallLength = 15;
+inline constexpr int kContestSerialLength = 6;
+inline constexpr int kContestExchangeLength = 15;
+inline constexpr int kContestDateLength = 10;
+inline constexpr int kContestTimeLength = 5;
+inline constexpr int kHighestSerial = 999999;
+// The serial or exchange limit of a contest of that serial type.
+inline int ContestExchangeLimit(bool incremental) { return incremental ? kContestSerialLength : kContestExchangeLength; }
+
 // The bands and modes of the contest window, in list order. Every stored contest QSO carries one
 // of each, so every exporter can write it.
 const QStringList& ContestBands();

@@ -159,12 +159,17 @@ QString LastContestBand(const QString& name) { return lastOf(QStringLiteral("Ban
 QString NextContestSerial(const QString& name, const QString& mode) {
   // The same expression as the index ix_tabla2_mode_serial, so the highest is one index probe (the
   // column's NOCASE would otherwise cling to the number and keep the index out of the ORDER BY).
+  // Only serials the box can hold count: a longer number (typed before the box had a limit, or by
+  // another program) is read at most as the largest integer, and one more than that would be the
+  // same number again for every QSO.
   Statement st = contestDb().prepare(QStringLiteral("SELECT CAST([RSE] AS INTEGER) FROM Tabla2 WHERE [Nombre Log]=? "
-                                                    "AND [Modo]=? ORDER BY CAST([RSE] AS INTEGER) COLLATE BINARY DESC "
-                                                    "LIMIT 1"));
+                                                    "AND [Modo]=? AND CAST([RSE] AS INTEGER) COLLATE BINARY <= ? "
+                                                    "ORDER BY CAST([RSE] AS INTEGER) COLLATE BINARY DESC LIMIT 1"));
   st.bindAll({name, phAsSsb(mode)});
+  st.bind(3, kHighestSerial);
   const int64_t highest = st.step() ? std::max<int64_t>(st.integer(0), 0) : 0;
-  return QString::number(highest < std::numeric_limits<int64_t>::max() ? highest + 1 : highest);
+  // After 999999 no serial fits the box: the operator types one.
+  return highest < kHighestSerial ? QString::number(highest + 1) : QString();
 }
 
 std::vector<ContestRow> ContestWorkedBefore(const QString& name, const QString& station, const QString& mode,
@@ -225,6 +230,10 @@ TransferResult TransferContestToLogBook(const QString& contestName, const QStrin
   store::Transaction tx(db);
   store::DuplicateQsoFinder finder(db);
   for (const ContestRow& r : rows) {
+    if (r.station.size() > kContestCallLength || r.myCall.size() > kContestCallLength) {
+      result.tooLong.push_back(r);
+      continue;
+    }
     store::QsoRecord q;
     q.station = r.station;
     q.band = r.band;
@@ -244,6 +253,19 @@ TransferResult TransferContestToLogBook(const QString& contestName, const QStrin
   }
   tx.commit();
   return result;
+}
+
+QString TransferSummary(const TransferResult& r) {
+  QString text = QStringLiteral("Transferencia:\r\nCopiados: %1\r\nDuplicados: %2").arg(r.copied).arg(r.duplicates);
+  if (r.tooLong.empty()) return text;
+  text += QStringLiteral("\r\nNo copiados (señal distintiva de más de %1 caracteres): %2").arg(kContestCallLength).arg(r.tooLong.size());
+  const size_t shown = std::min<size_t>(r.tooLong.size(), 20);
+  for (size_t i = 0; i < shown; ++i) {
+    const ContestRow& q = r.tooLong[i];
+    text += QStringLiteral("\r\n") + q.date + u' ' + q.time + u' ' + q.mode + u' ' + q.band + u' ' + q.station;
+  }
+  if (r.tooLong.size() > shown) text += QStringLiteral("\r\n...");
+  return text;
 }
 
 }  // namespace contest

@@ -57,7 +57,8 @@ QString LastContestMode(const QString& name);
 QString LastContestBand(const QString& name);
 // The serial to send next in `mode` ("PH" read as "SSB"): one more than the highest serial sent in
 // that mode, whatever the times of the QSOs, so a serial is never sent twice. A serial counts by its
-// leading digits ("007" 7, "12?" 12, "?" 0); "1" for a mode without QSOs.
+// leading digits ("007" 7, "12?" 12, "?" 0); "1" for a mode without QSOs. Serials longer than the
+// box takes do not count; empty when the next one would not fit it (after 999999).
 QString NextContestSerial(const QString& name, const QString& mode);
 // Earlier QSOs with exactly that station, mode ("PH" read as "SSB") and band, newest first.
 std::vector<ContestRow> ContestWorkedBefore(const QString& name, const QString& station, const QString& mode,
@@ -82,8 +83,12 @@ int DeleteContest(const QString& name);
 struct TransferResult {
   int copied = 0;
   int duplicates = 0;
+  // QSOs whose callsign (or own callsign) is longer than the log book takes: not copied.
+  std::vector<ContestRow> tooLong;
   int64_t lastCopiedId = 0;  // the Tabla1 id of the last QSO copied (0: none), for the main window's F5
 };
 TransferResult TransferContestToLogBook(const QString& contestName, const QString& logName);
+// "Transferencia:", the counts, and the QSOs not copied (at most 20).
+QString TransferSummary(const TransferResult& r);
 
 }  // namespace contest

@@ -25,6 +25,7 @@
 #include "contest/contest_state.h"
 #include "contest/main_link.h"
 #include "contest_exchange/contest_commands.h"
+#include "platform/closed_lists.h"
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
@@ -32,6 +33,7 @@
 #include "platform/readable_rows.h"
 #include "platform/serial_line.h"
 #include "platform/text_file.h"
+#include "platform/text_limit.h"
 #include "store/database.h"
 #include "store/numeric_text.h"
 
@@ -440,7 +442,9 @@ void Form4::connectHandlers() {
     if (contest_exchange::ImportCabrilloFt8(ContestName, Text2->text(), SerialType) > 0) LoadContestLog(ContestName);
   });
   installEntryFilters();
-  // After the entry filters: the window sees every key before them (Enter, the keyer's keys).
+  platform::ChooseOnlyInOpenLists(this);
+  // After the entry filters and the lists' own: the window sees every key before them (Enter, the
+  // keyer's keys).
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   MCheck->viewport()->installEventFilter(this);
   Timer1->start();
@@ -456,6 +460,7 @@ void Form4::OpenContest(const QString& name, const QString& serialType, const QS
   Label2->setText(name);
   Label3->setText(serialType);
   Label4->setText(fixedExchange);
+  for (QLineEdit* box : {RSE, RSR}) platform::SetTextLimit(box, ContestExchangeLimit(serialType == kIncremental));
   if (created) {
     ListView2->clear();
     QsoCount = 0;
@@ -487,13 +492,13 @@ void Form4::presetFromStore() {
     const QString band = LastContestBand(ContestName);
     if (!band.isEmpty()) Combo2->setCurrentText(band);
     if (SerialType == kFija) {
-      RSE->setText(FixedExchange);
+      platform::SetStoredText(RSE, FixedExchange, kContestExchangeLength);
       QString m = mode == QLatin1String("PH") ? QStringLiteral("SSB") : mode;
       if (m != QLatin1String("SSB") && m != QLatin1String("CW")) m = QStringLiteral("DG");
       Combo1->setCurrentText(m);
     } else {
       if (!mode.isEmpty()) Combo1->setCurrentText(mode);
-      RSE->setText(NextContestSerial(ContestName, Combo1->currentText()));
+      platform::SetStoredText(RSE, NextContestSerial(ContestName, Combo1->currentText()), kContestSerialLength);
     }
   } catch (const store::DbError& e) {
     platform::MsgBox(e.message(), platform::vbCritical);
@@ -513,7 +518,7 @@ void Form4::ReturnFromEditor() {
 void Form4::showNextSerial() {
   if (SerialType == kFija || ContestName.isEmpty()) return;
   try {
-    RSE->setText(NextContestSerial(ContestName, Combo1->currentText()));
+    platform::SetStoredText(RSE, NextContestSerial(ContestName, Combo1->currentText()), kContestSerialLength);
   } catch (const store::DbError&) {
     // The serial in the box stays; the operator can still type one.
   }

@@ -25,6 +25,7 @@
 #include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
 #include "platform/popup_keys.h"
+#include "platform/text_limit.h"
 #include "store/database.h"
 #include "store/dxcc_table.h"
 
@@ -136,6 +137,11 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
 // ---- fields ----
 
 void Form4::installEntryFilters() {
+  // The log book's limits: what is typed or pasted beyond them is cut at a whole character.
+  for (QLineEdit* call : {Corresponsal, Text2}) platform::SetTextLimit(call, kContestCallLength);
+  for (QLineEdit* serial : {RSE, RSR}) platform::SetTextLimit(serial, kContestSerialLength);  // a contest's own at its opening
+  platform::SetTextLimit(Fecha, kContestDateLength);
+  platform::SetTextLimit(Hora, kContestTimeLength);
   for (QLineEdit* call : {Corresponsal, Text2}) dialogs::InstallEntryFilter(call, FilterCallsignKey);
   for (QLineEdit* serial : {RSE, RSR})
     dialogs::InstallEntryFilter(serial, [this](QChar c) { return FilterSerialKey(c, SerialType == kIncremental); });

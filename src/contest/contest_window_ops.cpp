@@ -61,8 +61,7 @@ void Form4::Command4_Click() {
   }
   if (res.lastCopiedId > 0) SetMainLastStoredId(res.lastCopiedId);
   ReloadMainList();
-  platform::MsgBox(QStringLiteral("Transferencia:\r\nCopiados: %1\r\nDuplicados: %2").arg(res.copied).arg(res.duplicates),
-                   platform::vbInformation);
+  platform::MsgBox(TransferSummary(res), platform::vbInformation);
 }
 
 void Form4::amc_Click() {

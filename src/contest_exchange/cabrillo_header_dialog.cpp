@@ -13,6 +13,7 @@
 #include "contest_exchange/operator_details.h"
 #include "dialogs/entry_filters.h"
 #include "main_window/state.h"
+#include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/text_file.h"
@@ -115,6 +116,7 @@ Form9::Form9(QWidget* parent) : QDialog(parent) {
   Text9->setEnabled(false);
   Label2_5->setEnabled(false);
   connect(Combo1, &QComboBox::activated, this, &Form9::Combo1_Click);
+  platform::ChooseOnlyInOpenLists(this);
   connect(Command1, &QPushButton::clicked, this, &Form9::Command1_Click);
 }
 

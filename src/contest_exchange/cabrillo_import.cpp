@@ -126,10 +126,29 @@ CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ow
     q.sent = f[6];
     q.station = f[7];
     q.received = f[9];
+    // Only what the contest boxes take and every export writes back: a callsign and exchanges of
+    // printable ASCII within the boxes' lengths ("LU1ÑA" or a zero-width space would be a broken
+    // Cabrillo line and a "?" in the ADIF file). Read as the file has them: upper case turns a
+    // "ß" into "SS".
+    const CabrilloFields asWritten = SplitCabrilloQsoLine(lines.at(i));
+    contest::ContestRow written = q;
+    written.sent = asWritten[6];
+    written.station = asWritten[7];
+    written.received = asWritten[9];
+    if (!FitsContestBoxes(q) || !FitsContestBoxes(written)) {
+      plan.skipped.push_back({i + 1, lines.at(i).trimmed()});
+      continue;
+    }
     plan.qsos.push_back(q);
   }
   if (plan.qsoLines == 0) plan.outcome = CabrilloImportPlan::Outcome::NoQsoLines;
   return plan;
+}
+
+bool FitsContestBoxes(const contest::ContestRow& q) {
+  return IsCabrilloWord(q.station) && q.station.size() <= contest::kContestCallLength && IsCabrilloWord(q.sent) &&
+         q.sent.size() <= contest::kContestExchangeLength && IsCabrilloWord(q.received) &&
+         q.received.size() <= contest::kContestExchangeLength;
 }
 
 QString CabrilloLineText(int line, const QString& text) {
@@ -140,7 +159,7 @@ QString CabrilloLineText(int line, const QString& text) {
 }
 
 QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped) {
-  QString text = QStringLiteral("QSOs no incluidos (banda, fecha u hora no válidas):");
+  QString text = QStringLiteral("QSOs no incluidos (banda, fecha, hora, corresponsal o intercambio no válidos):");
   const size_t shown = std::min<size_t>(skipped.size(), 20);
   for (size_t i = 0; i < shown; ++i) text += QStringLiteral("\r\n") + CabrilloLineText(skipped[i].line, skipped[i].text);
   if (skipped.size() > shown) text += QStringLiteral("\r\n... (%1 en total)").arg(skipped.size());

@@ -38,7 +38,7 @@ struct CabrilloImportPlan {
   enum class Outcome { Ok, NoQsoLines, TooFewColumns, OtherOwnCall };
   Outcome outcome = Outcome::Ok;
   std::vector<contest::ContestRow> qsos;  // the good QSO lines, in file order (Ok)
-  std::vector<SkippedCabrilloLine> skipped;  // lines with a band, date or time the contest cannot keep (Ok)
+  std::vector<SkippedCabrilloLine> skipped;  // lines with values the contest cannot keep (Ok)
   int qsoLines = 0;
   QString badOwnCall;            // OtherOwnCall: field 5 of the line
   int badLine = 0;               // 1-based line of the file that stopped the plan
@@ -46,12 +46,17 @@ struct CabrilloImportPlan {
 };
 // Checks the whole text before anything is stored. A line without its columns or under another own
 // callsign (letter case ignored) stops the import. A line whose frequency is no band of the contest
-// window (what the Cabrillo and ADIF exports can write), whose date is no yyyy-mm-dd or whose time
-// is no hhmm is skipped and listed; the others are kept.
+// window (what the Cabrillo and ADIF exports can write), whose date is no yyyy-mm-dd, whose time
+// is no hhmm, or whose callsign or exchanges the contest boxes would not take is skipped and
+// listed; the others are kept.
 CabrilloImportPlan PlanCabrilloImport(const QString& fileText, const QString& ownCall);
+// True when the QSO's callsign and exchanges are what the contest boxes take: printable ASCII,
+// no blank, within the boxes' lengths.
+bool FitsContestBoxes(const contest::ContestRow& qso);
 // "línea <n>: " and the line, for the messages that name a line of the file.
 QString CabrilloLineText(int line, const QString& text);
-// "QSOs no incluidos (banda, fecha u hora no válidas):" and the lines (at most 20).
+// "QSOs no incluidos (banda, fecha, hora, corresponsal o intercambio no válidos):" and the lines
+// (at most 20).
 QString SkippedLinesMessage(const std::vector<SkippedCabrilloLine>& skipped);
 
 struct CabrilloImportResult {

@@ -14,15 +14,10 @@ QString right(const QString& v, int width) { return v.size() >= width ? v : QStr
 
 bool isSsbOrFm(const QString& mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
 
-// A field of a QSO line is one word: empty, or holding any white space (a no-break space too, which
-// the dialog's text box turns into a blank) or a control character, it would shift the fields
-// after it or break the line.
-bool hasNoWord(const QString& v) {
-  if (v.isEmpty()) return true;
-  for (QChar c : v)
-    if (c.isSpace() || c.category() == QChar::Other_Control) return true;
-  return false;
-}
+// A field of a QSO line is one word of printable ASCII, all a Cabrillo file carries: empty, or
+// holding white space (a no-break space too), it would shift the fields after it; any other
+// character (a letter "Ñ", a zero-width space, a control character) breaks the line.
+bool hasNoWord(const QString& v) { return !IsCabrilloWord(v); }
 
 }  // namespace
 
@@ -45,6 +40,13 @@ QString CabrilloMode(const QString& mode) {
 bool IsCabrilloDate(const QString& d) {
   static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{7}$"));
   return digits.match(d).hasMatch() && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+bool IsCabrilloWord(const QString& v) {
+  if (v.isEmpty()) return false;
+  for (QChar c : v)
+    if (c.unicode() < 0x21 || c.unicode() > 0x7E) return false;
+  return true;
 }
 
 bool IsCabrilloTime(const QString& t) {

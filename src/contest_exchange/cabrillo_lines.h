@@ -16,6 +16,9 @@ QString CabrilloMode(const QString& mode);
 // True when the stored date ("yyyymmdd") and time ("hhmm") are a real date and time of day.
 bool IsCabrilloDate(const QString& yyyymmdd);
 bool IsCabrilloTime(const QString& hhmm);
+// True for a text that makes one field of a QSO line: one or more printable ASCII characters, no
+// blank.
+bool IsCabrilloWord(const QString& text);
 
 // One QSO line without its line end: 79 characters when every value fits its width. Values are
 // never cut.

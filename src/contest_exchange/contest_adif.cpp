@@ -1,6 +1,7 @@
 #include "contest_exchange/contest_adif.h"
 
 #include "contest/contest_rules.h"
+#include "platform/text_file.h"
 #include "search_export/adif_writer.h"
 
 namespace contest_exchange {
@@ -23,6 +24,13 @@ void AppendContestAdifRecord(QByteArray& out, const contest::ContestRow& q, cons
   out.append("<EOR>\r\n");
 }
 
+bool IsAdifText(const QString& text) {
+  for (QChar c : text)
+    if (c.category() == QChar::Other_Control) return false;
+  // Written in Windows-1252, as the program's ADIF files are: anything else would be a "?".
+  return platform::IsCp1252Encodable(text);
+}
+
 ContestAdif BuildContestAdif(const std::vector<contest::ContestRow>& qsos, const QString& contestName, const QString& ownCall,
                              const QString& programVersion, const QDateTime& createdUtc) {
   ContestAdif r;
@@ -34,11 +42,17 @@ ContestAdif BuildContestAdif(const std::vector<contest::ContestRow>& qsos, const
       r.outcome = ContestAdif::Outcome::OtherOwnCall;
       return r;
     }
+    if (!IsAdifText(q.station) || !IsAdifText(q.myCall) || !IsAdifText(q.sent) || !IsAdifText(q.received))
+      r.unwritable.push_back(q);
     AppendContestAdifRecord(body, q, contestName);
     ++n;
   }
   if (n == 0) {
     r.outcome = ContestAdif::Outcome::NoQsos;
+    return r;
+  }
+  if (!r.unwritable.empty()) {
+    r.outcome = ContestAdif::Outcome::Unwritable;
     return r;
   }
   r.bytes = search_export::AdifHeader(programVersion, createdUtc) + body;

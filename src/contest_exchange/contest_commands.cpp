@@ -86,14 +86,18 @@ void ExportContestAdif(const QString& contestName, const QString& ownCall) {
       platform::MsgBox(QStringLiteral("No hay ningún QSO para exportar a ADIF!"), platform::vbExclamation);
       return;
     }
-    const QString path = search_export::AskAdifTarget();
-    if (path.isEmpty()) return;
-    // Every row is checked before the file is touched: no partial file.
+    // Every row is checked before a file is asked for or touched: no partial file.
     const ContestAdif adif = BuildContestAdif(qsos, contestName, ownCall, programVersion(), utcNow());
     if (adif.outcome == ContestAdif::Outcome::OtherOwnCall) {
       platform::MsgBox(kOtherOwnCall, platform::vbCritical);
       return;
     }
+    if (adif.outcome == ContestAdif::Outcome::Unwritable) {
+      platform::MsgBox(MissingValuesMessage(adif.unwritable), platform::vbCritical);
+      return;
+    }
+    const QString path = search_export::AskAdifTarget();
+    if (path.isEmpty()) return;
     QString error;
     if (!platform::WriteFileAtomically(path, adif.bytes, &error)) {
       search_export::ReportWriteError(path, error);

@@ -10,6 +10,7 @@
 
 #include "dialogs/profiles_file.h"
 #include "platform/enter_keys.h"
+#include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 
@@ -58,6 +59,7 @@ Form16::Form16(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Combo1, 0, Qt::AlignLeft);
   resize(460, 190);
   platform::EnterPressesFocusedButtons(this);
+  platform::ChooseOnlyInOpenLists(this);
 }
 
 void Form16::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@
 #include "dialogs/qsl_request.h"
 #include "dialogs/qso_editor.h"
 #include "platform/enter_keys.h"
+#include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "store/bands.h"
 #include "store/callsign_rules.h"
@@ -135,6 +136,7 @@ Form5::Form5(QWidget* parent) : QDialog(parent) {
     b->setDefault(false);
   }
   platform::EnterPressesFocusedButtons(this);
+  platform::ChooseOnlyInOpenLists(this);
   for (const auto& l : kLimits) platform::SetTextLimit((this->*l.box), l.max);
   for (QLineEdit* call : {Text1, Text2, Text3}) InstallEntryFilter(call, FilterKind::Callsign);
   InstallEntryFilter(Text4, FilterKind::Date);

@@ -18,6 +18,7 @@
 #include "dialogs/satellite_editor_rules.h"
 #include "dialogs/satellite_list_file.h"
 #include "platform/enter_keys.h"
+#include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
@@ -153,6 +154,7 @@ Form11::Form11(QWidget* parent) : QDialog(parent) {
   connect(Command4, &QPushButton::clicked, this, &Form11::Command4_Click);
   platform::EnterOpensCurrentItem(List1, [this] { List1_DblClick(); });
   platform::EnterPressesFocusedButtons(this);
+  platform::ChooseOnlyInOpenLists(this);
 }
 
 QStringList Form11::entries() const {

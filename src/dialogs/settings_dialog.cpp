@@ -21,6 +21,7 @@
 #include "dialogs/entry_filters.h"
 #include "dialogs/ptt_line.h"
 #include "platform/audio_player.h"
+#include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/enter_keys.h"
 #include "platform/program_folder.h"
@@ -274,6 +275,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
   for (QWidget* w : order) w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::TabFocus : w->focusPolicy());
   Command7->setEnabled(false);
   platform::EnterPressesFocusedButtons(this);
+  platform::ChooseOnlyInOpenLists(this);
 
   connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);

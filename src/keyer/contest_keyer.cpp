@@ -177,9 +177,9 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
       return true;
     case Qt::Key_Down:
       if (!Visible(c_.Frame1)) return false;
-      // In a closed band, mode or port list Down chooses the next entry, as the operator sees it
-      // do; keying the transmitter while choosing would go out on the wrong band.
-      if (c_.window && platform::ArrowsChooseIn(c_.window->focusWidget())) return false;
+      // In a closed band, mode or port list Down opens the list to choose from; keying the
+      // transmitter while choosing would go out on the wrong band.
+      if (c_.window && platform::ArrowsOpenListIn(c_.window->focusWidget())) return false;
       if (!manualDown_) {
         manualDown_ = true;
         KeyerPort().keyDown();
@@ -267,7 +267,9 @@ void ContestKeyer::HScroll1_Change(int value) {
 
 void ContestKeyer::Combo3_Click() {
   if (!c_.Combo3) return;
-  KeyerPort().choosePort(c_.Combo3->currentText());
+  const QString port = c_.Combo3->currentText();
+  // The port in use picked again stays as it is: closing and opening it would pulse its lines.
+  if (port != KeyerPort().portText() || !KeyerPort().isOpen()) KeyerPort().choosePort(port);
   showPortStatus();
   if (c_.Corresponsal) c_.Corresponsal->setFocus();
 }

@@ -13,6 +13,7 @@
 #include "store/log_pages.h"
 #include "main_window/state.h"
 #include "main_window/ui_font.h"
+#include "platform/closed_lists.h"
 #include "platform/enter_keys.h"
 #include "platform/form_registry.h"
 #include "platform/readable_rows.h"
@@ -143,6 +144,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   resize(area.width(), area.height() + menuBar()->sizeHint().height());
 
   connectHandlers();
+  // Before the key preview, which then sees every key of a closed list first.
+  platform::ChooseOnlyInOpenLists(this);
   setupEntryHandlers();
   // Enter on a focused button presses it, before the entry's own Enter (which stores or moves on)
   // sees the key.

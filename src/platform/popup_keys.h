@@ -11,8 +11,8 @@ namespace platform {
 // than `window`) or to the menu bar while the keyboard walks it.
 bool KeyBelongsToPopup(const QObject* receiver, const QWidget* window);
 
-// True when the arrows of `focus` choose an entry of a closed drop-down list (a combo box or the
-// text box of an editable one).
-bool ArrowsChooseIn(const QWidget* focus);
+// True when the arrows of `focus` belong to a closed drop-down list (a combo box or the text box of
+// an editable one): they open it.
+bool ArrowsOpenListIn(const QWidget* focus);
 
 }  // namespace platform

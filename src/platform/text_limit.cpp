@@ -1,6 +1,7 @@
 #include "platform/text_limit.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -37,6 +38,11 @@ void SetTextLimit(QLineEdit* box, int maxLength) {
     box->setText(whole);
     box->setCursorPosition(cursor);
   });
+}
+
+void SetStoredText(QLineEdit* box, const QString& text, int maxLength) {
+  SetTextLimit(box, std::max<int>(maxLength, int(text.size())));
+  box->setText(text);
 }
 
 }  // namespace platform

@@ -16,4 +16,8 @@ QString WithoutHalfCharacters(const QString& text, int* cursor = nullptr);
 // Sets the box's limit, and after each change of its text drops a half character the cut left.
 void SetTextLimit(QLineEdit* box, int maxLength);
 
+// Shows a stored text whole in a limited box: a longer one (written before the limit, or by another
+// program) raises the limit to its length, so it is neither cut on the screen nor saved back cut.
+void SetStoredText(QLineEdit* box, const QString& text, int maxLength);
+
 }  // namespace platform

@@ -143,6 +143,63 @@ TEST_F(ContestStoreTest, NextSerialIsOneMoreThanTheHighestSentWhateverTheTimes) 
   }
 }
 
+// Stored serials longer than the box takes (typed before it had a limit, or by another program),
+// of every length up to 30 digits: the next serial fits the box, and QSO after QSO it moves on, so
+// no two QSOs get the same one. Past 999999 none fits: the operator types one.
+TEST_F(ContestStoreTest, NextSerialFitsTheBoxWhateverLongSerialsAreStored) {
+  AddContestRow(ContestHeaderRow("T", kIncremental));
+  int n = 0;
+  for (const QChar digit : {u'9', u'1', u'5'})
+    for (int length = 1; length <= 30; ++length) {
+      const QString name = QString("L%1").arg(n++);
+      const QString stored(length, digit);
+      AddContestRow(qso(name, "K1A", "CW", "40m", "20240101", "1000", "41"));
+      AddContestRow(qso(name, "K1B", "CW", "40m", "20240101", "1001", stored));
+      const long long value = length <= kContestSerialLength ? std::max(stored.toLongLong(), 41LL) : 41;
+      QStringList sent;
+      for (int k = 0; k < 3; ++k) {
+        const QString next = NextContestSerial(name, "CW");
+        const QString expected = value + k < kHighestSerial ? QString::number(value + k + 1) : QString();
+        EXPECT_EQ(next.toStdString(), expected.toStdString()) << stored.toStdString();
+        EXPECT_LE(next.size(), kContestSerialLength);
+        if (next.isEmpty()) break;
+        EXPECT_FALSE(sent.contains(next));
+        sent << next;
+        AddContestRow(qso(name, "K2A", "CW", "40m", "20240101", "1002", next));
+      }
+    }
+}
+
+TEST_F(ContestStoreTest, TransferLeavesOutACallLongerThanTheLogBookTakesAndSaysSo) {
+  store::AddLogHeaderRow("Base");
+  AddContestRow(ContestHeaderRow("T", kIncremental));
+  QStringList copied, left;
+  for (int length = 3; length <= 40; ++length) {
+    const QString call = QString("LU%1").arg(QString(length - 2, u'A'));
+    AddContestRow(qso("T", call, "CW", "40m", "20240315", QString("%1%2").arg(10 + length / 60).arg(length % 60, 2, 10, QChar(u'0')), "1"));
+    (length <= kContestCallLength ? copied : left) << call;
+  }
+  ContestRow ownTooLong = qso("T", "LU9ZZ", "CW", "40m", "20240315", "2300", "1");
+  ownTooLong.myCall = QString(16, u'X');
+  AddContestRow(ownTooLong);
+  left << "LU9ZZ";
+  const TransferResult res = TransferContestToLogBook("T", "Base");
+  EXPECT_EQ(res.copied, copied.size());
+  ASSERT_EQ(res.tooLong.size(), size_t(left.size()));
+  for (size_t i = 0; i < res.tooLong.size(); ++i) EXPECT_EQ(res.tooLong[i].station, left[qsizetype(i)]);
+  store::Statement st = store::Db().prepare("SELECT max(length(Estacion)), max(length(MyCall)) FROM Tabla1 WHERE Modo<>''");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), kContestCallLength);
+  EXPECT_LE(st.integer(1), kContestCallLength);
+  const QString summary = TransferSummary(res);
+  EXPECT_TRUE(summary.startsWith(QString("Transferencia:\r\nCopiados: %1\r\nDuplicados: 0\r\n"
+                                         "No copiados (señal distintiva de más de 15 caracteres): %2\r\n20240315 ")
+                                     .arg(copied.size()).arg(left.size())))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.endsWith("\r\n...")) << summary.toStdString();
+  EXPECT_EQ(TransferSummary(TransferResult{3, 1, {}, 0}), "Transferencia:\r\nCopiados: 3\r\nDuplicados: 1");
+}
+
 TEST_F(ContestStoreTest, WorkedBeforeMatchesWholeCallModeAndBandNewestFirst) {
   AddContestRow(ContestHeaderRow("T", kIncremental));
   AddContestRow(qso("T", "LU2AA", "SSB", "40m", "20240101", "1000", "1"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "common/closed_list_sweep.h"
 #include "common/enter_sweep.h"
 #include "common/test_env.h"
 #include "contest/contest_rules.h"
@@ -27,6 +29,7 @@
 #include "contest/contest_window.h"
 #include "contest/contest_qso_editor.h"
 #include "contest/contest_chooser.h"
+#include "dialogs/entry_filters.h"
 #include "dialogs/settings_dialog.h"
 #include "keyer/contest_window_link.h"
 #include "dialogs/main_window_link.h"
@@ -246,6 +249,82 @@ TEST_F(ContestWindowTest, ChooserDeleteAsksAndRemovesOnlyThatContest) {
   c.mnuBorrar_Click();
   EXPECT_EQ(ListContests().size(), 1u);
   EXPECT_EQ(c.ListView1->topLevelItemCount(), 1);
+}
+
+// Pasted texts of every length up to 25 past each box's limit, of characters the box takes mixed
+// with others (a letter outside A-Z, a character outside the BMP, a zero-width space, a blank): the
+// box keeps what its filter passes up to the log book's limit, never half a character; what it
+// keeps is what is stored, and the serial after the highest that fits is left to the operator.
+TEST_F(ContestWindowTest, PastedTextsKeepTheLogBooksLimits) {
+  Form4& f = create("LARGO");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.Check2->click();  // "QTR Manual": the date and time boxes take text
+  struct Box {
+    QLineEdit* box;
+    int limit;
+    QString unit;  // characters the box takes
+    std::function<QChar(QChar)> filter;
+  };
+  const Box boxes[] = {
+      {f.Corresponsal, 15, "lu1/", FilterCallsignKey},
+      {f.Text2, 15, "LU9?", FilterCallsignKey},
+      {f.RSE, 6, "90", [](QChar c) { return FilterSerialKey(c, true); }},
+      {f.RSR, 6, "12?", [](QChar c) { return FilterSerialKey(c, true); }},
+      {f.Fecha, 10, "1/", FilterDateKey},
+      {f.Hora, 5, "2:", FilterTimeKey},
+  };
+  const QStringList others = {"", "Ñ", "\U0001F600", "\u200B", " "};
+  for (const Box& b : boxes) {
+    b.box->setFocus();
+    for (const QString& other : others)
+      for (int length = 0; length <= b.limit + 25; ++length) {
+        QString text;
+        while (text.size() < length) text += b.unit + other;
+        text.truncate(length);
+        b.box->clear();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(b.box, Qt::Key_V, Qt::ControlModifier);
+        const QString kept = b.box->text();
+        const std::string what = b.box->objectName().toStdString() + " <- " + text.toStdString();
+        EXPECT_EQ(kept.toStdString(), dialogs::FilterEach(text, b.filter).left(b.limit).toStdString()) << what;
+        for (QChar c : kept) EXPECT_FALSE(c.isSurrogate()) << what;
+      }
+  }
+  f.Check2->click();
+  f.Timer1_Timer();
+  auto paste = [](QLineEdit* box, const QString& text) {
+    box->clear();
+    box->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  f.Text2->setText("LU1XYZ");
+  paste(f.Corresponsal, QString(37, u'L'));
+  paste(f.RSE, QString(20, u'9'));
+  paste(f.RSR, QString(30, u'8'));
+  ASSERT_TRUE(f.LogContestQso());
+  const auto rows = ContestQsosNewestFirst("LARGO");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].station, QString(15, u'L'));
+  EXPECT_EQ(rows[0].sent, "999999");
+  EXPECT_EQ(rows[0].received, "888888");
+  EXPECT_EQ(f.RSE->text(), "");
+}
+
+// The contest QSO editor's band and mode lists change only by a choice in the open list.
+TEST_F(ContestWindowTest, KeysAndWheelOverAClosedListOfTheEditorChangeNothing) {
+  Form4& f = create("RUEDA");
+  fill(f, "LU2AA", "1");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+  f.ListView2_DblClick();
+  Form7& e = ContestQsoEditor();
+  ASSERT_TRUE(e.isVisible());
+  const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&e, [&e] { return e.Combo1->currentText() + " " + e.Combo2->currentText(); });
+  EXPECT_EQ(sweep.swept.join(' ').toStdString(), "Combo1 Combo2");
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+  e.hide();
 }
 
 // Keyboard only: Enter presses the focused button of the chooser and of the contest QSO editor.

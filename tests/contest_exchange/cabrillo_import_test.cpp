@@ -2,7 +2,9 @@
 
 #include "contest_exchange/cabrillo_import.h"
 #include "contest_exchange/cabrillo_lines.h"
+#include "contest/contest_rules.h"
 #include "contest_fixture.h"
+#include "foreign_characters.h"
 
 using namespace contest_exchange;
 using cxtest::qso;
@@ -132,7 +134,7 @@ TEST(CabrilloPlan, LinesTheExportsCannotWriteAreSkippedAndListed) {
     EXPECT_EQ(p.skipped[size_t(i)].text, bad[i]);
   }
   EXPECT_EQ(SkippedLinesMessage({p.skipped[0], p.skipped[6]}),
-            "QSOs no incluidos (banda, fecha u hora no válidas):\r\nlínea 2: " + bad[0] + "\r\nlínea 8: " + bad[6]);
+            "QSOs no incluidos (banda, fecha, hora, corresponsal o intercambio no válidos):\r\nlínea 2: " + bad[0] + "\r\nlínea 8: " + bad[6]);
   std::vector<SkippedCabrilloLine> many(25, SkippedCabrilloLine{3, "x"});
   EXPECT_TRUE(SkippedLinesMessage(many).endsWith("\r\nlínea 3: x\r\n... (25 en total)"));
 }
@@ -209,3 +211,40 @@ TEST_F(CabrilloStore, RepeatsAreSkippedWithinAndAcrossImports) {
   EXPECT_EQ(st.text(4), "");
 }
 
+
+// What the contest boxes would not take is skipped and listed, never stored: a callsign or
+// exchange with a character Cabrillo and ADIF cannot carry (an FT8 program's "LU1ÑA", a zero-width
+// space), anywhere in it, and a callsign or exchange longer than its box. The good lines around
+// them are kept.
+TEST(CabrilloPlan, ValuesTheContestBoxesWouldNotTakeAreSkippedAndListed) {
+  const QString ok = "QSO: 7074 DG 2024-03-15 1405 LU1ABC 599 1 EA1AA 599 2";
+  auto line = [](const QString& call, const QString& sent, const QString& received) {
+    return "QSO: 7074 DG 2024-03-15 1406 LU1ABC 599 " + sent + " " + call + " 599 " + received;
+  };
+  QStringList bad;
+  for (const cxtest::ForeignCharacter& c : cxtest::ForeignCharacters()) {
+    if (c.space || c.lineBreak) continue;  // these part words or lines, as a blank does
+    for (const QString& v : {c.text + "LU2", "LU" + c.text + "2", "LU2" + c.text}) bad << line(v, "1", "2");
+    for (const QString& v : {c.text + "1", "1" + c.text + "2", "12" + c.text}) bad << line("EA2AA", v, "2") << line("EA2AA", "1", v);
+  }
+  const int foreign = int(bad.size());
+  QStringList good;
+  for (int length = 1; length <= 40; ++length) {
+    const QString call = QString("LU%1").arg(QString(length, u'A')).left(length);
+    (length <= contest::kContestCallLength ? good : bad) << line(call, "1", "2");
+    const QString exchange = QString(length, u'7');
+    (length <= contest::kContestExchangeLength ? good : bad) << line("EA2AA", exchange, "2") << line("EA2AA", "1", exchange);
+  }
+  const CabrilloImportPlan p = PlanCabrilloImport(ok + "\r\n" + bad.join("\r\n") + "\r\n" + good.join("\r\n"), "LU1ABC");
+  ASSERT_EQ(p.outcome, CabrilloImportPlan::Outcome::Ok);
+  EXPECT_GT(foreign, 500);
+  ASSERT_EQ(p.skipped.size(), size_t(bad.size()));
+  for (qsizetype i = 0; i < bad.size(); ++i) EXPECT_EQ(p.skipped[size_t(i)].text, bad[i]) << i;
+  ASSERT_EQ(p.qsos.size(), size_t(good.size() + 1));
+  for (const contest::ContestRow& q : p.qsos) {
+    EXPECT_TRUE(FitsContestBoxes(q)) << q.station.toStdString();
+    EXPECT_LE(q.station.size(), contest::kContestCallLength);
+  }
+  EXPECT_TRUE(SkippedLinesMessage(p.skipped).startsWith(
+      "QSOs no incluidos (banda, fecha, hora, corresponsal o intercambio no válidos):\r\nlínea 2: "));
+}

@@ -2,6 +2,7 @@
 
 #include "contest_exchange/cabrillo_lines.h"
 #include "contest_fixture.h"
+#include "foreign_characters.h"
 
 using namespace contest_exchange;
 using cxtest::qso;
@@ -126,4 +127,40 @@ TEST(CabrilloLines, FileHasOneHeaderAndEndsWithEndOfLog) {
   EXPECT_EQ(lines, expected);
   // Composed again from the same text: still one header.
   EXPECT_EQ(CabrilloFileLines(h, text), expected);
+}
+
+// A callsign or exchange holding a character Cabrillo cannot carry, at the start, in the middle or
+// at the end of any of the four fields: the QSO is listed as one with white space is, and no line
+// is written. Every printable ASCII character in the same places makes a line.
+TEST(CabrilloLines, ACharacterCabrilloCannotCarryIsListedNotWritten) {
+  using Field = QString contest::ContestRow::*;
+  const Field fields[] = {&contest::ContestRow::myCall, &contest::ContestRow::station, &contest::ContestRow::sent,
+                          &contest::ContestRow::received};
+  auto placed = [](const QString& c, int where) {
+    return where == 0 ? c + "LU2" : where == 1 ? "LU" + c + "2" : "LU2" + c;
+  };
+  auto build = [&](Field field, const QString& value) {
+    contest::ContestRow q = qso("CW", "40m", "LU2DEF", "20240315", "1405", "001", "017");
+    q.*field = value;
+    // The own callsign of the log is the QSO's, so only the character decides.
+    return BuildCabrilloLog({q}, q.myCall);
+  };
+  int cases = 0;
+  for (const cxtest::ForeignCharacter& c : cxtest::ForeignCharacters())
+    for (Field field : fields)
+      for (int where = 0; where < 3; ++where) {
+        const CabrilloLog log = build(field, placed(c.text, where));
+        ++cases;
+        EXPECT_EQ(log.outcome, CabrilloLog::Outcome::MissingValues) << cxtest::CodeOf(c.text) << " at " << where;
+        EXPECT_EQ(log.faulty.size(), 1u);
+        EXPECT_TRUE(log.lines.isEmpty());
+      }
+  EXPECT_GT(cases, 2000);
+  for (char16_t a = 0x21; a <= 0x7E; ++a)
+    for (Field field : fields) {
+      const CabrilloLog log = build(field, placed(QString(QChar(a)), 1));
+      EXPECT_EQ(log.outcome, CabrilloLog::Outcome::Ok) << char(a);
+      ASSERT_EQ(log.lines.size(), 1);
+      EXPECT_EQ(log.lines[0].split(' ', Qt::SkipEmptyParts).size(), 11) << log.lines[0].toStdString();
+    }
 }

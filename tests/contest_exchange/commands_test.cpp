@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/closed_list_sweep.h"
 #include "contest_exchange/contest_commands.h"
 #include "contest_exchange/contest_analysis_window.h"
 #include "contest_exchange/cabrillo_header_dialog.h"
@@ -57,6 +58,17 @@ class Commands : public cxtest::DbTest {
 
 const char kQso1[] = "QSO:   144 CW 2024-03-15 1300 LU1ABC        599 002    LU3GHI        599 018   ";
 const char kQso2[] = "QSO:  7000 PH 2024-03-15 1405 LU1ABC         59 001    LU2DEF         59 017   ";
+
+// The header dialog's category lists change only by a choice in the open list ("MULTI-OP" opens
+// the operators' box).
+TEST_F(Commands, KeysAndWheelOverAClosedHeaderListChangeNothing) {
+  Form9& f = platform::SingleForm<Form9>();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&f, [&f] { return QString::number(f.Text9->isEnabled()); });
+  EXPECT_EQ(sweep.swept.size(), 5) << sweep.swept.join(' ').toStdString();
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+}
 
 }  // namespace
 

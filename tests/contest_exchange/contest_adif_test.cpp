@@ -5,6 +5,8 @@
 #include "adif_import/adif_reader.h"
 #include "contest_exchange/contest_adif.h"
 #include "contest_fixture.h"
+#include "platform/text_file.h"
+#include "foreign_characters.h"
 
 using namespace contest_exchange;
 using cxtest::qso;
@@ -56,4 +58,53 @@ TEST(ContestAdif, ReadsBackThroughTheImportReader) {
   EXPECT_EQ(srx, "Córdoba");
   EXPECT_EQ(contest, "Día del Radioaficionado");
   EXPECT_EQ(doc.value(*doc.find(doc.records[1], adif_import::Tag::Freq)).toString(), "52.000");
+}
+
+// A callsign or exchange holding a character the program's ADIF file (Windows-1252) cannot carry,
+// or a control character, anywhere in any of the four: no file, and every such QSO listed, never a
+// "?" written in its place. A Latin-1 letter ("LU1ÑA", "Córdoba") is carried, and every printable
+// ASCII character, the blank included, is written as it is.
+TEST(ContestAdif, ACharacterAdifCannotCarryIsListedNotWritten) {
+  using Field = QString contest::ContestRow::*;
+  const Field fields[] = {&contest::ContestRow::myCall, &contest::ContestRow::station, &contest::ContestRow::sent,
+                          &contest::ContestRow::received};
+  auto placed = [](const QString& c, int where) {
+    return where == 0 ? c + "LU2" : where == 1 ? "LU" + c + "2" : "LU2" + c;
+  };
+  auto build = [&](Field field, const QString& value) {
+    contest::ContestRow good = qso("CW", "40m", "LU2DEF", "20240315", "1405", "001", "017");
+    contest::ContestRow q = good;
+    q.*field = value;
+    good.myCall = q.myCall;
+    return BuildContestAdif({good, q}, "C", q.myCall, "2.1.28", kCreated);
+  };
+  int refused = 0;
+  for (const cxtest::ForeignCharacter& c : cxtest::ForeignCharacters()) {
+    const bool carried = c.code >= 0xA0 && c.code <= 0xFF;
+    for (Field field : fields)
+      for (int where = 0; where < 3; ++where) {
+        const QString value = placed(c.text, where);
+        const ContestAdif adif = build(field, value);
+        if (carried) {
+          ASSERT_EQ(adif.outcome, ContestAdif::Outcome::Ok) << cxtest::CodeOf(c.text);
+          const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(adif.bytes);
+          ASSERT_EQ(doc.qsoCount(), 2);
+          EXPECT_TRUE(adif.bytes.contains(platform::EncodeCp1252(value))) << cxtest::CodeOf(c.text);
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(adif.outcome, ContestAdif::Outcome::Unwritable) << cxtest::CodeOf(c.text) << " at " << where;
+        // With the own callsign both QSOs carry it.
+        EXPECT_EQ(adif.unwritable.size(), field == &contest::ContestRow::myCall ? 2u : 1u) << cxtest::CodeOf(c.text);
+        EXPECT_TRUE(adif.bytes.isEmpty());
+      }
+  }
+  EXPECT_GT(refused, 800);
+  for (char16_t a = 0x20; a <= 0x7E; ++a)
+    for (Field field : fields) {
+      const QString value = placed(QString(QChar(a)), 1);
+      const ContestAdif adif = build(field, value);
+      ASSERT_EQ(adif.outcome, ContestAdif::Outcome::Ok) << char(a);
+      EXPECT_TRUE(adif.bytes.contains(QString(":%1>%2").arg(value.size()).arg(value).toLatin1())) << char(a);
+    }
 }

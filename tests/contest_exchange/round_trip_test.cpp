@@ -35,9 +35,9 @@ const QStringList kStations = {"EA1AA",   "LU2DEF/P",  "VP2E/LU1ABC", "K1ABC/MM"
                                "4X4AAA",  "EA1?",      "W1AW/7",      "9A1A",     "2E0ABC",   "JA1ZZZ/QRP",
                                "LU1ABCD", "OH0/DL1AB", "S5/ok1xyz",   "3DA0ZZ",   "KH6/N0AB/M"};
 const QStringList kSerials = {"1", "9", "10", "999", "1000", "9999", "10000", "123456", "0001", "007"};
-// Exchanges a Cabrillo file can bring in: anything without a blank.
+// Exchanges a Cabrillo file can bring in: printable ASCII without a blank.
 const QStringList kExchanges = {"GF05", "BA", "C",  "LU",    "599",   "14",       "RX9",
-                                "?",    "CORDOBA", "a1", "<EOR>", "A<B>C", "X:5>", "ÑANDÚ"};
+                                "?",    "CORDOBA", "a1", "<EOR>", "A<B>C", "X:5>", "TIERRADELFUEGO"};
 const QStringList kTimes = {"0000", "2359", "0001", "1200", "2358", "0959", "1000"};
 const QStringList kDates = {"20231231", "20240101", "20240131", "20240201", "20240228", "20240229",
                             "20240301", "19991231", "20000101", "20241130", "20241201"};

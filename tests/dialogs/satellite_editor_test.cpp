@@ -10,6 +10,7 @@
 #include "dialogs/satellite_list_editor.h"
 #include "dialogs/satellite_editor_rules.h"
 #include "dialogs/satellite_list_file.h"
+#include "common/closed_list_sweep.h"
 #include "common/enter_sweep.h"
 #include "editor_fixture.h"
 #include "platform/program_folder.h"
@@ -264,6 +265,19 @@ TEST_F(SatelliteEditorTest, ABadFrequencyAndAClickOnAgregarWarnOnce) {
 }
 
 // Keyboard only: Enter on the selected entry opens it; Enter on every button presses it.
+// The band lists of a new or changed satellite change only by a choice in the open list.
+TEST_F(SatelliteEditorTest, KeysAndWheelOverAClosedBandListChangeNothing) {
+  Form11& f = Editor();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  for (QWidget* frame : {static_cast<QWidget*>(f.Frame2), static_cast<QWidget*>(f.Frame3)}) frame->show();
+  const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&f, [&f] {
+    return QString::number(f.Frec_new->maxLength()) + " " + QString::number(f.Text5->maxLength());
+  });
+  EXPECT_GE(sweep.swept.size(), 4) << sweep.swept.join(' ').toStdString();
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+}
+
 TEST_F(SatelliteEditorTest, EnterOpensTheSelectedEntryAndPressesTheFocusedButton) {
   Form11& f = Editor();
   f.show();

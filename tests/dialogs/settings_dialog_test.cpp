@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "common/closed_list_sweep.h"
 #include "common/enter_sweep.h"
 #include "common/test_env.h"
 #include "dialogs/settings_dialog.h"
@@ -241,6 +242,25 @@ TEST_F(Form2Test, EnterPressesEveryFocusedButton) {
   EXPECT_GE(sweep.pressed.size(), 6);
   EXPECT_TRUE(sweep.notPressed.isEmpty()) << sweep.notPressed.join(", ").toStdString();
   EXPECT_TRUE(sweep.pressedFromBoxes.isEmpty()) << sweep.pressedFromBoxes.join(", ").toStdString();
+}
+
+// The PTT port and the delay lists change only by a choice in the open list: keys and wheel
+// notches over them closed open and close no port and change no entry.
+TEST_F(Form2Test, KeysAndWheelOverAClosedListOpenNoPort) {
+  Form2& f = shown();
+  dialogs::FillForm2Lists(f);
+  f.Puerto->setCurrentText("COM3");
+  f.Combo1->setCurrentText("100");
+  f.Combo2->setCurrentText("300");
+  ASSERT_NE(dialogs::PttLine(), nullptr);
+  ports.log.events.clear();
+  const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&f, [&] { return ports.log.events.join(' '); });
+  EXPECT_TRUE(sweep.swept.contains("Puerto") && sweep.swept.contains("Combo1") && sweep.swept.contains("Combo2"))
+      << sweep.swept.join(' ').toStdString();
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+  EXPECT_TRUE(ports.log.events.isEmpty()) << ports.log.events.join(' ').toStdString();
+  EXPECT_EQ(f.Puerto->currentText(), "COM3");
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(Form2Test, SettingsGlueRoundTripsAndUpperCasesAStoredGrid) {

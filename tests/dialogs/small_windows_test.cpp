@@ -10,6 +10,7 @@
 #include "dialogs/profiles_window.h"
 #include "dialogs/profiles_file.h"
 #include "dialogs/qsl_request.h"
+#include "common/closed_list_sweep.h"
 #include "common/enter_sweep.h"
 #include "dialogs/qso_editor_window.h"
 #include "editor_fixture.h"
@@ -146,6 +147,19 @@ TEST_F(QslRequestTest, StartsTheProgramWithTheRequestAndOpensTheCard) {
 }
 
 // Keyboard only: Enter on each focused button presses it; Enter in a box presses none of them.
+// The QSO editor's band and mode lists and the profile list change only by a choice in the open list.
+TEST_F(EditorTest, KeysAndWheelOverAClosedListOfTheEditorAndTheProfilesChangeNothing) {
+  for (QWidget* window : {static_cast<QWidget*>(&platform::SingleForm<Form5>()),
+                          static_cast<QWidget*>(&platform::SingleForm<Form16>())}) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(window);
+    EXPECT_FALSE(sweep.swept.isEmpty()) << window->objectName().toStdString();
+    EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+    window->hide();
+  }
+}
+
 TEST_F(EditorTest, EnterPressesTheFocusedButtonOfTheEditorAndTheProfiles) {
   struct Case {
     QWidget* window;

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "common/closed_list_sweep.h"
 #include "common/test_env.h"
 #include "contest/contest_state.h"
 #include "contest/contest_store.h"
@@ -316,28 +317,89 @@ TEST_F(ContestWindowKeyerTest, AnOpenListTakesDownAndReturnWithoutKeyingOrStorin
   }
 }
 
-// The closed band list with the focus: Down chooses the next band and keys nothing; from the
-// callsign box Down is the manual key.
-TEST_F(ContestWindowKeyerTest, DownChoosesInAClosedListAndKeysFromTheCallsignBox) {
+// Keys and wheel notches over every closed list of the window: no list changes, the keying port
+// is neither closed nor opened, nothing is keyed and varCW.cfg keeps the port; the QSO is then
+// stored on the band and mode that were chosen. Down on a closed list opens it; from the callsign
+// box Down is the manual key.
+TEST_F(ContestWindowKeyerTest, KeysAndWheelOverAClosedListChangeNothing) {
   ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
-  contest::Form4& f = create("CERRADA");
+  contest::Form4& f = create("CERRADA");  // 40m, CW
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  f.Combo2->setCurrentText("40m");
-  f.Combo2->setFocus();
+  ASSERT_TRUE(KeyerPort().isOpen());
+  ports.log.opens.clear();
   ports.log.named.clear();
-  QTest::keyPress(f.Combo2, Qt::Key_Down);
-  EXPECT_FALSE(KeyerPort().isDown());
-  QTest::keyRelease(f.Combo2, Qt::Key_Down);
-  EXPECT_EQ(f.Combo2->currentText(), "20m");
-  EXPECT_FALSE(ports.log.named.join(' ').contains(" 1"));
+  QFile cfg(folder.file("varCW.cfg"));
+  ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+  const QByteArray saved = cfg.readAll();
+  cfg.close();
+  const testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&f, [&] {
+    QFile now(folder.file("varCW.cfg"));
+    const QByteArray file = now.open(QIODevice::ReadOnly) ? now.readAll() : QByteArray("(none)");
+    return QStringList{ports.log.opens.join(' '), ports.log.closes.join(' '), ports.log.named.join(' '),
+                       KeyerPort().portText(), KeyerPort().isOpen() ? "open" : "closed", QString::fromLatin1(file)}
+        .join(" | ");
+  });
+  EXPECT_EQ(sweep.swept.join(' ').toStdString(), "Combo2 Combo1 Combo3");
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+  EXPECT_GT(sweep.events, 250);
+  EXPECT_EQ(f.Combo3->currentText(), "COM3");
+  EXPECT_TRUE(ports.log.opens.isEmpty() && ports.log.closes.isEmpty()) << ports.log.opens.join(' ').toStdString();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join(" | ").toStdString();
+
   f.Corresponsal->setFocus();
   QTest::keyPress(f.Corresponsal, Qt::Key_Down);
-  EXPECT_TRUE(KeyerPort().isDown());
-  EXPECT_TRUE(ports.log.named.contains("COM3 DTR 1"));
+  EXPECT_EQ(ports.log.named, QStringList{"COM3 DTR 1"});
   QTest::keyRelease(f.Corresponsal, Qt::Key_Down);
   EXPECT_FALSE(KeyerPort().isDown());
-  EXPECT_EQ(f.Combo2->currentText(), "20m");
+
+  f.Corresponsal->setText("LU2AA");
+  f.RSR->setText("5");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Return);
+  const auto rows = contest::ContestQsosNewestFirst("CERRADA");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].band, "40m");
+  EXPECT_EQ(rows[0].mode, "CW");
+  f.sdc_Click();
+  ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cfg.readAll(), saved);
+  EXPECT_EQ(ports.log.closes, QStringList{"COM3"});
+  EXPECT_TRUE(ports.log.opens.isEmpty());
+}
+
+// The port changes by the operator's choice: the list opened, an entry highlighted and Return.
+// The port in use picked again is left open as it is.
+TEST_F(ContestWindowKeyerTest, APortPickedInTheOpenListIsOpened) {
+  ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
+  contest::Form4& f = create("ELEGIDA");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ports.log.opens.clear();
+  auto pick = [&](const QString& port) {
+    f.Combo3->setFocus();
+    QTest::keyClick(f.Combo3, Qt::Key_Down);
+    QAbstractItemView* view = f.Combo3->view();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    const int row = f.Combo3->findText(port);
+    while (view->currentIndex().row() < row) QTest::keyClick(view, Qt::Key_Down);
+    while (view->currentIndex().row() > row) QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
+  };
+  pick("COM5");
+  EXPECT_EQ(f.Combo3->currentText(), "COM5");
+  EXPECT_EQ(ports.log.opens, QStringList{"COM5"});
+  EXPECT_EQ(ports.log.closes, QStringList{"COM3"});
+  EXPECT_EQ(KeyerPort().portText(), "COM5");
+  EXPECT_TRUE(KeyerPort().isOpen());
+  EXPECT_FALSE(ports.log.named.join(' ').contains(" 1"));
+  pick("COM5");
+  EXPECT_EQ(ports.log.opens, QStringList{"COM5"});
+  EXPECT_EQ(ports.log.closes, QStringList{"COM3"});
+  f.sdc_Click();
+  QFile cfg(folder.file("varCW.cfg"));
+  ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cfg.readAll(), QByteArray("COM5\r\n1\r\n"));
 }
 
 // The "Operaciones" menu open: Esc closes it, Return runs the highlighted item, and neither

@@ -138,6 +138,7 @@ struct LineEvent {
 struct LineLog {
   std::vector<LineEvent> events;
   QStringList opens;
+  QStringList closes;
   QStringList failing;
   QStringList named;  // "COM2 DTR 1": every line change with its port
   SteppedClock* clock = nullptr;
@@ -153,7 +154,10 @@ class RecordingLine : public platform::SerialLine {
     name_ = name;
     return true;
   }
-  void close() override { name_.clear(); }
+  void close() override {
+    if (!name_.isEmpty()) log_->closes << name_;
+    name_.clear();
+  }
   bool isOpen() const override { return !name_.isEmpty(); }
   QString portName() const override { return name_; }
   void setDtr(bool on) override { record(QStringLiteral("DTR"), on); }

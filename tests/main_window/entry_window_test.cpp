@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "common/closed_list_sweep.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/ptt_line.h"
@@ -782,6 +783,29 @@ TEST_F(EntryWindowTest, SummitListOpensWhenPresent) {
   QTest::mouseDClick(f.Label19[3], Qt::LeftButton);
   ASSERT_EQ(dialogs.shellCalls.size(), 1u);
   EXPECT_EQ(dialogs.shellCalls[0].args, QStringList{platform::ProgramFile("summitslist_Arg.csv")});
+}
+
+// The band, mode and satellite lists change only by a choice in the open list: a stray key or a
+// wheel notch over one of them closed leaves the band, the frequency and the mode of the QSO.
+TEST_F(EntryWindowTest, KeysAndWheelOverAClosedListChangeNeitherBandNorSatellite) {
+  Form1& f = form();
+  pick(f.Combo1, QStringLiteral("CW"));
+  const auto entry = [&f] {
+    return QStringList{f.mhz->currentText(), f.Text1->text(), f.Combo1->currentText(), f.Combo2->currentText(),
+                       f.Combo3->currentText()}
+        .join(' ');
+  };
+  testenv::ClosedListSweep sweep = testenv::SweepClosedLists(&f, entry);
+  EXPECT_EQ(sweep.swept.join(' ').toStdString(), "mhz Combo1");
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
+
+  f.Check2->setFocus();
+  key(Qt::Key_Space);
+  ASSERT_FALSE(f.Frame2->isHidden());
+  pick(f.Combo3, QStringLiteral("FO-29"));
+  sweep = testenv::SweepClosedLists(&f, entry);
+  EXPECT_TRUE(sweep.swept.contains("Combo3")) << sweep.swept.join(' ').toStdString();
+  EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
 }
 
 TEST_F(EntryWindowTest, SatelliteQsosTakeTheSatellitesUplinkAndMode) {

@@ -430,6 +430,107 @@ def contest_cw_then_signals(d):
         os.close(master)
 
 
+def contest_stray_keys(d):
+    """The contest window in CW mode with a pseudo-terminal as its keying port: wheel notches over
+    the closed port, band and mode lists and keys on them closed change no list; the port is never
+    closed or opened again, a QSO is stored on the band and mode chosen, and varCW.cfg keeps the
+    port. Down on a closed list opens it; Return there picks, and only then does the port change."""
+    master, slave = os.openpty()
+    port = os.ttyname(slave)
+    os.close(slave)
+    record = os.path.join(d.home, "lines.txt")
+    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
+    os.makedirs(d.folder, exist_ok=True)
+    with open(d.file("varCW.cfg"), "w", newline="") as f:
+        f.write(port + "\r\n1\r\n")
+    try:
+        first_run(d)
+        d.key("ctrl+o")
+        chooser, _ = d.wait_window(CONTEST_CHOOSER)
+        d.click_in(chooser, *CHOOSER_NAME_BOX)
+        d.type("rueda")
+        d.click_in(chooser, *CHOOSER_ACEPTAR)
+        contest, _ = d.wait_window(CONTEST)
+        wait_for("the keying port opened", lambda: recorded(record, port)[:1] == ["open"])
+        stored = lambda: d.query("SELECT COUNT(*) FROM Tabla2 WHERE Modo <> ''")[0][0]
+        _, _, width, height = d.settled_geometry(contest)
+
+        def at(x, y):
+            """A place of the window's design layout (1010 x 620), as the window is scaled."""
+            return (x * width // 1010, y * height // 620)
+
+        def wheel(x, y, notches):
+            """Points at a place once, then turns the wheel there (a second move to the same place
+            would wait for a motion that never comes)."""
+            wx, wy, _, _ = d.settled_geometry(contest)
+            dx, dy = at(x, y)
+            d.run(["xdotool", "mousemove", "--sync", str(wx + dx), str(wy + dy)])
+            for button in notches:
+                d.run(["xdotool", "click", str(button)])
+                time.sleep(0.05)
+
+        def list_open(before):
+            return len(program_windows(d)) > len(before)
+
+        # The mode list (two Tabs on from the report): SSB, FM, CW, picked in the open list.
+        d.type("lu5ddd")
+        d.key("Tab", "Tab")
+        d.type("12")
+        d.key("Tab", "Tab")
+        before = program_windows(d)
+        d.key("alt+Down")
+        wait_for("the mode list to drop down", lambda: list_open(before))
+        d.key("Down", "Down", "Return")
+        wait_for("the mode list to close", lambda: program_windows(d) == before)
+        lines = recorded(record, port)
+
+        # Wheel notches over the closed port list (the CW panel), band list and mode list.
+        port_list, band_list, mode_list = (651, 246), (450, 144), (540, 144)
+        for place in (port_list, band_list, mode_list):
+            wheel(*place, [4, 5, 5, 5, 4, 6, 7])
+        expect(d.stays_away(MESSAGE, 0.3), "a message came up over the lists")
+        expect(recorded(record, port) == lines, "a wheel notch changed the port: %s" % recorded(record, port)[len(lines):])
+
+        # Keys on the closed band list (three Tabs on from the callsign box): nothing is chosen; Down
+        # and Up open the list, which Esc closes again. PageUp and PageDown are the keyer's speed
+        # keys, which send the focus back to the callsign box.
+        d.activate(contest)
+        d.key("ctrl+w")
+        d.type("lu6eee")
+        d.key("Tab", "Tab")
+        d.type("7")
+        d.key("Tab")
+        d.key("Home", "End", "4", "1", "c", "s")
+        for arrow in ("Down", "Up"):
+            before = program_windows(d)
+            d.key(arrow)
+            wait_for("%s to open the band list" % arrow, lambda: list_open(before))
+            d.key("Escape")
+            wait_for("Esc to close the band list", lambda: program_windows(d) == before)
+        d.key("Prior", "Next")
+        expect(recorded(record, port) == lines, "a key on the band list keyed or moved the port: %s"
+               % recorded(record, port)[len(lines):])
+        expect(stored() == 0, "a key on the band list stored the QSO")
+
+        # Return stores the QSO on the band and mode the operator chose: 80 m, CW.
+        d.key("Return")
+        wait_for("the QSO stored", lambda: stored() == 1)
+        row = d.query("SELECT Estacion, Banda, Modo, RSR FROM Tabla2 WHERE Modo <> ''")[0]
+        expect(row == ("LU6EEE", "80m", "CW", "7"), "the stored QSO: %s" % (row,))
+        expect(recorded(record, port) == lines, "storing changed the port: %s" % recorded(record, port)[len(lines):])
+
+        # The close box: the port closes once and varCW.cfg keeps it.
+        d.click_close_box(contest)
+        d.wait_gone(CONTEST)
+        wait_for("the port closed", lambda: recorded(record, port)[-1:] == ["close"])
+        expect(recorded(record, port).count("open") == 1, "the port was opened again: %s" % recorded(record, port))
+        with open(d.file("varCW.cfg"), newline="") as f:
+            kept = f.read()
+        expect(kept == port + "\r\n1\r\n", "varCW.cfg holds %r" % kept)
+    finally:
+        os.close(master)
+
+
 def backup_warning(d):
     """Ctrl+F with more than 10,000 QSOs: the warning once, "Hacer ADIF" reachable, the close box
     closes, and the warning comes once again at the next opening."""
@@ -873,6 +974,7 @@ SCENARIOS = {
     "enter_in_abrir_log": enter_in_abrir_log,
     "contest_cw_keys": contest_cw_keys,
     "contest_cw_then_signals": contest_cw_then_signals,
+    "contest_stray_keys": contest_stray_keys,
     "backup_warning": backup_warning,
     "backup_over_the_database": backup_over_the_database,
     "foreign_database": foreign_database,

@@ -1,0 +1,19 @@
+#pragma once
+// A closed drop-down list changes only by the operator's choice: the list opened and an entry
+// picked in it (a click, or Return on the highlighted entry). A list that opens a port or gives the
+// band of a QSO must not move under a stray key or under a wheel turned to scroll something else.
+//
+// On a closed list: a wheel notch does nothing; Up and Down open the list with the entry in use
+// highlighted; PageUp, PageDown, Home, End and typed letters choose nothing (an editable list's
+// box still takes letters, Home and End as typing). The open list keeps every key of its own.
+class QComboBox;
+class QWidget;
+
+namespace platform {
+
+void ChooseOnlyInOpenList(QComboBox* list);
+
+// Every drop-down list inside `window`; lists made later need another call.
+void ChooseOnlyInOpenLists(QWidget* window);
+
+}  // namespace platform
