@@ -270,6 +270,20 @@ def enter_in_abrir_log(d):
     wait_for("the first log book chosen with Enter", lambda: config_value(d, "LogenUso=") == "Alfa")
 
 
+def keying_port(d):
+    """A pseudo-terminal chosen as the keying port in varCW.cfg, with the program recording what it
+    does to its lines. Gives the master side (the caller closes it), the port and the record file."""
+    master, slave = os.openpty()
+    port = os.ttyname(slave)
+    os.close(slave)
+    record = os.path.join(d.home, "lines.txt")
+    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
+    os.makedirs(d.folder, exist_ok=True)
+    with open(d.file("varCW.cfg"), "w", newline="") as f:
+        f.write(port + "\r\n1\r\n")
+    return master, port, record
+
+
 def recorded(path, port):
     """What the program did to the lines of one port (TOLVARAN_SERIAL_RECORD), in order."""
     try:
@@ -288,14 +302,7 @@ def contest_cw_keys(d):
     """The contest window in CW mode keying a pseudo-terminal: keys inside an open band or mode
     list and in the open menu move and pick there, keying nothing and storing nothing; Down in the
     callsign box is the manual key; SIGTERM with the key down drops the line and closes the port."""
-    master, slave = os.openpty()
-    port = os.ttyname(slave)
-    os.close(slave)
-    record = os.path.join(d.home, "lines.txt")
-    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
-    os.makedirs(d.folder, exist_ok=True)
-    with open(d.file("varCW.cfg"), "w", newline="") as f:
-        f.write(port + "\r\n1\r\n")
+    master, port, record = keying_port(d)
     try:
         main = first_run(d)
         d.key("ctrl+o")
@@ -378,14 +385,7 @@ def contest_cw_then_signals(d):
     """The contest window sending its CQ macro in Morse on a pseudo-terminal, then SIGTERM, SIGINT
     twice and SIGHUP, each to a fresh run of the program: the signal handler drops both lines at
     once, nothing is raised after it, and the program ends with 128 + the signal, never a crash."""
-    master, slave = os.openpty()
-    port = os.ttyname(slave)
-    os.close(slave)
-    record = os.path.join(d.home, "lines.txt")
-    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
-    os.makedirs(d.folder, exist_ok=True)
-    with open(d.file("varCW.cfg"), "w", newline="") as f:
-        f.write(port + "\r\n1\r\n")
+    master, port, record = keying_port(d)
     try:
         for run, (sig, times) in enumerate([(signal.SIGTERM, 1), (signal.SIGINT, 2), (signal.SIGHUP, 1)]):
             main = first_run(d) if run == 0 else d.start()[0]
@@ -435,14 +435,7 @@ def contest_stray_keys(d):
     the closed port, band and mode lists and keys on them closed change no list; the port is never
     closed or opened again, a QSO is stored on the band and mode chosen, and varCW.cfg keeps the
     port. Down on a closed list opens it; Return there picks, and only then does the port change."""
-    master, slave = os.openpty()
-    port = os.ttyname(slave)
-    os.close(slave)
-    record = os.path.join(d.home, "lines.txt")
-    d.app_env["TOLVARAN_SERIAL_RECORD"] = record
-    os.makedirs(d.folder, exist_ok=True)
-    with open(d.file("varCW.cfg"), "w", newline="") as f:
-        f.write(port + "\r\n1\r\n")
+    master, port, record = keying_port(d)
     try:
         first_run(d)
         d.key("ctrl+o")
