@@ -133,12 +133,9 @@ TEST(CabrilloLines, FileHasOneHeaderAndEndsWithEndOfLog) {
 // at the end of any of the four fields: the QSO is listed as one with white space is, and no line
 // is written. Every printable ASCII character in the same places makes a line.
 TEST(CabrilloLines, ACharacterCabrilloCannotCarryIsListedNotWritten) {
-  using Field = QString contest::ContestRow::*;
-  const Field fields[] = {&contest::ContestRow::myCall, &contest::ContestRow::station, &contest::ContestRow::sent,
-                          &contest::ContestRow::received};
-  auto placed = [](const QString& c, int where) {
-    return where == 0 ? c + "LU2" : where == 1 ? "LU" + c + "2" : "LU2" + c;
-  };
+  using Field = cxtest::ContestField;
+  const auto& fields = cxtest::kContestFields;
+  const auto placed = cxtest::PlacedInCall;
   auto build = [&](Field field, const QString& value) {
     contest::ContestRow q = qso("CW", "40m", "LU2DEF", "20240315", "1405", "001", "017");
     q.*field = value;

@@ -65,12 +65,9 @@ TEST(ContestAdif, ReadsBackThroughTheImportReader) {
 // "?" written in its place. A Latin-1 letter ("LU1ÑA", "Córdoba") is carried, and every printable
 // ASCII character, the blank included, is written as it is.
 TEST(ContestAdif, ACharacterAdifCannotCarryIsListedNotWritten) {
-  using Field = QString contest::ContestRow::*;
-  const Field fields[] = {&contest::ContestRow::myCall, &contest::ContestRow::station, &contest::ContestRow::sent,
-                          &contest::ContestRow::received};
-  auto placed = [](const QString& c, int where) {
-    return where == 0 ? c + "LU2" : where == 1 ? "LU" + c + "2" : "LU2" + c;
-  };
+  using Field = cxtest::ContestField;
+  const auto& fields = cxtest::kContestFields;
+  const auto placed = cxtest::PlacedInCall;
   auto build = [&](Field field, const QString& value) {
     contest::ContestRow good = qso("CW", "40m", "LU2DEF", "20240315", "1405", "001", "017");
     contest::ContestRow q = good;

@@ -4,6 +4,8 @@
 // that imports bring (format marks, spaces of other widths, letters of other scripts, a
 // character outside the BMP, the replacement mark).
 #include <QString>
+
+#include "contest/contest_store.h"
 #include <vector>
 
 namespace cxtest {
@@ -33,6 +35,16 @@ inline std::vector<ForeignCharacter> ForeignCharacters() {
 // "U+00D1" for the messages of a failing case.
 inline std::string CodeOf(const QString& text) {
   return QString("U+%1").arg(text.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper().toStdString();
+}
+
+// The four fields a contest QSO's line carries: own call, station, sent and received exchange.
+using ContestField = QString contest::ContestRow::*;
+inline constexpr ContestField kContestFields[] = {&contest::ContestRow::myCall, &contest::ContestRow::station,
+                                                   &contest::ContestRow::sent, &contest::ContestRow::received};
+
+// `c` at the start (0), in the middle (1) or at the end (2) of a callsign.
+inline QString PlacedInCall(const QString& c, int where) {
+  return where == 0 ? c + "LU2" : where == 1 ? "LU" + c + "2" : "LU2" + c;
 }
 
 }  // namespace cxtest
