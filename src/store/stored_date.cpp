@@ -60,6 +60,18 @@ QString sqlPart(const QString& value, int at, int len, int width) {
   return len < width ? QStringLiteral("'0'||") + s : s;
 }
 
+// SQL: the parts (a four-digit year, two-digit month and day) make a real calendar day, by the
+// same rule as QDate: no year 0, months 1 to 12, February 29 in leap years of the Gregorian rule.
+QString sqlRealDay(const QString& year, const QString& month, const QString& day) {
+  const QString y = QLatin1Char('(') + year + QLatin1Char(')'), m = QLatin1Char('(') + month + QLatin1Char(')'),
+                d = QLatin1Char('(') + day + QLatin1Char(')');
+  const QString leap = QLatin1Char('(') + y + QStringLiteral("%4=0 AND (") + y + QStringLiteral("%100<>0 OR ") + y +
+                       QStringLiteral("%400=0))");
+  return QStringLiteral("%1<>'0000' AND %2 BETWEEN '01' AND '12' AND %3>='01' AND %3<=substr('31'||CASE WHEN %4 "
+                        "THEN '29' ELSE '28' END||'31303130313130313031',2*%2-1,2)")
+      .arg(y, m, d, leap);
+}
+
 QString sqlShape(const char* shape) {
   QString g;
   for (const char* c = shape; *c; ++c) g += *c == 'd' ? QStringLiteral("[0-9]") : QStringLiteral("/");
@@ -71,7 +83,7 @@ QString sqlShape(const char* shape) {
 QString StoredDateKey(QStringView text) {
   const QStringView t = trimBlanks(text);
   const Form* f = formOf(t);
-  if (!f) return kNoDate;
+  if (!f || !ReadStoredDate(t)) return kNoDate;
   return part(t, f->year, f->yearLen, 4) + part(t, f->month, f->monthLen, 2) + part(t, f->day, f->dayLen, 2);
 }
 
@@ -88,20 +100,22 @@ std::optional<QDate> ReadStoredDate(QStringView text) {
 QString StoredDateKeySql(const QString& column) {
   const QString c = QLatin1Char('[') + column + QLatin1Char(']');
   const QString n = QStringLiteral("replace(replace(replace(trim(") + c + QStringLiteral("),'-','/'),'.','/'),' ','/')");
-  // The stored form "dd/mm/yyyy" is cut into place at once, without the replacing: building the
-  // index over a large log stays quick.
-  const Form& usual = kForms[0];
+  // One branch per form: its shape, then a real day of its parts; a shape whose parts make no day
+  // falls through to no date.
+  const auto branch = [](const QString& v, const Form& f) {
+    const QString y = sqlPart(v, f.year, f.yearLen, 4), m = sqlPart(v, f.month, f.monthLen, 2),
+                  d = sqlPart(v, f.day, f.dayLen, 2);
+    return QStringLiteral(" WHEN ") + v + QStringLiteral(" GLOB '") + sqlShape(f.shape) + QStringLiteral("' AND ") +
+           sqlRealDay(y, m, d) + QStringLiteral(" THEN ") + y + QStringLiteral("||") + m + QStringLiteral("||") + d;
+  };
   // GLOB and substr() stop at a NUL the text holds, while the text read back holds all of it:
   // such a text is no date, as the reading above has it.
   QString sql = QStringLiteral("(CASE WHEN instr(") + c + QStringLiteral(",char(0)) THEN '") + kNoDate +
-                QStringLiteral("' WHEN ") + c + QStringLiteral(" GLOB '") + sqlShape(usual.shape) +
-                QStringLiteral("' THEN ") + sqlPart(c, usual.year, 4, 4) + QStringLiteral("||") +
-                sqlPart(c, usual.month, 2, 2) + QStringLiteral("||") + sqlPart(c, usual.day, 2, 2);
-  for (const Form& f : kForms) {
-    sql += QStringLiteral(" WHEN ") + n + QStringLiteral(" GLOB '") + sqlShape(f.shape) + QStringLiteral("' THEN ") +
-           sqlPart(n, f.year, f.yearLen, 4) + QStringLiteral("||") + sqlPart(n, f.month, f.monthLen, 2) +
-           QStringLiteral("||") + sqlPart(n, f.day, f.dayLen, 2);
-  }
+                QStringLiteral("'");
+  // The stored form "dd/mm/yyyy" is cut into place at once, without the replacing: building the
+  // index over a large log stays quick.
+  sql += branch(c, kForms[0]);
+  for (const Form& f : kForms) sql += branch(n, f);
   return sql + QStringLiteral(" ELSE '") + kNoDate + QStringLiteral("' END)");
 }
 

@@ -14,8 +14,8 @@
 
 namespace store {
 
-// "yyyymmdd" from the form's parts, whether or not they make a calendar day ("31/02/2024" gives
-// "20240231", so it keeps its place by its parts); "00000000" for a text of no form above.
+// "yyyymmdd" of the day the text holds; "00000000" for a text of no form above or whose parts make
+// no calendar day ("31/02/2024", "15/13/2024": no date, as every reader takes them).
 // Exactly what DateKeySql() computes in the database.
 QString StoredDateKey(QStringView text);
 

@@ -89,10 +89,10 @@ class Maker {
       g.dateKey = "00000000";
       return;
     }
-    if (kind < 12) {  // a form whose parts make no day
+    if (kind < 12) {  // a form whose parts make no day: no date either
       const int y = 2023 + below(3);
       g.fecha = chance(50) ? QStringLiteral("31/02/%1").arg(y) : QStringLiteral("%1-13-05").arg(y);
-      g.dateKey = g.fecha.startsWith(u'3') ? QStringLiteral("%1%2").arg(y).arg("0231") : QStringLiteral("%1%2").arg(y).arg("1305");
+      g.dateKey = "00000000";
       return;
     }
     const QString sep = QString(QChar(pick(std::vector<char16_t>{u'/', u'/', u'-', u'.', u' '})));

@@ -2,6 +2,7 @@
 // and main list cells, the search's date range, the export, the backup and the duplicate check.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QRandomGenerator>
 
 #include "common/test_env.h"
@@ -44,10 +45,15 @@ const DateCase kDates[] = {
     {"31/12/1999", "19991231", "31/12/1999", "19991231"},
     {"29/02/2024", "20240229", "29/02/2024", "20240229"},
     {"1/1/2025", "20250101", "01/01/2025", "20250101"},
-    {"31/02/2024", "20240231", "31/02/2024", ""},
-    {"29-02-2023", "20230229", "29/02/2023", ""},
+    {"31/02/2024", "00000000", "31/02/2024", ""},
+    {"29-02-2023", "00000000", "29/02/2023", ""},
     {"00/00/0000", "00000000", "00/00/0000", ""},
-    {"05/13/2024", "20241305", "05/13/2024", ""},
+    {"05/13/2024", "00000000", "05/13/2024", ""},
+    {"15/13/2024", "00000000", "15/13/2024", ""},
+    {"29/02/2023", "00000000", "29/02/2023", ""},
+    {"29/02/1900", "00000000", "29/02/1900", ""},
+    {"29/02/2000", "20000229", "29/02/2000", "20000229"},
+    {"1/1/0000", "00000000", "1/1/0000", ""},
     {"05/07/24", "00000000", "05/07/24", ""},
     {"5/7/24", "00000000", "5/7/24", ""},
     {"20240705", "00000000", "20240705", ""},
@@ -84,8 +90,8 @@ TEST_F(StoredDateTest, OneTableThroughEveryReader) {
     EXPECT_EQ(AdifDate(stored), QString(c.adif)) << at;
     const auto day = store::ReadStoredDate(stored);
     EXPECT_EQ(day ? day->toString("yyyyMMdd") : QString(), QString(c.adif)) << at;
-    // A date read is also where it sorts.
-    if (day) EXPECT_EQ(store::StoredDateKey(stored), QString(c.adif)) << at;
+    // A date read is also where it sorts; no date sorts with the texts of no form.
+    EXPECT_EQ(store::StoredDateKey(stored), day ? QString(c.adif) : QStringLiteral("00000000")) << at;
 
     // The export writes it or names it; the backup keeps it, as a date when it is one.
     AdifQso q;
@@ -166,6 +172,41 @@ TEST_F(StoredDateTest, SqlAndProgramAgreeOnGeneratedTexts) {
   }
   EXPECT_GT(dates, 100);
   st.reset();
+}
+
+// Every day, month and year part of every form, real days or not: SQL keys exactly the days the
+// program reads, and no date for the rest.
+TEST_F(StoredDateTest, SqlAndProgramAgreeOnEveryCalendarPart) {
+  store::Statement st = store::Db().prepare(QStringLiteral("SELECT ") + store::DateKeySql(QStringLiteral("f")) +
+                                            QStringLiteral(" FROM (SELECT ? AS f)"));
+  const int years[] = {0, 1, 4, 99, 100, 400, 1000, 1582, 1600, 1700, 1900, 1999, 2000, 2023, 2024, 2100, 2400, 9996, 9999};
+  const QString separators = QStringLiteral("/-. ");
+  int real = 0, cases = 0;
+  for (int year : years)
+    for (int month = 0; month <= 13; ++month)
+      for (int day = 0; day <= 32; ++day)
+        for (int form = 0; form < 4; ++form) {
+          const QChar sep = separators[(year + month + day + form) % separators.size()];
+          const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+          // Two-digit parts, and one digit where the part has one.
+          const QString m = form & 1 && month < 10 ? QString::number(month) : QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+          const QString d = form & 2 && day < 10 ? QString::number(day) : QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+          for (const QString& t : {d + sep + m + sep + y, y + sep + m + sep + d}) {
+            st.reset();
+            st.bind(1, t);
+            ASSERT_TRUE(st.step());
+            const QString key = store::StoredDateKey(t);
+            ASSERT_EQ(st.text(0), key) << t.toStdString();
+            const bool isDay = QDate(year, month, day).isValid();
+            ASSERT_EQ(store::ReadStoredDate(t).has_value(), isDay) << t.toStdString();
+            ASSERT_EQ(key, isDay ? QDate(year, month, day).toString("yyyyMMdd") : QStringLiteral("00000000"))
+                << t.toStdString();
+            real += isDay;
+            ++cases;
+          }
+        }
+  st.reset();
+  EXPECT_GT(real, cases / 3);
 }
 
 }  // namespace
