@@ -389,6 +389,8 @@ void Form5::Text4_LostFocus() {
 }
 
 void Form5::Text5_LostFocus() {
+  // A stored time the operator never touched goes back as it is, whatever its form.
+  if (Text5->text() == filled_.hora) return;
   const QString error = EditorTimeError(Text5->text());
   if (!error.isEmpty()) reportFieldError(Text5, error, platform::vbExclamation);
 }
@@ -428,7 +430,7 @@ bool Form5::checkDateAndTime() {
     Text4->setFocus();
     return false;
   }
-  error = EditorTimeError(Text5->text());
+  error = Text5->text() == filled_.hora ? QString() : EditorTimeError(Text5->text());
   if (!error.isEmpty()) {
     platform::MsgBox(error, platform::vbExclamation);
     Text5->setFocus();

@@ -33,6 +33,11 @@ class VoiceCaller;
 struct EntryValues;
 struct EntryProblem;
 
+// The entry the operator chose: mode, MHz, kHz and band label.
+struct OwnEntry {
+  QString mode, mhz, khz, band;
+};
+
 // Window Form1: Main window: QSO entry, station frame, satellite panel, paged log list, menu, voice-CQ bar.
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -273,6 +278,10 @@ class Form1 : public QMainWindow {
 
   // ==== QSO entry: fields, storing, clock, keyboard commands and satellite mode ====
   // (main_window_entry.cpp, main_window_clock.cpp, main_window_keys.cpp, main_window_satellite.cpp)
+ public:
+  // The operator's own entry: the boxes, or in satellite mode what they held before it.
+  OwnEntry ownEntry() const;
+
  public slots:
   void Corresponsal_Change();
   void Corresponsal_LostFocus();
@@ -322,7 +331,9 @@ class Form1 : public QMainWindow {
   void showSatelliteUplink();
   void setupVoiceCaller();
 
-  QString SavedModeText, SavedBandText, SavedKhzText;  // entry before satellite mode
+  // The operator's own entry before satellite mode (MHz in SavedBandText, the band label in
+  // SavedBandLabel); empty when it is not known. It is what the memory files keep meanwhile.
+  QString SavedModeText, SavedBandText, SavedKhzText, SavedBandLabel;
   VoiceCaller* voiceCaller_ = nullptr;
   QLineEdit* enteredBox_ = nullptr;  // the entry box that took the focus last
   platform::KeyPressOnce keyPress_;  // the key preview acts once per press

@@ -63,15 +63,19 @@ void Form1::Check2_Click() {
     SavedModeText = Combo1->currentText();
     SavedBandText = mhz->currentText();
     SavedKhzText = Text1->text();
+    SavedBandLabel = Label7->text();
     Frame2->show();
     Command15->show();
     showSatelliteUplink();
     focusCallsign();
   } else {
     // The kHz before the MHz: the band check of the MHz list must not judge the satellite's kHz.
+    // An entry that is not known leaves the boxes empty: no QSO goes out on the satellite's
+    // frequency, or on one the operator never chose.
     selectItem(Combo1, SavedModeText);
     Text1->setText(SavedKhzText);
-    selectItem(mhz, SavedBandText);
+    if (!selectItem(mhz, SavedBandText)) mhz->setCurrentIndex(-1);
+    Label7->setText(mhz->currentIndex() < 0 ? QString() : SavedBandLabel);
     Combo1->setEnabled(true);
     mhz->setEnabled(true);
     Text1->setEnabled(true);
@@ -81,6 +85,11 @@ void Form1::Check2_Click() {
     Timer9->stop();
     focusCallsign();
   }
+}
+
+OwnEntry Form1::ownEntry() const {
+  if (Check2->isChecked()) return {SavedModeText, SavedBandText, SavedKhzText, SavedBandLabel};
+  return {Combo1->currentText(), mhz->currentText(), Text1->text(), Label7->text()};
 }
 
 void Form1::Combo3_Click() {

@@ -9,6 +9,7 @@
 
 #include "main_window/config_io.h"
 #include "main_window/main_window.h"
+#include "main_window/satellite_entry.h"
 #include "main_window/log_columns.h"
 #include "store/log_pages.h"
 #include "main_window/reference_files.h"
@@ -123,8 +124,21 @@ void Form1::Form_Load() {
   if (auto v = ReadFirstLine(QStringLiteral("memModo.cfg"))) selectText(Combo1, *v);
   if (auto v = ReadFirstLine(QStringLiteral("memMhz.cfg"))) selectText(mhz, *v);
   if (auto v = ReadFirstLine(QStringLiteral("memKhz.cfg"))) Text1->setText(v->left(Text1->maxLength()));
-  if (auto v = ReadFirstLine(QStringLiteral("memqSat.cfg")))
-    Check2->setChecked(qRound(LeadingNumber(*v)) != 0);
+  if (auto v = ReadFirstLine(QStringLiteral("memqSat.cfg")); v && qRound(LeadingNumber(*v)) != 0) {
+    // Files of the previous release kept the satellite's uplink here instead of the operator's
+    // own entry: such an entry, or a MHz the list does not hold, is not known, and leaving
+    // satellite mode then leaves the boxes empty.
+    const auto memMhz = ReadFirstLine(QStringLiteral("memMhz.cfg"));
+    const SatelliteUplink up = UplinkOfSatellite(Combo3->currentText(), Subida->text());
+    const bool uplinkKept = up.problem.isEmpty() && mhz->currentText() == up.mhz && Text1->text() == up.khz;
+    const bool mhzLost = memMhz && mhz->currentText() != *memMhz;
+    if (uplinkKept || mhzLost || mhz->currentIndex() < 0) {
+      mhz->setCurrentIndex(-1);
+      Text1->clear();
+      Label7->clear();
+    }
+    Check2->setChecked(true);
+  }
 
   if (auto lines = ReadLines(QStringLiteral("master.txt"))) {
     MasterList m = ParseMasterList(*lines);
@@ -219,12 +233,15 @@ void Form1::salir_Click() {
   EndProgram();
 }
 
+// The memory files keep the operator's own entry, never the satellite's uplink that the locked
+// boxes show in satellite mode: a restart then gives it back when satellite mode is left.
 void SaveFrequencyMemory() {
   Form1& f = MainForm();
+  const OwnEntry own = f.ownEntry();
   FrequencyMemory m;
-  m.mhz = f.mhz->currentText();
-  m.khz = f.Text1->text();
-  m.band = f.Label7->text();
+  m.mhz = own.mhz;
+  m.khz = own.khz;
+  m.band = own.band;
   m.manualTime = f.Check1->isChecked() ? 1 : 0;
   QString error;
   if (!WriteFrequencyMemory(m, &error))
@@ -233,10 +250,11 @@ void SaveFrequencyMemory() {
 
 void SaveEntryMemoryFiles() {
   Form1& f = MainForm();
+  const OwnEntry own = f.ownEntry();
   EntryMemory m;
-  m.mode = f.Combo1->currentText();
-  m.mhz = f.mhz->currentText();
-  m.khz = f.Text1->text();
+  m.mode = own.mode;
+  m.mhz = own.mhz;
+  m.khz = own.khz;
   m.satellite = f.Check2->isChecked() ? 1 : 0;
   QString error;
   if (!WriteEntryMemory(m, &error))

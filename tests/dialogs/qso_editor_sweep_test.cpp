@@ -224,6 +224,65 @@ TEST_F(EditorSweepTest, EveryStoredDateFormSavesTouchedAndUntouched) {
   }
 }
 
+// Stored times in any form, readable or not: a save of another field, with the time box left
+// untouched (or entered and left), writes the time back exactly as stored; a time typed over it is
+// checked as the operator types it.
+TEST_F(EditorSweepTest, EveryStoredTimeSavesUntouchedAndChecksTyped) {
+  const QStringList stored = {QStringLiteral("12:34"),    QStringLiteral("12:34:56"), QStringLiteral("9:05"),
+                              QStringLiteral("9:05:30"),  QStringLiteral("1234"),     QStringLiteral("123456"),
+                              QStringLiteral(" 12:34"),   QStringLiteral("12:34 "),   QString(),
+                              QStringLiteral("25:00"),    QStringLiteral("12:60"),    QStringLiteral("ab:cd"),
+                              QStringLiteral("12.34"),    QStringLiteral("?"),        QStringLiteral("00:00")};
+  struct Typed { const char* text; const char* error; };
+  const Typed typed[] = {{"07:08", nullptr},
+                         {"7:08", "Error Hora!\r\nFormato: HH:MM"},
+                         {"24:00", "Error Hora!\r\nMayor de 23."},
+                         {"23:60", "Error Minutos!\r\nMayor de 59."},
+                         {"", "Error Hora!\r\nFormato: HH:MM"}};
+  for (const QString& hora : stored) {
+    QsoRow r = editortest::EditorTest::Sample();
+    r.hora = hora;
+    const int64_t id = Insert(r);
+    const std::string what = "\"" + hora.toStdString() + "\"";
+    for (const bool enterAndLeave : {false, true}) {
+      dialogs.messages.clear();
+      ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+      Form5& f = platform::SingleForm<Form5>();
+      f.Form_Activate();
+      f.Text8->setText(QStringLiteral("untouched time"));
+      if (enterAndLeave) f.Text5_LostFocus();
+      QCoreApplication::processEvents();
+      f.Command1_Click();
+      const QsoRow now = *ReadQsoRow(id);
+      EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << what << ": " << dialogs.messageTexts().join("|").toStdString();
+      EXPECT_EQ(now.hora, hora) << what;
+      EXPECT_EQ(now.obs, QStringLiteral("untouched time")) << what;
+      store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Obs=? WHERE id=?")).bindAll({r.obs, QString::number(id)}).run();
+    }
+    for (const Typed& t : typed) {
+      const QString text = QString::fromLatin1(t.text);
+      if (text == hora.left(5)) continue;  // typing what is shown is no change
+      dialogs.messages.clear();
+      ASSERT_TRUE(PrepareQsoEditor(id, "Form1", EditorOpener::MainList));
+      Form5& f = platform::SingleForm<Form5>();
+      f.Form_Activate();
+      f.Text5->setText(text);
+      f.Command1_Click();
+      const QsoRow now = *ReadQsoRow(id);
+      const std::string typedWhat = what + " typed over with \"" + t.text + "\"";
+      if (!t.error) {
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << typedWhat;
+        EXPECT_EQ(now.hora, text) << typedWhat;
+      } else {
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromLatin1(t.error)}) << typedWhat;
+        EXPECT_EQ(now.hora, hora) << typedWhat;
+        f.reject();
+      }
+      store::Db().prepare(QStringLiteral("UPDATE Tabla1 SET Hora=? WHERE id=?")).bindAll({hora, QString::number(id)}).run();
+    }
+  }
+}
+
 TEST_F(EditorSweepTest, CancelAndDeleteTouchOnlyWhatTheySay) {
   for (const QsoRow& generated : Generated()) Insert(generated);
   const Table start = ReadAll();

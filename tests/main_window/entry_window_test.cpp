@@ -956,6 +956,119 @@ TEST_F(EntryWindowTest, ARestartOnA23cmSatelliteKeepsTheBand) {
   EXPECT_EQ(r[0].at("Nombre_Sat"), "SO-23");
 }
 
+// Satellite mode left after any number of restarts gives back the operator's own entry, or,
+// when that entry is not known (files left by the previous release in satellite mode), empty
+// boxes: no QSO is ever stored on a frequency the operator did not choose.
+TEST_F(EntryWindowTest, LeavingSatelliteModeGivesBackTheOwnEntryAcrossRestarts) {
+  mwtest::WriteProgramFile(QStringLiteral("satelites.txt"),
+                           {QStringLiteral("AO-91;70cm;2m;FM;67.0"), QStringLiteral("FO-29;2m;70cm;SSB; "),
+                            QStringLiteral("SO-23;23cm;70cm;FM; ;1267.100"),
+                            QStringLiteral("QO-100;13cm;3cm;SSB; ;2400.250"),
+                            QStringLiteral("RS-44;2m;70cm;CW; ;145.965"),
+                            QStringLiteral("XX-1;2m;70cm;FM; ;abc")});
+  struct Own { const char *mode, *mhz, *khz, *band; };
+  const Own owns[] = {{"CW", "7", "050", "40m"}, {"SSB", "3", "650", "80m"}, {"FM", "145", "500", "2m"},
+                      {"SSB", "430", "100", "70cm"}, {"CW", "1", "850", "160m"}};
+  const QStringList satellites = {"AO-91", "FO-29", "SO-23", "QO-100", "RS-44", "XX-1"};
+  int stored = 0;
+  int serial = 0;
+  const auto nextCall = [&] {
+    const int n = serial++;
+    return QStringLiteral("LU%1%2%3%4").arg(n % 10).arg(QChar(u'A' + n / 10 % 26)).arg(QChar(u'A' + n / 260 % 26)).arg(QChar(u'B'));
+  };
+  // Starts the window again from the memory files, as the program's end and next start do.
+  const auto restart = [this](bool saveFirst) -> Form1& {
+    if (saveFirst) {
+      SaveEntryMemoryFiles();
+      SaveFrequencyMemory();
+    }
+    platform::ResetAllForms();
+    ResetMainState();  // a new process
+    Form1& f = platform::SingleForm<Form1>();
+    f.Timer2->stop();
+    f.Timer1->stop();
+    f.Timer2_Timer();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Timer1_Timer();
+    settle();
+    return f;
+  };
+  const auto storeQso = [&](Form1& f) {
+    dialogs.messages.clear();
+    f.Corresponsal->setText(nextCall());
+    const QString report = f.Combo1->currentText() == QLatin1String("CW") ? QStringLiteral("599") : QStringLiteral("59");
+    f.RSE->setText(report);
+    f.RSR->setText(report);
+    f.Command2_Click();
+    settle();
+  };
+  for (const Own& own : owns)
+    for (const QString& sat : satellites)
+      for (int restarts = 0; restarts <= 2; ++restarts) {
+        const std::string what = std::string(own.mhz) + "." + own.khz + " " + sat.toStdString() + " restarts " +
+                                 std::to_string(restarts);
+        Form1* f = &restart(false);
+        f->Check2->setChecked(false);
+  // the files may hold satellite mode from the pass before
+        settle();
+        pick(f->Combo1, QString::fromLatin1(own.mode));
+        f->Text1->setText(QString::fromLatin1(own.khz));
+        pick(f->mhz, QString::fromLatin1(own.mhz));
+        ASSERT_EQ(f->Label7->text(), own.band) << what;
+        f->Check2->setChecked(true);
+        settle();
+        pick(f->Combo3, sat);
+        for (int r = 0; r < restarts; ++r) {
+          f = &restart(true);
+          ASSERT_TRUE(f->Check2->isChecked()) << what;
+          EXPECT_EQ(f->Combo3->currentText(), sat) << what;
+        }
+        f->Check2->setChecked(false);
+        settle();
+        EXPECT_EQ(f->Combo1->currentText(), own.mode) << what;
+        EXPECT_EQ(f->mhz->currentText(), own.mhz) << what;
+        EXPECT_EQ(f->Text1->text(), own.khz) << what;
+        EXPECT_EQ(f->Label7->text(), own.band) << what;
+        const size_t before = rows().size();
+        storeQso(*f);
+        const auto r = rows();
+        ASSERT_EQ(r.size(), before + 1) << what << ": " << messages().join("|").toStdString();
+        EXPECT_EQ(r.back().at("Frecuencia"), QString::fromLatin1(own.mhz) + "." + own.khz) << what;
+        EXPECT_EQ(r.back().at("Banda"), own.band) << what;
+        EXPECT_EQ(r.back().at("Nombre_Sat"), "") << what;
+        ++stored;
+      }
+  EXPECT_EQ(stored, 5 * 6 * 3);
+
+  // Files as the previous release left them in satellite mode: the memory holds the uplink.
+  const struct { const char *sat, *mhz, *khz, *band; } previous[] = {
+      {"SO-23", "1267", "100", "23cm"}, {"FO-29", "145", "550", "2m"}, {"QO-100", "2400", "250", "13cm"},
+      {"RS-44", "145", "965", "2m"}};
+  for (const auto& p : previous) {
+    const std::string what = std::string("previous release on ") + p.sat;
+    mwtest::WriteProgramFile(QStringLiteral("mem.ini"),
+                             {QString::fromLatin1(p.mhz) + "." + p.khz, QString::fromLatin1(p.band), QStringLiteral("0")});
+    mwtest::WriteProgramFile(QStringLiteral("memMhz.cfg"), {QString::fromLatin1(p.mhz)});
+    mwtest::WriteProgramFile(QStringLiteral("memKhz.cfg"), {QString::fromLatin1(p.khz)});
+    mwtest::WriteProgramFile(QStringLiteral("memModo.cfg"), {QStringLiteral("FM")});
+    mwtest::WriteProgramFile(QStringLiteral("memsat.ini"), {QString::fromLatin1(p.sat)});
+    mwtest::WriteProgramFile(QStringLiteral("memqSat.cfg"), {QStringLiteral(" 1 ")});
+    Form1& f = restart(false);
+    ASSERT_TRUE(f.Check2->isChecked()) << what;
+    f.Check2->setChecked(false);
+    settle();
+    EXPECT_EQ(f.mhz->currentIndex(), -1) << what;
+    EXPECT_EQ(f.Text1->text(), "") << what;
+    EXPECT_EQ(f.Label7->text(), "") << what;
+    const size_t before = rows().size();
+    storeQso(f);
+    EXPECT_EQ(rows().size(), before) << what;
+    EXPECT_EQ(messages().size(), 1) << what;
+  }
+}
+
 TEST_F(EntryWindowTest, CtrlCommandsReadTheKeysOwnModifiers) {
   Form1& f = form();
   f.Obs->setFocus();
