@@ -86,9 +86,9 @@ bool isOurTemporaryName(const QString& name, const QString& base) {
   return true;
 }
 
-// True when this process holds the file open, as it holds the log database: replacing it would
-// leave the program writing to a file no longer in its folder, and the data in it lost.
-bool heldOpenHere(const QString& path) {
+}  // namespace
+
+bool IsHeldOpenHere(const QString& path) {
   struct stat target;
   if (::stat(native(path).constData(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
   DIR* fds = ::opendir("/proc/self/fd");
@@ -108,8 +108,6 @@ bool heldOpenHere(const QString& path) {
   ::closedir(fds);
   return held;
 }
-
-}  // namespace
 
 QString ResolveLinks(const QString& path, int* error) {
   if (error) *error = 0;
@@ -207,7 +205,7 @@ bool AtomicFile::open(OpenMode mode) {
   setErrorString(QString());
   if (loopError_ != 0) return fail(loopError_);
   if (const int e = injected(FileStep::Create, target_)) return fail(e);
-  if (heldOpenHere(target_)) return fail(ETXTBSY);
+  if (IsHeldOpenHere(target_)) return fail(ETXTBSY);
   int error = 0;
   fd_ = CreateTemporaryFor(target_, &temporary_, &error);
   if (fd_ < 0) return fail(error);

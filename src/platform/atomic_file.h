@@ -68,6 +68,11 @@ bool ReplaceWithTemporary(const QString& temporary, const QString& target, QStri
 // `error`.
 QString ResolveLinks(const QString& path, int* error = nullptr);
 
+// True when this process holds the file that `path` leads to open, by whatever path (a link, a
+// hard link, a folder reached through a link), as it holds the log database: a write must not
+// replace it, or the program goes on writing to a file no longer in its folder.
+bool IsHeldOpenHere(const QString& path);
+
 // Removes the temporaries of `target` that a write of this program left behind when it never
 // ended (a crash, a killed process): only names of this writer's own pattern, and only those no
 // running write holds. Done by every write of the file before it starts.

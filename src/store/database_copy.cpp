@@ -1,6 +1,7 @@
 #include "store/database_copy.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -35,6 +36,15 @@ QString writeCopy(const QString& tmp) {
   return {};
 }
 
+// True when `target` is the log database itself, by any path; it is then open (or opened at any
+// moment) and must never be replaced by its own copy.
+bool isTheDatabase(const QString& target) {
+  if (platform::IsHeldOpenHere(target)) return true;
+  struct stat a, b;
+  return ::stat(QFile::encodeName(target).constData(), &a) == 0 &&
+         ::stat(QFile::encodeName(DatabasePath()).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 QString DatedCopyPath(const QDate& localDate) {
@@ -53,10 +63,13 @@ bool MakeDatedDatabaseCopy() {
   // here first: when the folder refuses it (a read-only disk, no right to write) the system's own
   // reason is known, which the database would tell only vaguely.
   QString tmp, error;
-  int sysError = 0;
-  const int held = loop != 0 ? -1 : platform::CreateTemporaryFor(target, &tmp, &sysError);
+  int sysError = loop;
+  // The day's name leading to the open database (a link, a hard link): as every other save does,
+  // it is refused as a file in use.
+  if (sysError == 0 && isTheDatabase(target)) sysError = ETXTBSY;
+  const int held = sysError != 0 ? -1 : platform::CreateTemporaryFor(target, &tmp, &sysError);
   if (held < 0) {
-    error = platform::SystemErrorText(loop != 0 ? loop : sysError);
+    error = platform::SystemErrorText(sysError);
   } else {
     try {
       error = writeCopy(tmp);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/system_error.h"
 
@@ -300,4 +302,58 @@ TEST_F(DatabaseCopyTest, TheCopyReplacesTheFileItsLinksLeadTo) {
   EXPECT_EQ(dialogs_.messages[0].text,
             dest + "\r\nNo se pudo crear la copia: " + platform::SystemErrorText(ELOOP));
   EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+}
+
+// The day's name leading to the open database by any path is refused as a file in use, in
+// Spanish, with the database untouched and still written to; so too while it is not open.
+TEST_F(DatabaseCopyTest, TheCopyNeverReplacesTheDatabaseItself) {
+  const QString dest = DatedCopyPath(QDate(2025, 3, 7));
+  const QString root = folder_.path();
+  const QString db = DatabasePath();
+  ASSERT_TRUE(QDir(root).mkpath("sub"));
+  ASSERT_EQ(::symlink(QFile::encodeName(root).constData(), QFile::encodeName(root + "/carpeta").constData()), 0);
+  ASSERT_EQ(::symlink(".", QFile::encodeName(root + "/aqui").constData()), 0);
+  struct Way {
+    const char* name;
+    std::function<int()> make;  // 0 when the name was made
+  };
+  const auto link = [&](const QString& to) { return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(dest).constData()); };
+  const Way ways[] = {
+      {"relative link", [&] { return link("base0.mdb"); }},
+      {"absolute link", [&] { return link(db); }},
+      {"hard link", [&] { return ::link(QFile::encodeName(db).constData(), QFile::encodeName(dest).constData()); }},
+      {"link through ..", [&] { return link("sub/../base0.mdb"); }},
+      {"link through a linked folder", [&] { return link("carpeta/base0.mdb"); }},
+      {"link through a folder linked to itself", [&] { return link("aqui/aqui/base0.mdb"); }},
+      {"link to a link", [&] {
+         ::symlink("../base0.mdb", QFile::encodeName(root + "/sub/otro").constData());
+         return link("sub/otro");
+       }},
+  };
+  AddLogHeaderRow("A");
+  for (const Way& w : ways) {
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(w.name) + (open ? " (open)" : " (closed)"));
+      QFile::remove(dest);
+      QFile::remove(root + "/sub/otro");
+      ASSERT_EQ(w.make(), 0);
+      if (open) Db(); else CloseDb();
+      struct stat before;
+      ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &before), 0);
+      dialogs_.messages.clear();
+      EXPECT_FALSE(MakeDatedDatabaseCopy());
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text, dest + "\r\nNo se pudo crear la copia: " + platform::SystemErrorText(ETXTBSY));
+      struct stat after;
+      ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      // The log goes on taking QSOs in the same file.
+      EXPECT_NO_THROW(AddLogHeaderRow("B"));
+      EXPECT_EQ(booksIn(db).first(), "A");
+      EXPECT_FALSE(QFileInfo::exists(db + ".tmp"));
+    }
+  }
+  // A temporary left in the folder would show here.
+  QStringList left = QDir(root).entryList(QDir::Files | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left.filter(".tmp").size(), 0) << left.join(' ').toStdString();
 }
