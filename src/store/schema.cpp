@@ -20,10 +20,14 @@ const QStringList kAdded = {QStringLiteral("Perfil"), QStringLiteral("SOTA"), QS
 
 }  // namespace
 
+QString OwnColumnTypeSql(const QString& column) {
+  if (column == QLatin1String("id")) return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+  if (kAdded.contains(column)) return QStringLiteral("char(25) COLLATE NOCASE");
+  return QStringLiteral("TEXT COLLATE NOCASE");
+}
+
 QString OwnColumnSql(const QString& column) {
-  if (column == QLatin1String("id")) return QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT");
-  if (kAdded.contains(column)) return QStringLiteral("[%1] char(25) COLLATE NOCASE").arg(column);
-  return QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(column);
+  return QLatin1Char('[') + column + QStringLiteral("] ") + OwnColumnTypeSql(column);
 }
 
 QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more) {

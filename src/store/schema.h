@@ -16,6 +16,8 @@ const QStringList& Tabla3Columns();
 
 // The program's definition of one of its columns ("[Modo] TEXT COLLATE NOCASE").
 QString OwnColumnSql(const QString& column);
+// The same without the name ("TEXT COLLATE NOCASE").
+QString OwnColumnTypeSql(const QString& column);
 // True for the name of one of the program's own indexes (today's or a former one).
 bool IsOwnIndexName(const QString& name);
 // The statement creating a table with the program's columns in their current form, then `more`

@@ -214,12 +214,13 @@ TEST_F(ForeignSchemaTest, EveryChangedFileStartsRightAndKeepsWhatTheOtherProgram
           try {
           makeBase(base);
           changeAsAnotherProgram(rebuild, counts, set);
-          QStringList objectsBefore;
+          QStringList objectsBefore, columnsBefore;
           int64_t before = 0;
           {
             Database other(DatabasePath());
             for (const Extra& extra : set) objectsBefore << (*extra.objectName ? sqlOf(other, extra.objectName) : QString());
             before = value(other, "SELECT count(*) FROM Tabla1").toLongLong();
+            columnsBefore = other.columns("Tabla1");
           }
           dialogs_.messages.clear();
           ForgetQsoCounts();
@@ -234,7 +235,11 @@ TEST_F(ForeignSchemaTest, EveryChangedFileStartsRightAndKeepsWhatTheOtherProgram
 
           EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join(" | ").toStdString();
           EXPECT_EQ(value(db, "SELECT count(*) FROM Tabla1").toLongLong(), before + 2);
-          EXPECT_EQ(db.columns("Tabla1").mid(0, Tabla1Columns().size()), Tabla1Columns());
+          // The file's columns in the file's order, the later ones the file lacked after them.
+          QStringList expectedColumns = columnsBefore;
+          for (const QString& c : Tabla1Columns())
+            if (!expectedColumns.contains(c)) expectedColumns << c;
+          EXPECT_EQ(db.columns("Tabla1"), expectedColumns);
           EXPECT_TRUE(ComparesWithoutCase(db, "Tabla1", Tabla1Columns()));
           EXPECT_EQ(value(db, "SELECT count(*) FROM Tabla1 WHERE [Nombre Log]='log a' AND [Estacion]='k1new'"), "1");
           // The count table and its triggers are the program's, and every count agrees with the rows.

@@ -56,8 +56,10 @@ TEST_F(SchemaRebuildTest, ExtraColumnsAndIndexesAreCarriedAcross) {
       "INSERT INTO Tabla2(Modo,Estacion,Premio) VALUES('CW','LU3CC',1.5);");
   EnsureSchemaUpToDate();
   EXPECT_TRUE(dialogs_.messages.empty());
-  QStringList expected = Tabla1Columns();
-  expected << "Extra" << "Con \"comillas\"" << "Clave";
+  // The columns stay in the file's order (another program's INSERT ... VALUES keeps writing where
+  // it did); the five later ones come after all of them, as the older file got them.
+  QStringList expected = Tabla1Columns().mid(0, 18);
+  expected << "Extra" << "Con \"comillas\"" << "Clave" << Tabla1Columns().mid(18);
   EXPECT_EQ(Db().columns("Tabla1"), expected);
   EXPECT_EQ(firstValue(Db(), "SELECT group_concat(id || '=' || Extra || '/' || \"Con \"\"comillas\"\"\" || '/' || Clave, ' ') "
                              "FROM (SELECT * FROM Tabla1 ORDER BY id)"),
