@@ -2,7 +2,7 @@
 """Road test of satellite mode: a satellite whose uplink lies above the MHz list (QO-100 on 13 cm)
 and one whose uplink lies in no band, chosen in the real window after another band was in use;
 QSOs typed with keys. The first is stored on its uplink and band, the second not at all, with a
-message. Run by road_test.py as the scenario "satellite_qso"."""
+message. After a restart in satellite mode, leaving it gives back the entry of before. Run by road_test.py as the scenario "satellite_qso"."""
 import os
 import sys
 
@@ -76,3 +76,20 @@ def satellite_qso(d):
     wait_for("the second QO-100 QSO stored", lambda: len(rows(d)) == 3)
     rt.expect(rows(d)[2] == ("LU3CCC", "13cm", "2400.100", "QO-100", "SSB"),
               "the second QO-100 QSO: %s" % (rows(d)[2],))
+
+    # The program ended in satellite mode and started again: unticking "Vía Satélite" gives back
+    # the 80 m entry of before, and the next QSO goes on it, never on the satellite's frequency.
+    d.activate(main)
+    d.click_close_box(main)
+    d.wait_window(rt.MESSAGE)
+    d.key("alt+s")
+    rt.expect(d.wait_exit() == 0, "the program ends normally in satellite mode")
+    main, _ = d.start()
+    d.activate(main)
+    d.click_in(main, *VIA_SATELITE)
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    d.key("ctrl+w")
+    rt.type_qso(d, "lu4ddd")
+    wait_for("the QSO after satellite mode stored", lambda: len(rows(d)) == 4)
+    rt.expect(rows(d)[3] == ("LU4DDD", "80m", "3.650", "", "SSB"),
+              "the QSO after leaving satellite mode on the entry of before: %s" % (rows(d)[3],))
