@@ -1,6 +1,6 @@
 #include "awards/member_line.h"
 
-#include <QTextDocumentFragment>
+#include "online/html_text.h"
 
 namespace awards {
 
@@ -21,7 +21,7 @@ QString LdaMemberLine(const QString& reply) {
 
 QString ReplyBodyText(const QString& page) {
   if (!page.contains(QLatin1Char('<'))) return page;
-  return QTextDocumentFragment::fromHtml(page).toPlainText();
+  return online::HtmlToVisibleText(page);
 }
 
 }  // namespace awards

@@ -1,9 +1,9 @@
 #include "online/replies.h"
 
-#include <QTextDocumentFragment>
 #include <algorithm>
 #include <utility>
 
+#include "online/html_text.h"
 #include "store/text_cut.h"
 
 namespace online {
@@ -19,7 +19,7 @@ QString VisibleText(const QString& page) {
       !head.contains(QLatin1String("<body"), Qt::CaseInsensitive) &&
       !head.contains(QLatin1String("<!doctype html"), Qt::CaseInsensitive))
     return page;
-  return QTextDocumentFragment::fromHtml(page).toPlainText().trimmed();
+  return HtmlToVisibleText(page).trimmed();
 }
 
 UploadReplyVerdict ClassifyUploadReply(const QString& reply, int httpStatus) {

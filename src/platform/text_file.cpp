@@ -81,7 +81,26 @@ bool IsValidUtf8(const QByteArray& bytes) {
   return true;
 }
 
+namespace {
+bool IsAscii(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t block;
+    std::memcpy(&block, p + i, 8);
+    if (block & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 QString DecodeUtf8OrCp1252(const QByteArray& bytes) {
+  // Plain ASCII reads the same either way, and its own conversion is many times quicker: a long
+  // service reply is decoded on the window's thread.
+  if (IsAscii(bytes)) return QString::fromLatin1(bytes);
   if (IsValidUtf8(bytes)) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
     return QString::fromUtf8(bytes);
