@@ -419,6 +419,110 @@ BENCHMARK(BM_ImportOneStationBesideMany)
     ->Args({10000, 1})
     ->Args({10000, 0});
 
+// "Abrir" of a file of n QSOs with one station, all within one 10-minute window (ten to a minute,
+// 12:00 to 12:09), into a book holding those same n QSOs: every QSO of the file is near every
+// stored one, and "Reemplazar" pairs them one to one. Time of "Abrir" (read, check, pair, stage)
+// and the peak memory it adds to the process (the high-water mark of its resident memory, reset
+// before the run, less what was resident before).
+const OneBook& bookInTenMinutes(int qsos) {
+  static std::map<int, OneBook> made;
+  auto it = made.find(qsos);
+  if (it != made.end()) return it->second;
+  const QString dir = kDir + QStringLiteral("/ten_minutes_%1").arg(qsos);
+  store::CloseDb();
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  platform::SetProgramFolder(dir);
+  store::Database& db = store::Db();
+  store::EnsureSchemaUpToDate();
+  QByteArray text = "Generated for the benchmark\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:9>BenchLog1 <EOH>\r\n";
+  {
+    store::Transaction t(db);
+    store::Statement ins = db.prepare(QStringLiteral(
+        "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[RSE],[RSR],[Obs],[Operador],"
+        "[Nombre Log],[Frecuencia],[LdA]) VALUES('CW','20m','LU9ZZ','K1ABC','01/01/2024',?,'599','599','','LU9ZZ',"
+        "'Log inicial','14.025','1')"));
+    for (int i = 0; i < qsos; ++i) {
+      const QString hhmm = QStringLiteral("120%1").arg(i % 10);
+      ins.reset();
+      ins.bind(1, hhmm.left(2) + ':' + hhmm.mid(2));
+      ins.run();
+      text += field("STATION_CALLSIGN", "LU9ZZ") + field("CALL", "K1ABC") + field("QSO_DATE", "20240101") +
+              field("TIME_ON", hhmm) + field("BAND", "20m") + field("MODE", "CW") + field("RST_SENT", "599") +
+              field("RST_RCVD", "599") + "<EOR>\r\n";
+    }
+    t.commit();
+  }
+  store::CloseDb();
+  OneBook b{dir + QStringLiteral("/pristine.mdb"), dir + QStringLiteral("/import.adi")};
+  QFile::remove(b.pristine);
+  QFile::rename(dir + QStringLiteral("/base0.mdb"), b.pristine);
+  QFile f(b.adif);
+  f.open(QIODevice::WriteOnly);
+  f.write(text);
+  return made.emplace(qsos, b).first->second;
+}
+
+// Resident memory of the process in kB: now, or its high-water mark.
+int64_t residentKb(const char* line) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith(line)) return l.mid(int(strlen(line))).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+void resetResidentPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+void BM_ReplaceOneStationInTenMinutes(benchmark::State& state) {
+  const int qsos = int(state.range(0));
+  const OneBook& book = bookInTenMinutes(qsos);
+  int duplicates = 0;
+  int64_t peakKb = 0, elapsedNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store::CloseDb();
+    store::ForgetQsoCounts();
+    const QString folder = kDir + QStringLiteral("/ten_minutes_folder");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    platform::SetProgramFolder(folder);
+    QFile::copy(book.pristine, folder + QStringLiteral("/base0.mdb"));
+    store::Db();
+    const int64_t before = residentKb("VmRSS:");
+    resetResidentPeak();
+    state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
+    const auto doc = adif_import::ReadAdifFile(book.adif);
+    adif_import::WorkPacer pacer;
+    adif_import::StagingHooks hooks;
+    hooks.stopRequested = [] { return false; };
+    hooks.progress = [&](qsizetype, const adif_import::RunCounts&, adif_import::ParseOptions&) {
+      benchmark::DoNotOptimize(pacer.due());
+    };
+    const adif_import::RunCounts counts =
+        adif_import::StageRecords(store::Db(), *doc, adif_import::ParseOptions{}, QStringLiteral("Log inicial"), hooks);
+    elapsedNs += timer.nsecsElapsed();
+    state.PauseTiming();
+    peakKb = std::max(peakKb, residentKb("VmHWM:") - before);
+    duplicates = counts.duplicates;
+    state.ResumeTiming();
+  }
+  state.counters["duplicates"] = duplicates;
+  state.counters["peak_mb"] = double(peakKb) / 1024.0;
+  const double runs = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["per_record_us"] = double(elapsedNs) / 1e3 / double(qsos) / runs;
+}
+BENCHMARK(BM_ReplaceOneStationInTenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000);
+
 // The argument is the log file's size (its book in use holds half); 10,000 and 1,000,000 show how
 // the time per record grows with the file.
 BENCHMARK(BM_ImportWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kLogQsos);

@@ -24,8 +24,10 @@ struct StagingHooks {
   std::function<bool()> stopRequested;
   // Called after each record with the number of records done; may update the SOTA/POTA options.
   std::function<void(qsizetype done, const RunCounts&, ParseOptions&)> progress;
-  // The stored QSOs a staged one may repeat, nearest first; the log book's search by default.
-  std::function<std::vector<store::NearbyQso>(const ImportQso&)> findDuplicates;
+  // The stored QSOs with the station, band, mode and own call of a QSO of the file whose moments
+  // lie from minute `first` to minute `last` (as store::MinuteOfQso counts them); the log book's
+  // search by default.
+  std::function<std::vector<store::QsoMinute>(const ImportQso&, int64_t first, int64_t last)> findStored;
   // Province of a callsign; the callsign rules by default.
   std::function<QString(const QString&)> province;
 };
@@ -33,7 +35,10 @@ struct StagingHooks {
 // Empties Tabla3 and stages every accepted record of `doc` for log book `logName`, all in one
 // transaction. QSOs of the file and stored QSOs less than 10 minutes apart are paired one to one
 // (PairDuplicates: as many pairs as can be made, then the least distance); a QSO of the file left
-// without a partner is new. Throws store::DbError when the database fails (nothing is then staged).
+// without a partner is new. The pairing and the staging call `progress` (with every record done)
+// and `stopRequested` as they go; a stop during the pairing stages nothing, a stop while staging
+// keeps the rows staged so far. Throws store::DbError when the database fails (nothing is then
+// staged).
 RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOptions options,
                        const QString& logName, const StagingHooks& hooks = {});
 

@@ -176,15 +176,10 @@ QString dayKeyOf(int64_t day) {
 
 DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(findDuplicateSql())) {}
 
-std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const QString& myCall,
-                                                  const QString& station, const QString& date,
-                                                  const QString& time, const QString& band, const QString& mode) {
-  std::vector<NearbyQso> found;
-  if (date.isEmpty()) return found;
-  const auto candidate = MinuteOfQso(date, time);
-  if (!candidate) return found;
-  // The minutes less than 10 away lie on the candidate's day and at most one next to it.
-  const int64_t first = *candidate - (kNear - 1), last = *candidate + (kNear - 1);
+std::vector<QsoMinute> DuplicateQsoFinder::between(const QString& logName, const QString& myCall,
+                                                   const QString& station, const QString& band,
+                                                   const QString& mode, int64_t first, int64_t last) {
+  std::vector<QsoMinute> found;
   for (int64_t day = first / kMinutesPerDay; day <= last / kMinutesPerDay; ++day) {
     const int64_t from = std::max(first, day * kMinutesPerDay) - day * kMinutesPerDay;
     const int64_t to = std::min(last, day * kMinutesPerDay + kMinutesPerDay - 1) - day * kMinutesPerDay;
@@ -194,10 +189,22 @@ std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const 
     while (st_.step()) {
       // The database's keys only narrow the rows down; the date and time as read here decide.
       const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-      if (stored && std::abs(*stored - *candidate) < kNear) found.push_back({st_.integer(0), std::abs(*stored - *candidate)});
+      if (stored && *stored >= first && *stored <= last) found.push_back({st_.integer(0), *stored});
     }
   }
   st_.reset();
+  return found;
+}
+
+std::vector<NearbyQso> DuplicateQsoFinder::nearby(const QString& logName, const QString& myCall,
+                                                  const QString& station, const QString& date,
+                                                  const QString& time, const QString& band, const QString& mode) {
+  std::vector<NearbyQso> found;
+  if (date.isEmpty()) return found;
+  const auto candidate = MinuteOfQso(date, time);
+  if (!candidate) return found;
+  for (const QsoMinute& q : between(logName, myCall, station, band, mode, *candidate - (kNear - 1), *candidate + (kNear - 1)))
+    found.push_back({q.id, std::abs(q.minute - *candidate)});
   std::sort(found.begin(), found.end(), [](const NearbyQso& a, const NearbyQso& b) {
     return a.minutes != b.minutes ? a.minutes < b.minutes : a.id < b.id;
   });

@@ -68,6 +68,10 @@ struct NearbyQso {
   int64_t id = 0;
   int64_t minutes = 0;  // apart from the candidate, 0 to 9
 };
+struct QsoMinute {
+  int64_t id = 0;
+  int64_t minute = 0;  // as MinuteOfQso counts them
+};
 class DuplicateQsoFinder {
  public:
   explicit DuplicateQsoFinder(Database& db);
@@ -78,6 +82,10 @@ class DuplicateQsoFinder {
   std::vector<NearbyQso> nearby(const QString& logName, const QString& myCall, const QString& station,
                                 const QString& date, const QString& time, const QString& band,
                                 const QString& mode);
+  // Every stored QSO of that station, band, mode and own call whose date and time, cut to the
+  // whole minute, lie from minute `first` to minute `last` (as MinuteOfQso counts them).
+  std::vector<QsoMinute> between(const QString& logName, const QString& myCall, const QString& station,
+                                 const QString& band, const QString& mode, int64_t first, int64_t last);
 
  private:
   Statement st_;

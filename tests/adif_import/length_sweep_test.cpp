@@ -46,7 +46,7 @@ TEST(LengthSweep, EveryQsoArrivesAndEveryMendIsNamed) {
   // Thousands of small staging runs: durability is not what is tested here.
   store::Db().exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
   StagingHooks hooks;
-  hooks.findDuplicates = [](const ImportQso&) { return std::vector<store::NearbyQso>{}; };
+  hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
   hooks.province = [](const QString&) { return QString(); };
   int files = 0, named = 0, failures = 0;
   for (Layout layout : kLayouts)

@@ -99,7 +99,7 @@ TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
   testenv::TempProgramFolder dir;
   store::Db().exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
   StagingHooks hooks;
-  hooks.findDuplicates = [](const ImportQso&) { return std::vector<store::NearbyQso>{}; };
+  hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
   hooks.province = [](const QString&) { return QString(); };
   const QString path = QDir(dir.path()).filePath(QStringLiteral("sweep.adi"));
   int files = 0, failures = 0, named = 0;
