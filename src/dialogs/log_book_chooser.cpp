@@ -18,14 +18,21 @@ const QString kCrLf = QStringLiteral("\r\n");
 void ReportDbError(const store::DbError& e) { platform::MsgBox(e.message(), platform::vbCritical); }
 
 // The settings file keeps the name of the log book in use (in UTF-8 when the code page cannot
-// hold it): only a name that would not read back the same, one with a line break, is refused.
+// hold it): a name that would not read back the same (a line break, longer than a line keeps)
+// is refused, or the next start would use another, empty book.
 bool RefuseUnstorableName(const QString& name) {
   store::Settings s;
   s.logenUso = name;
-  if (!store::ConfigSaveProblem(s)) return false;
-  platform::MsgBox(QStringLiteral("El nombre ") + name +
-                       QStringLiteral(" tiene caracteres que no se pueden guardar en config.ini."),
-                   platform::vbExclamation);
+  const auto problem = store::ConfigSaveProblem(s);
+  if (!problem) return false;
+  if (problem->tooLong)
+    platform::MsgBox(QStringLiteral("El nombre del log es demasiado largo: config.ini guarda hasta %1 caracteres.")
+                         .arg(store::kMaxConfigValueLength),
+                     platform::vbExclamation);
+  else
+    platform::MsgBox(QStringLiteral("El nombre ") + name +
+                         QStringLiteral(" tiene caracteres que no se pueden guardar en config.ini."),
+                     platform::vbExclamation);
   return true;
 }
 

@@ -105,6 +105,9 @@ QString ScramblePassword(const QString& text, const QString& key, int mode) {
 }
 
 std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s) {
+  // What is kept is what reads back: the file as it would be written, read again, holds every
+  // text exactly (not cut to the length a line keeps, no character lost to the encoding).
+  const Settings back = ReadConfigBytes(ConfigFileBytes(s), Settings{});
   for (int f = 0; f < kFieldCount; ++f) {
     const QString plain = PlainValue(s, f);
     // Any text goes into the file (in UTF-8 when the code page cannot hold it); a password is
@@ -114,16 +117,21 @@ std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s) {
       const QString stored = StoredValue(s, f);
       ok = !HasLineBreak(stored) && ScramblePassword(stored, kScrambleKey, -1) == plain;
     }
-    if (ok) continue;
+    const bool number = f == kNoBorrar || f == kPantalla || f == kActivac || f == kPinPtt;
+    const bool tooLong = ok && StoredValue(s, f).size() > kMaxConfigValueLength;
+    if (ok && !tooLong && (number || PlainValue(back, f) == plain)) continue;
     const QString label = QString::fromUtf8(kFieldLabels[f]);
     QString message;
-    if (IsScrambled(f))
+    if (tooLong)
+      message = QStringLiteral("El valor de \"%1\" es demasiado largo para config.ini: se guardan hasta %2 "
+                               "caracteres.").arg(label).arg(kMaxConfigValueLength);
+    else if (IsScrambled(f))
       message = QStringLiteral("La %1 tiene caracteres que no se pueden guardar en config.ini.\r\n"
                                "Elija otra contraseña.").arg(label.at(0).toLower() + label.mid(1));
     else
       message = QStringLiteral("El valor de \"%1\" tiene caracteres que no se pueden guardar en config.ini.")
                     .arg(label);
-    return ConfigProblem{f, message};
+    return ConfigProblem{f, message, tooLong};
   }
   return std::nullopt;
 }

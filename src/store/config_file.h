@@ -9,6 +9,9 @@
 
 namespace store {
 
+// The longest value a line of config.ini keeps; a longer one is cut when read.
+constexpr int kMaxConfigValueLength = 4096;
+
 // Key of the password scrambler, the same for the three stored passwords.
 inline const QString kScrambleKey = QStringLiteral("KR7TNq26b");
 
@@ -50,11 +53,12 @@ const QStringList& ConfigKeys();
 QString ScramblePassword(const QString& text, const QString& key, int mode);
 
 // A value that cannot be written faithfully: one that would not read back the same, such as a
-// value with a line break, a password outside the code page or one whose scrambled form holds a
-// line break.
+// value with a line break, one longer than a line of the file keeps (kMaxConfigValueLength), a
+// password outside the code page or one whose scrambled form holds a line break.
 struct ConfigProblem {
-  int field;        // index into ConfigKeys()
-  QString message;  // Spanish, for the user
+  int field;             // index into ConfigKeys()
+  QString message;       // Spanish, for the user
+  bool tooLong = false;  // longer than the file keeps
 };
 // The first such value; nullopt when every value can be stored.
 std::optional<ConfigProblem> ConfigSaveProblem(const Settings& s);
@@ -70,7 +74,6 @@ QByteArray ConfigFileBytes(const Settings& s);
 // "TDespues=" are taken only when not empty. "LDAQ_web=" is left empty when the file has none.
 // A value longer than kMaxConfigValueLength is cut to it, and *note (when given) says which, in
 // Spanish.
-constexpr int kMaxConfigValueLength = 4096;
 Settings ReadConfigBytes(const QByteArray& bytes, const Settings& current, QString* note = nullptr);
 
 // Writes config.ini atomically. Refuses (false, *error holds a Spanish message) settings that

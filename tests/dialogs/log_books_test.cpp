@@ -5,6 +5,7 @@
 #include "dialogs/log_book_chooser.h"
 #include "dialogs/log_books.h"
 #include "editor_fixture.h"
+#include "store/config_file.h"
 #include "store/schema.h"
 
 using namespace dialogs;
@@ -99,6 +100,10 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
       // A name that config.ini cannot hold is refused, and another one asked for.
       {{"Lodz\n2024", "Lodz 2024"}, "Lodz 2024",
        {QString::fromUtf8("El nombre Lodz\n2024 tiene caracteres que no se pueden guardar en config.ini.")}},
+      // So is a name longer than a line of config.ini keeps: the next start would use another book.
+      {{QString(store::kMaxConfigValueLength + 1, 'L'), QString(store::kMaxConfigValueLength, 'L')},
+       QString(store::kMaxConfigValueLength, 'L'),
+       {QString::fromUtf8("El nombre del log es demasiado largo: config.ini guarda hasta 4096 caracteres.")}},
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();
@@ -126,8 +131,8 @@ TEST_F(LogBooksTest, NewBookIsCreatedEmptyAndChosen) {
     EXPECT_TRUE(LogBookNameTaken(c.created));
     EXPECT_EQ(CountLogBookQsos(c.created), 0);
   }
-  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, "Lodz 2024", QString::fromUtf8("Log Ω"),
-                                         "OHiggins, Chile", QString::fromUtf8("Łódź 2024")}));
+  EXPECT_EQ(LogBookNames(), (QStringList{"Base 1", kFieldDay, QString(store::kMaxConfigValueLength, 'L'), "Lodz 2024",
+                                         QString::fromUtf8("Log Ω"), "OHiggins, Chile", QString::fromUtf8("Łódź 2024")}));
 }
 
 TEST_F(LogBooksTest, DeleteAsksAndSwitchesToTheFirstRemainingBook) {

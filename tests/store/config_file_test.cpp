@@ -315,3 +315,66 @@ TEST(ConfigFile, SaveRefusesWithoutTouchingTheFileAndLoadReportsAMissingFile) {
   EXPECT_FALSE(store::SaveConfigFile(dir.file("no/such/dir/config.ini"), Sample(), &error));
   EXPECT_TRUE(error.startsWith(QString::fromUtf8("No se pudo guardar la configuración")));
 }
+
+namespace {
+
+// A name of `n` UTF-16 units made of `unit` repeated (cut at a whole character), with `edge`
+// around it when given.
+QString NameOf(const QString& unit, qsizetype n, const QString& edge) {
+  QString s;
+  while (s.size() < n) s += unit;
+  s.truncate(n);
+  return edge + s + edge;
+}
+
+}  // namespace
+
+// Every value the save takes reads back the same from the file on the disk, and every value that
+// would not is refused before the file is touched: log-book names of every length around what a
+// line keeps, of every kind of character, through a real save and load of config.ini.
+TEST(ConfigFile, WhatTheSaveTakesReadsBackFromTheDisk) {
+  testenv::TempProgramFolder dir;
+  const QString path = dir.file("config.ini");
+  const QStringList units = {
+      "a", QString::fromUtf8("ñ"), QString::fromUtf8("€"), QString::fromUtf8("Ω"), QString::fromUtf8("\xF0\x9F\x93\xBB"),
+      QString(QChar(0xD83D)) /* half a character */, QString(QChar(0x81)) /* no letter in the code page */,
+      QString(QChar(0)), "\t", " ", "\r", "\n", QString(QChar(0xFEFF)), QString(QChar(0x2028)), "=", "x\r\nLogenUso=y"};
+  const QStringList edges = {"", " ", "\t"};
+  const int m = store::kMaxConfigValueLength;
+  const qsizetype lengths[] = {1, 2, 3, 9, 64, 255, 256, m - 3, m - 2, m - 1, m, m + 1, m + 2, 2 * m, 5 * m};
+  int kept = 0, refused = 0;
+  for (const QString& unit : units)
+    for (qsizetype n : lengths)
+      for (const QString& edge : edges) {
+        Settings s = Sample();
+        s.logenUso = NameOf(unit, n, edge);
+        SCOPED_TRACE(testing::Message() << "unit " << unit.toStdString() << " length " << s.logenUso.size());
+        QFile::remove(path);
+        QString error;
+        const auto problem = store::ConfigSaveProblem(s);
+        ASSERT_EQ(store::SaveConfigFile(path, s, &error), !problem);
+        if (problem) {
+          ++refused;
+          EXPECT_EQ(problem->field, 3);  // "LogenUso="
+          EXPECT_EQ(error, problem->message);
+          // Told too long only when it is (a character the file cannot hold is told first).
+          if (s.logenUso.size() <= m) EXPECT_FALSE(problem->tooLong);
+          if (problem->tooLong) EXPECT_GT(s.logenUso.size(), m);
+          EXPECT_FALSE(QFile::exists(path));
+          continue;
+        }
+        ++kept;
+        QString readError, note;
+        const auto back = store::LoadConfigFile(path, Settings{}, &readError, &note);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->logenUso, s.logenUso);
+        EXPECT_TRUE(note.isEmpty());
+        Settings expected = Sample();
+        expected.logenUso = s.logenUso;
+        expected.estacion = expected.estacion.toUpper();
+        expected.operador = expected.operador.toUpper();
+        EXPECT_EQ(*back, expected);
+      }
+  EXPECT_GT(kept, 100);
+  EXPECT_GT(refused, 100);
+}
