@@ -24,6 +24,7 @@
 #include "store/database.h"
 #include "store/main_log_ops.h"
 #include "support/log_generator.h"
+#include "support/previous_release.h"
 
 namespace {
 
@@ -261,8 +262,12 @@ BENCHMARK(BM_LoadLogPageLast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(bench
 
 // The real program, from process start to page 1 painted (offscreen), including its 900 ms start
 // timer; one start a run (repeat it with --benchmark_repetitions). Range 1 = 1: every start is the
-// first start of the file, which builds the count table; 2: the first start of a file made before
-// the day index read short dates and times by their value (the index is made again).
+// first start of the file, which builds the count table; 2: the first start of a file exactly as
+// the previous release leaves it (its day and callsign indexes on older keys, its count triggers),
+// which this release brings up to date. "peak_MB" is the program's peak resident memory. With
+// range 1 = 2, in the same run: "start_ms", a start of the file once up to date; "bare_ms", the
+// SQLite work alone of that upgrade (bare statements in one transaction); "ratio", the first start
+// over the two together.
 void BM_ProcessStartToPageOne(benchmark::State& state) {
   const bool firstStart = state.range(1) != 0;
   auto log = useLog(state.range(0));
@@ -270,19 +275,8 @@ void BM_ProcessStartToPageOne(benchmark::State& state) {
   if (state.range(1) == 2) {
     // Made once per generated log (its name names the log), then kept.
     const QString older =
-        QStringLiteral("/tmp/tolvaran-bench/process_older_%1.mdb").arg(QFileInfo(log.path).completeBaseName());
-    if (!QFile::exists(older)) {
-      const QString part = older + QStringLiteral(".part");
-      QFile::remove(part);
-      QFile::copy(log.path, part);
-      {
-        store::Database db(part);
-        db.exec(QStringLiteral(
-            "DROP INDEX ix_tabla1_log_day; CREATE INDEX ix_tabla1_log_date ON Tabla1([Nombre Log], "
-            "(substr([Fecha],7,4)||substr([Fecha],4,2)||substr([Fecha],1,2)), [Hora], [Modo])"));
-      }
-      QFile::rename(part, older);
-    }
+        QStringLiteral("/tmp/tolvaran-bench/previous_release_%1.mdb").arg(QFileInfo(log.path).completeBaseName());
+    if (!QFile::exists(older)) bench::MakePreviousReleaseFile(log.path, older);
     log.path = older;
   }
   const QString home = QStringLiteral("/tmp/tolvaran-bench/process_%1").arg(state.range(0));
@@ -294,24 +288,32 @@ void BM_ProcessStartToPageOne(benchmark::State& state) {
   QFile::copy(generated, db);
   QFile::copy(platform::ProgramFile(QStringLiteral("config.ini")), folder + QStringLiteral("/config.ini"));
   const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tolvaran");
+  const QString peakFile = home + QStringLiteral("/peak.txt");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_DATA_HOME"), home);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("TOLVARAN_EXIT_AFTER_PAGE_ONE"), QStringLiteral("1"));
+  // Run through GNU time, which writes the program's peak resident memory (KiB) to peakFile.
   const auto run = [&]() {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, {});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    p.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peakFile, program});
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
       p.kill();
       p.waitForFinished();
       return false;
     }
     return true;
   };
+  const auto peakMb = [&]() {
+    QFile f(peakFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toDouble() / 1024.0 : 0.0;
+  };
   // One start not measured: the reference files are copied into the folder, the count table built.
   if (!run()) state.SkipWithError("the program did not reach page 1");
+  double peak = 0.0, measuredMs = 0.0;
+  QElapsedTimer t;
   for (auto _ : state) {
     if (firstStart) {
       state.PauseTiming();
@@ -319,9 +321,30 @@ void BM_ProcessStartToPageOne(benchmark::State& state) {
       QFile::copy(log.path, db);
       state.ResumeTiming();
     }
+    t.start();
     if (!run()) state.SkipWithError("the program did not reach page 1");
+    measuredMs += double(t.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    peak = std::max(peak, peakMb());
+    state.ResumeTiming();
   }
   state.counters["qsos"] = double(log.qsosInUse);
+  state.counters["peak_MB"] = peak;
+  if (state.range(1) == 2) {
+    t.start();
+    if (!run()) state.SkipWithError("the program did not reach page 1");
+    const double startMs = double(t.nsecsElapsed()) / 1e6;
+    const QString bare = home + QStringLiteral("/bare.mdb");
+    QFile::remove(bare);
+    QFile::copy(log.path, bare);
+    t.start();
+    bench::UpgradePreviousReleaseFileBare(bare);
+    const double bareMs = double(t.nsecsElapsed()) / 1e6;
+    QFile::remove(bare);
+    state.counters["start_ms"] = startMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio"] = measuredMs / double(state.iterations()) / (startMs + bareMs);
+  }
 }
 BENCHMARK(BM_ProcessStartToPageOne)
     ->Args({10000, 0})

@@ -182,6 +182,29 @@ class LongWork {
   double share_ = 0.0, stepEnd_ = 0.0;
 };
 
+// While the one-time work builds indexes and copies rows, the page cache is small: SQLite sorts an
+// index in pieces of the cache's size, and small pieces sort much faster (they fit the processor's
+// own caches) and keep memory low. The cache that pages are read through comes back after.
+class SmallCacheWhileBuilding {
+ public:
+  explicit SmallCacheWhileBuilding(Database& db) : db_(db) {
+    Statement st = db_.prepare(QStringLiteral("PRAGMA cache_size"));
+    if (st.step()) before_ = st.integer(0);
+    st.reset();
+    db_.exec(QStringLiteral("PRAGMA cache_size=-1024"));
+  }
+  ~SmallCacheWhileBuilding() {
+    try {
+      db_.exec(QStringLiteral("PRAGMA cache_size=%1").arg(before_));
+    } catch (const DbError&) {
+    }
+  }
+
+ private:
+  Database& db_;
+  int64_t before_ = -2000;
+};
+
 // The share of the file's pages that hold nothing.
 double freeShare(Database& db) {
   Statement pages = db.prepare(QStringLiteral("PRAGMA page_count"));
@@ -309,6 +332,7 @@ void bringUpToDate(Database& db) {
   const bool countsRight = !hasMain || QsoCountTableIsRight(db);
   if (rebuilds.empty() && indexesToMake(db).empty() && !hasFormerIndexes(db) && countsRight) return;
 
+  SmallCacheWhileBuilding smallCache(db);
   // Long work on a large log: the operator sees the progress line while it runs.
   LongWork work(db, rows(db) >= kRowsWorthProgress);
   const double rebuildShare = rebuilds.empty() ? 0.0 : 0.55;
