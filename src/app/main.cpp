@@ -37,6 +37,9 @@ class ExitAfterPageOne : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Logout, shutdown, kill or Ctrl+C are the program's own from its first moment: a signal during
+  // the start ends it through its normal exit once its loop runs, not by the default action.
+  platform::CatchEndSignals();
   // Before anything of the media library runs: its default backend may crash on this desktop.
   platform::ChooseMediaBackend();
   QApplication app(argc, argv);

@@ -16,6 +16,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_signalled{false};
+QSocketNotifier* g_notifier = nullptr;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Only what is safe inside a signal handler, on whatever thread it lands and whatever the window
@@ -33,9 +34,26 @@ void OnSignal(int sig) {
 
 }  // namespace
 
-void EndOnSignals(std::function<void()> onSignal) {
+void CatchEndSignals() {
   if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    ::sigaction(sig, &action, nullptr);
+    sigaddset(&ours, sig);
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &ours, nullptr);
+}
+
+void EndOnSignals(std::function<void()> onSignal) {
+  CatchEndSignals();
+  if (g_pipe[0] < 0 || g_notifier) return;
+  g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QSocketNotifier* notifier = g_notifier;
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, onSignal = std::move(onSignal)] {
     unsigned char sig = 0;
     if (::read(g_pipe[0], &sig, 1) != 1) return;
@@ -46,11 +64,6 @@ void EndOnSignals(std::function<void()> onSignal) {
     // A signal taken before the program's loop began (during its start) ends that loop too.
     QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
   });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
 }  // namespace platform

@@ -5,12 +5,18 @@
 
 namespace platform {
 
-// From now on these signals end the program through its normal exit. The handler itself drops
-// DTR and RTS of every open serial line for good (DropAllLinesForGood), whatever the window thread
-// is doing, and writes the signal's number into a pipe; the event loop reads it, runs `onSignal`
-// (stop the keying, close the ports) and ends with 128 + the signal's number. A second signal,
-// of any of the three kinds, drops the lines again and ends the program at once with 128 + its
-// number (the system then closes the ports).
+// From now on these signals are the program's: the handler itself drops DTR and RTS of every open
+// serial line for good (DropAllLinesForGood), whatever the program is doing, and writes the
+// signal's number into a pipe. A second signal, of any of the three kinds, drops the lines again
+// and ends the program at once with 128 + its number (the system then closes the ports). The
+// three are also unblocked, should the program have been started with them blocked. Needs
+// nothing of the toolkit: the first thing the program does, so that no signal in its start ends
+// it by the default action. Calling it again does nothing.
+void CatchEndSignals();
+
+// Ends the program through its normal exit on those signals, one taken before this call included:
+// the event loop reads the pipe, runs `onSignal` (stop the keying, close the ports) and ends with
+// 128 + the signal's number. Catches the signals first if CatchEndSignals was not called.
 // Needs the application object; call once.
 void EndOnSignals(std::function<void()> onSignal);
 

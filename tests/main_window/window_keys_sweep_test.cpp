@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -147,12 +148,17 @@ TEST_F(WindowKeysSweep, TheSweepKnowsEveryWindow) {
 TEST_F(WindowKeysSweep, EscClosesEveryWindowWithAWayOut) {
   for (const Window& w : Windows()) {
     if (!w.open || w.esc == Esc::Unsettled) continue;
-    QWidget* window = open(w);
-    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(focus, Qt::Key_Escape);
+    // Esc may delete the window: it is looked at only through guards.
+    QPointer<QWidget> window = open(w);
+    const std::string title = window->windowTitle().toStdString();
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    const std::string focusName = focus->objectName().toStdString();
+    const QPointer<QWidget> focusGuard = focus;
+    QTest::keyPress(focus, Qt::Key_Escape);
+    if (focusGuard) QTest::keyRelease(focus, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(!window->isVisible(), w.esc == Esc::Closes)
-        << w.form << " (" << window->windowTitle().toStdString() << "), focus in " << focus->objectName().toStdString();
+    EXPECT_EQ(!window || !window->isVisible(), w.esc == Esc::Closes)
+        << w.form << " (" << title << "), focus in " << focusName;
   }
 }
 

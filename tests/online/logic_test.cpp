@@ -258,7 +258,9 @@ TEST(Replies, ShownTextsAreBounded) {
     const QString cut = Shown(emoji.repeated(10), limit);
     EXPECT_LE(cut.size(), limit);
     EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
-    EXPECT_FALSE(cut.at(cut.size() - 2).isHighSurrogate()) << limit;  // no half of a character
+    // No half of a character before the mark (at the smallest limits the mark stands alone).
+    if (cut.size() >= 2) EXPECT_FALSE(cut.at(cut.size() - 2).isHighSurrogate()) << limit;
+    EXPECT_EQ(cut.size() % 2, 1) << limit;  // whole pairs and the mark
   }
   const QString big(200000, QLatin1Char('&'));
   const QString qrz = QrzRecordText(QStringLiteral("<call>lu1aa</call><name>") + big + QStringLiteral("</name><grid>") +

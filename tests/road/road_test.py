@@ -990,6 +990,9 @@ def scenario(name):
     if name == "satellite_qso":
         import satellite_road
         return satellite_road.satellite_qso
+    if name == "signal_at_start":
+        import signal_at_start_road
+        return signal_at_start_road.signal_at_start
     return SCENARIOS[name]
 
 
