@@ -335,7 +335,7 @@ void bringUpToDate(Database& db) {
   SmallCacheWhileBuilding smallCache(db);
   // Long work on a large log: the operator sees the progress line while it runs.
   LongWork work(db, rows(db) >= kRowsWorthProgress);
-  const double rebuildShare = rebuilds.empty() ? 0.0 : 0.55;
+  const double rebuildShare = rebuilds.empty() ? 0.0 : 0.45;
   QStringList failures;
   for (size_t i = 0; i < rebuilds.size(); ++i) {
     const auto& [table, cols] = rebuilds[i];
@@ -352,14 +352,27 @@ void bringUpToDate(Database& db) {
       if (e.number() != kErrReadOnly) failures << e.message();
     }
   }
+  // The rebuilt table's old pages stay in the file as free space: given back when they are a
+  // good share of it, before our indexes are made, so the compaction copies no index of ours
+  // (compacting for a little would cost another long wait).
+  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
+    work.at(rebuildShare, rebuildShare + 0.1);
+    try {
+      db.exec(QStringLiteral("VACUUM"));
+    } catch (const DbError& e) {
+      if (e.number() == kErrBusy) throw;
+      // No room for the compacted copy: the file stays larger, nothing else changes.
+    }
+  }
+  const double indexesFrom = rebuildShare + 0.1;
   ensureIndexes(db, [&](double from, double to) {
-    work.at(rebuildShare + (0.85 - rebuildShare) * from, rebuildShare + (0.85 - rebuildShare) * to);
+    work.at(indexesFrom + (0.9 - indexesFrom) * from, indexesFrom + (0.9 - indexesFrom) * to);
   });
   // The count table and its triggers: made again from the rows when another program dropped or
   // changed any of them (a Tabla1 rebuilt the usual way has lost its triggers), so the counts
   // agree with the rows from here on.
   if (db.hasTable(QStringLiteral("Tabla1")) && !QsoCountTableIsRight(db)) {
-    work.at(0.85, 0.9);
+    work.at(0.9, 1.0);
     try {
       RebuildQsoCountTable(db);
     } catch (const DbError& e) {
@@ -367,18 +380,6 @@ void bringUpToDate(Database& db) {
       // Read-only, or a Tabla1 without the columns counted: the counts are taken from the rows.
     }
     ForgetQsoCounts();
-  }
-  // The rebuilt table's old pages stay in the file as free space: given back when they are a
-  // good share of it (what the new indexes take is no waste, and compacting for a little would
-  // cost another long wait).
-  if (freeShare(db) >= 0.2 && safeToCompact(db)) {
-    work.at(0.9, 1.0);
-    try {
-      db.exec(QStringLiteral("VACUUM"));
-    } catch (const DbError& e) {
-      if (e.number() == kErrBusy) throw;
-      // No room for the compacted copy: the file stays larger, nothing else changes.
-    }
   }
   work.at(1.0);
   work.finish();
