@@ -356,4 +356,20 @@ TEST_F(UpgradeSweepTest, IdsThatCannotBeAKeyAreNamedAndTheFileStaysAsItWas) {
   }
 }
 
+// A main log emptied by another program keeps its next id through the upgrade: the first QSO after
+// it takes no id a deleted QSO had.
+TEST_F(UpgradeSweepTest, AnEmptiedTableKeepsItsNextId) {
+  {
+    QFile f(QStringLiteral(TEST_FIXTURES_DIR "/store/old_schema.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    Database db(DatabasePath(), true);
+    db.exec(QString::fromUtf8(f.readAll()));
+    db.exec("INSERT INTO Tabla1(id, Modo, [Nombre Log]) VALUES (7, 'CW', 'Log A'); DELETE FROM Tabla1");
+  }
+  EnsureSchemaUpToDate();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(ComparesWithoutCase(Db(), "Tabla1", Tabla1Columns()));
+  EXPECT_EQ(AddQsoToMainLog("Log A", newQso()), 8);
+}
+
 }  // namespace
