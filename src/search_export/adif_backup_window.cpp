@@ -138,6 +138,7 @@ void Form15::Command1_Click() {
     Command1->setEnabled(true);
     return;
   }
+  if (result.refusedCount > 0) platform::MsgBox(path + BackupRefusalsText(result), platform::vbExclamation);
   hide();
   // The main list is whole again before the question comes up over it.
   if (link.setLogListVisible) link.setLogListVisible(true);

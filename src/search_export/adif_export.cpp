@@ -86,16 +86,16 @@ AdifExport WriteResultsAdifFile(const std::function<void(const RowVisitor&)>& ea
   return result;
 }
 
-QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown) {
+QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown, const QString& verdict, int64_t total) {
   QString text;
-  const int n = int(refused.size());
-  for (int i = 0; i < n && i < shown; ++i) {
+  const int64_t n = total < 0 ? int64_t(refused.size()) : total;
+  for (int i = 0; i < int(refused.size()) && i < shown; ++i) {
     const RefusedQso& q = refused[size_t(i)];
     const QString call = q.call.trimmed();
     text += QStringLiteral("\r\n   ") + (call.isEmpty() ? QStringLiteral("sin CALL") : store::LeftWhole(call, 20).toString()) +
             QLatin1Char(' ') + (q.date.isEmpty() ? QStringLiteral("(sin fecha)") : q.date) + QLatin1Char(' ') +
-            (q.time.isEmpty() ? QStringLiteral("(sin hora)") : q.time) + QStringLiteral(": no se exporta, ") +
-            RefusalText(q.why);
+            (q.time.isEmpty() ? QStringLiteral("(sin hora)") : q.time) + QStringLiteral(": ") + verdict +
+            QStringLiteral(", ") + RefusalText(q.why);
   }
   if (n > shown) text += QStringLiteral("\r\n   ... y %1 más.").arg(n - shown);
   return text;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -40,7 +41,9 @@ AdifExport WriteResultsAdifFile(const std::function<void(const RowVisitor&)>& ea
                                 bool commentAsQslmsg, const QString& programVersion, const QDateTime& createdUtc);
 
 // The lines about refused rows, as the import lists the records it refuses: each by callsign,
-// date and time with the reason (the first `shown` of them).
-QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown = 20);
+// date and time with `verdict` and the reason (the first `shown` of them; `total` when the list
+// holds only the first of more).
+QString RefusedQsosText(const std::vector<RefusedQso>& refused, int shown = 20,
+                        const QString& verdict = QStringLiteral("no se exporta"), int64_t total = -1);
 
 }  // namespace search_export

@@ -169,21 +169,25 @@ bool blankAsImported(QStringView value) {
   return true;
 }
 
-bool writesItsOwnMode(QStringView mode) {
-  return mode == u"Echo" || mode == u"Echo IP" || mode == u"DV IP" || mode == u"DVoice";
+// Why the import would refuse a QSO line with these CALL, MODE, QSO_DATE and TIME_ON values (and
+// PROP_MODE SAT when `satellite`), read as the import reads them.
+ExportRefusal refusalOfLine(QStringView call, QStringView mode, bool satellite, QStringView qsoDate, QStringView timeOn) {
+  if (blankAsImported(call)) return ExportRefusal::NoCall;
+  // A satellite QSO without a mode is read as FM.
+  if (!satellite && blankAsImported(mode)) return ExportRefusal::NoMode;
+  // The import reads the day, month and year from the 8 characters of QSO_DATE, and hours and
+  // minutes from the first four of TIME_ON.
+  const QString d = asImported(qsoDate);
+  if (store::IsDateInvalid(d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4))) return ExportRefusal::BadDate;
+  const QString t = asImported(timeOn);
+  if (store::IsTimeInvalid(t.left(2) + u':' + t.mid(2, 2))) return ExportRefusal::BadTime;
+  return ExportRefusal::None;
 }
 
 // RefusalOf, with the QSO_DATE value it would write.
 ExportRefusal refusalOf(const AdifQsoView& q, QString& date) {
-  if (blankAsImported(q.call)) return ExportRefusal::NoCall;
-  // A satellite QSO without a mode is read as FM.
-  if (!writesItsOwnMode(q.mode) && q.satName.isEmpty() && blankAsImported(q.mode)) return ExportRefusal::NoMode;
   date = AdifDate(q.date);
-  if (date.isEmpty() || date.at(0) == u'0') return ExportRefusal::BadDate;  // the import takes years from 1000 on
-  // The import reads hours and minutes from the first four characters of TIME_ON.
-  const QString t = asImported(exportTime(q.time));
-  if (store::IsTimeInvalid(t.left(2) + u':' + t.mid(2, 2))) return ExportRefusal::BadTime;
-  return ExportRefusal::None;
+  return refusalOfLine(q.call, q.mode, !q.satName.isEmpty(), date, exportTime(q.time));
 }
 
 }  // namespace
@@ -191,6 +195,10 @@ ExportRefusal refusalOf(const AdifQsoView& q, QString& date) {
 ExportRefusal RefusalOf(const AdifQsoView& q) {
   QString date;
   return refusalOf(q, date);
+}
+
+ExportRefusal BackupRefusalOf(const AdifQsoView& q) {
+  return refusalOfLine(q.call, q.mode, !trimmed(q.satName).isEmpty(), backupDate(q.date), backupTime(q.time));
 }
 
 QString RefusalText(ExportRefusal refusal) {

@@ -65,6 +65,8 @@ QString AdifDate(QStringView dayFirstDate);
 // it: no callsign, no mode, a date or a time it cannot read.
 enum class ExportRefusal { None, NoCall, NoMode, BadDate, BadTime };
 ExportRefusal RefusalOf(const AdifQsoView& qso);
+// The same for a line of the whole-database backup, which writes every QSO as it is stored.
+ExportRefusal BackupRefusalOf(const AdifQsoView& qso);
 // The import's words for it ("falta CALL", "hora no válida"...).
 QString RefusalText(ExportRefusal refusal);
 

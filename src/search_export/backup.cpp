@@ -93,6 +93,11 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
       for (int c = 0; c < 20; ++c) *fields[c] = col(c);
       AppendAdifBackupRecord(buffer, q);
       ++result.written;
+      if (const ExportRefusal why = BackupRefusalOf(q); why != ExportRefusal::None) {
+        if (result.refused.size() < size_t(kListedRefusals))
+          result.refused.push_back({q.date.toString(), q.time.toString(), q.call.toString(), why});
+        ++result.refusedCount;
+      }
       if (buffer.size() >= kChunk) {
         if (!writeAll(out, buffer, result.error)) return result;
         buffer.clear();
@@ -112,10 +117,22 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
   return result;
 }
 
+QString BackupRefusalsText(const BackupOutcome& r) {
+  const int64_t n = r.refusedCount;
+  return QStringLiteral("\r\nSe guardaron %1 QSOs. ").arg(r.written) +
+         (n == 1 ? QStringLiteral("Este QSO está en el archivo, pero la importación no lo tomaría:\r\n")
+                 : QStringLiteral("Estos %1 QSOs están en el archivo, pero la importación no los tomaría:\r\n").arg(n)) +
+         RefusedQsosText(r.refused, kListedRefusals, QStringLiteral("no se podría importar"), n);
+}
+
 BackupOutcome WriteBackupFile(store::Database& db, const QString& path, const QString& programVersion,
                               const QDateTime& createdUtc, const std::function<void(int64_t)>& progress) {
   platform::AtomicFile file(path);
-  if (!file.open()) return {false, 0, file.reason(), false};
+  if (!file.open()) {
+    BackupOutcome failed;
+    failed.error = file.reason();
+    return failed;
+  }
   BackupOutcome result = WriteBackup(db, file, programVersion, createdUtc, progress);
   if (!result.ok) {
     file.cancel();

@@ -242,6 +242,7 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   dialogs.messages.clear();
   const QString path = folder.file("backup.adi");
   dialogs.queueFile(path);
+  dialogs.queueMsgAnswer(platform::vbOK);  // the QSO the import would not take back
   dialogs.queueMsgAnswer(platform::vbYes);
   logListVisible = false;
   // The main list is whole under the "Guardado!" question, the window that hid it gone.
@@ -252,7 +253,12 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
   f.Command1_Click();
   EXPECT_TRUE(listUnderSaved);
   EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
-  EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+  // Q4DDD has no mode: it is in the file, and the window says the import would not take it back.
+  EXPECT_EQ(dialogs.messageTexts(),
+            (QStringList{path + QString::fromUtf8("\r\nSe guardaron 3 QSOs. Este QSO está en el archivo, pero la "
+                                                  "importación no lo tomaría:\r\n\r\n   Q4DDD 17/03/2024 11:00: no se "
+                                                  "podría importar, falta MODE"),
+                         path + "\r\nGuardado!\r\n\r\nDesea verlo?"}));
   ASSERT_EQ(dialogs.shellCalls.size(), 1u);
   EXPECT_FALSE(f.Command1->isEnabled());  // until the next filling
   EXPECT_FALSE(f.isVisible());
@@ -360,7 +366,8 @@ TEST_F(BackupTest, AnotherProgramHoldingTheFileIsWaitedForOrTold) {
   f.Command1_Click();
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(ReadFile(path), kHeader + kLines + "<EOF>\r\n");
-  EXPECT_EQ(dialogs.messageTexts(), QStringList{path + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+  ASSERT_EQ(dialogs.messages.size(), 2u);  // Q4DDD, which has no mode, named first
+  EXPECT_EQ(dialogs.messages[1].text, path + "\r\nGuardado!\r\n\r\nDesea verlo?");
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   OpenBackupWindow();
