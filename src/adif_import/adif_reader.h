@@ -37,18 +37,19 @@ struct AdifRecord {
   bool unterminated = false;   // the file ends without the record's <EOR>
   // A declared length ran past its value (over the next specifier or an <EOR> followed by another
   // QSO): the value ends where the next specifier or <EOR> starts.
+  // A declared length that does not fit (its span leaves the text, or what follows it is no field,
+  // <EOR>, <EOH> or end): the value ends where the text reads on by its lengths again.
   bool lengthRecovered = false;
   bool byteCounts = false;     // lengths in UTF-8 bytes in a Windows-1252 text, read as bytes
-  bool shortLength = false;    // a length fell short: text other than blanks stands after a value
   bool split = false;          // two QSOs without an <EOR> between them, read apart
   bool repeatedKey = false;    // a second CALL, QSO_DATE or TIME_ON that could not be read apart
+  bool touched = false;        // it starts inside the declared span or the mend of an earlier value
   int noteName = -1;           // name id of the first field whose length was mended
   int bytesName = -1;          // ... read as UTF-8 bytes in a Windows-1252 text
-  int shortName = -1;          // ... fell short
   qsizetype skippedPos = -1;   // the first skipped specifier ("<APP_X:fake>")
   qsizetype skippedLength = 0;
 
-  bool mended() const { return badLength || unterminated || lengthRecovered || byteCounts || shortLength || split; }
+  bool mended() const { return badLength || unterminated || lengthRecovered || byteCounts || split || touched; }
 };
 
 // Asked now and then while a file is read; true stops the reading (AdifDocument::cancelled).
@@ -65,6 +66,7 @@ struct AdifDocument {
   qsizetype lineCount = 0;
   bool decodedAsUtf8 = false;
   bool cancelled = false;  // the reading was stopped: the records read so far are kept
+  qsizetype mends = 0;     // values whose declared length did not fit
 
   QStringView value(const AdifField& f) const { return QStringView(text).sliced(f.start, f.length); }
   const QString& name(const AdifField& f) const { return names[f.nameId]; }

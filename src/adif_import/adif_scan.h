@@ -103,4 +103,16 @@ inline bool isMarkerAt(const char16_t* d, qsizetype n, qsizetype pos) {
   return markerAt(d, n, pos) != MarkerKind::None;
 }
 
+// The first position from `e` that is not a blank.
+inline qsizetype skipBlanks(const char16_t* d, qsizetype n, qsizetype e) {
+  while (e < n && isSpace(d[e])) ++e;
+  return e;
+}
+
+// Whether a value ending at `e` fits the text: past blanks stands a field, <EOR>, <EOH> or the end.
+inline bool endsAtMarker(const char16_t* d, qsizetype n, qsizetype e) {
+  e = skipBlanks(d, n, e);
+  return e >= n || isMarkerAt(d, n, e);
+}
+
 }  // namespace adif_import::scan

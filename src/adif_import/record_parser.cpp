@@ -214,7 +214,6 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
     if (n.verdict != Verdict::Accepted) what << QStringLiteral("no se carga, ") + refusal(n);
     if (r.lengthRecovered) what << QStringLiteral("largo de ") + name(r.noteName) + QStringLiteral(" corregido");
     if (r.byteCounts) what << QStringLiteral("largo de ") + name(r.bytesName) + QStringLiteral(" en bytes UTF-8");
-    if (r.shortLength) what << QStringLiteral("largo de ") + name(r.shortName) + QStringLiteral(" corto, sobra texto");
     if (r.badLength) {
       QString spec = doc.skippedSpecifier(r).toString().simplified();
       if (spec.size() > 30) spec = spec.left(27) + QStringLiteral("...");
@@ -222,6 +221,7 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
     }
     if (r.split) what << QStringLiteral("sin <EOR> entre dos QSOs");
     if (r.unterminated) what << QStringLiteral("sin <EOR> al final");
+    if (r.touched) what << QStringLiteral("leído junto a un largo corregido");
     const AdifField* call = doc.find(r, Tag::Call);
     const QString callText = call && !doc.value(*call).trimmed().isEmpty() ? doc.value(*call).trimmed().toString()
                                                                            : QStringLiteral("sin CALL");

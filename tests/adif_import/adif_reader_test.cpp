@@ -19,7 +19,7 @@ QString describe(const AdifDocument& doc, const AdifRecord& r) {
   if (r.unterminated) s += QStringLiteral("!cut");
   if (r.lengthRecovered) s += QStringLiteral("!fixed");
   if (r.byteCounts) s += QStringLiteral("!bytes");
-  if (r.shortLength) s += QStringLiteral("!short");
+  if (r.touched) s += QStringLiteral("!touched");
   if (r.split) s += QStringLiteral("!split");
   if (r.repeatedKey) s += QStringLiteral("!repeated");
   return s;
@@ -50,38 +50,47 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"tag text inside a value", "<COMMENT:12><CALL:4>W1XY<CALL:4>K1AB<EOR>",
        {"COMMENT=<CALL:4>W1XY|CALL=K1AB"}},
       {"zero length", "<CALL:4>K1AB<NAME:0><EOR>", {"CALL=K1AB|NAME="}},
-      {"free text after a value is named", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB!short"}},
+      // Text after a value, up to the next field, is the rest of a value whose length fell short.
+      {"free text after a value is mended into it", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB more < junk!fixed"}},
       {"blanks around a name", "<CALL :4>K1AB< MODE :2 >CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"empty records are not records", "<EOR><EOR><CALL:4>K1AB<EOR><EOR>", {"CALL=K1AB"}},
       {"non-numeric length: the specifier is skipped", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
        {"MODE=CW!bad", "CALL=K2CD"}},
-      {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad"}},
+      // A value followed by a specifier whose length is no count does not fit: it ends before it.
+      {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad!fixed"}},
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},
       {"length over the next field", "<CALL:4>K1AB<COMMENT:40>short<QSO_DATE:8>20240101<EOR><CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD"}},
+       {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD!touched"}},
+      // A record that starts inside the span a wrong length declared is named with it.
       {"length over <EOR> into the next record", "<CALL:4>K1AB<COMMENT:20>short <EOR>\r\n<CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD"}},
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched"}},
+      // The record after a mended one is named too: it may be a piece of the mended value.
+      {"length one too long before the next record", "<CALL:4>K1AB<COMMENT:6>short<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched"}},
+      {"the record after that one is not named",
+       "<CALL:4>K1AB<COMMENT:6>short<EOR>\r\n<CALL:4>K2CD<EOR>\r\n<CALL:4>K3EF<EOR>",
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched", "CALL=K3EF"}},
+      // Lengths that happen to fit where a field or <EOR> begins cannot be told from right ones: read
+      // as declared.
       {"length ending just after <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n<CALL:4>EA1B <EOR>",
-       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B"}},
+       {"CALL=EA1A|COMMENT=hola <EOR>!split", "CALL=EA1B!split"}},
+      {"length ending on a blank after the record's own call", "<COMMENT:17>hola <CALL:4>EA1A <TIME_ON:4>1200 <EOR>",
+       {"COMMENT=hola <CALL:4>EA1A|TIME_ON=1200"}},
+      {"length ending just after the last <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n",
+       {"CALL=EA1A|COMMENT=hola <EOR>!cut"}},
       {"length ending on a blank after the next record's call",
        "<CALL:4>EA1A <COMMENT:29>hola <EOR> <CALL:4>EA1B <TIME_ON:4>1200 <EOR>",
-       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B|TIME_ON=1200"}},
-      {"length ending on a blank after the record's own call", "<COMMENT:17>hola <CALL:4>EA1A <TIME_ON:4>1200 <EOR>",
-       {"COMMENT=hola|CALL=EA1A|TIME_ON=1200!fixed"}},
-      {"length ending on a blank after a field the record lacks",
-       "<CALL:4>EA1A <COMMENT:17>hola <BAND:3>20m <TIME_ON:4>1200 <EOR>",
-       {"CALL=EA1A|COMMENT=hola|BAND=20m|TIME_ON=1200!fixed"}},
-      {"length ending just after the last <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n",
-       {"CALL=EA1A|COMMENT=hola!fixed"}},
+       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B|TIME_ON=1200!touched"}},
       {"length over a value that starts at a tag", "<NAME:10><CALL:4>K1AB<EOR>", {"NAME=|CALL=K1AB!fixed"}},
+      {"a line end is not cut in half", "<NAME:5>Jos\xC3\xA9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
       {"length past the end of the file", "<CALL:4>K1AB<EOR><CALL:4>K2CD<NAME:90>Jo", {"CALL=K1AB", "CALL=K2CD|NAME=Jo!cut!fixed"}},
       {"a right length keeps a specifier inside", "<COMMENT:18>said <CALL:5>XX9XX<CALL:4>K1AB<EOR>",
        {"COMMENT=said <CALL:5>XX9XX|CALL=K1AB"}},
       {"a right length keeps <EOR> inside", "<COMMENT:15>a <EOR> b <EOR><CALL:4>K1AB<EOR>",
        {"COMMENT=a <EOR> b <EOR>|CALL=K1AB"}},
-      {"a length that falls short is kept and named", "<CALL:4>K1ABC<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!short"}},
+      {"a length that falls short is mended and named", "<CALL:4>K1ABC<MODE:2>CW<EOR>", {"CALL=K1ABC|MODE=CW!fixed"}},
       {"a short length before blanks only is right", "<CALL:4>K1AB \r\n<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"a value may hold <EOR>", "<COMMENT:10>a <EOR> b <CALL:4>K1AB<EOR>", {"COMMENT=a <EOR> b |CALL=K1AB"}},
       {"QSO cut off at the end", "<CALL:4>K1AB<EOR><CALL:4>K2CD", {"CALL=K1AB", "CALL=K2CD!cut"}},
@@ -120,7 +129,7 @@ TEST(AdifReader, LongValuesFoundByCharactersOrBytes) {
       {"UTF-8 bytes", bytes, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB"}},
       {"past the value", 500, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB!fixed"}},
       {"past the value into blanks and the next record", chars + 3, "\r\n<EOR>\r\n<CALL:4>K2CD<EOR>",
-       {whole + "!fixed", "CALL=K2CD"}},
+       {whole + "!fixed", "CALL=K2CD!touched"}},
       {"past the end of the file", 100000, "<EOR>", {whole + "!fixed"}},
   };
   for (const auto& c : cases) {
@@ -176,11 +185,11 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
       {"byte count before a tag", "<NAME:5>Jos\xE9<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
       {"byte count before a line end", "<NAME:5>Jos\xE9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
       {"byte count before <EOR>", "<CALL:4>K1AB<NAME:5>Jos\xE9<EOR><CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD"}},
-      {"characters that would swallow <EOR>", "<CALL:4>K1AB<NAME:10>\xC1\xC9\xCD\xD3\xDA<EOR>\r\n<CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=ÁÉÍÓÚ!bytes", "CALL=K2CD"}},
-      // Characters or bytes: which count was meant does not show; the bytes lose only a blank.
-      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año |CALL=K1AB!bytes"}},
+       {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD!touched"}},
+      // A count that fits as characters is read so, whatever it swallows.
+      {"characters that happen to fit over <EOR>", "<CALL:4>K1AB<NAME:10>\xC1\xC9\xCD\xD3\xDA<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|NAME=ÁÉÍÓÚ<EOR>!split", "CALL=K2CD!split"}},
+      {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año  |CALL=K1AB"}},
       {"characters where bytes cut the value", "<NAME:4>Pe\xF1" "a<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
   };
   for (const auto& c : cases) {
@@ -213,7 +222,7 @@ TEST(AdifReader, FilesOfThisProgramAreReadByTheirLengths) {
       {"saved again as UTF-8", "\xEF\xBB\xBF" + own + "<CALL:4>K1AB<COMMENT:4>Caf\xC3\xA9<EOR>", true,
        {"CALL=K1AB|COMMENT=Café"}},
       {"a wrong length is mended as in any file", own + "<CALL:4>K1AB<COMMENT:40>short<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
-       true, {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD"}},
+       true, {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD!touched"}},
       {"another program's file", "<PROGRAMID:5>Other<EOH><CALL:4>K1AB<COMMENT:6>LLEG\xD3\x85<EOR>", true,
        {"CALL=K1AB|COMMENT=LLEG\xD3\x85"}},
   };
@@ -306,4 +315,50 @@ TEST(AdifReader, RandomTextsReadWithinBounds) {
       ASSERT_LE(f.start + f.length, doc.text.size()) << text.toStdString();
     }
   }
+}
+
+TEST(AdifReader, RightLengthsAreReadAsDeclaredWhateverTheyQuote) {
+  // Remarks of the right length that quote records, record ends, header ends and fields of their
+  // own name, first or last in their record, with a wrong length elsewhere in the same file.
+  const QByteArray quoted = "<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>";
+  const QByteArray three = quoted + quoted + quoted;
+  const QByteArray wrong = "<CALL:4>K9ZZ<COMMENT:40>corto<EOR>\r\n";
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QStringList records;
+  };
+  const Case cases[] = {
+      {"a QSO pasted into a remark", "<CALL:4>K1AB<COMMENT:" + QByteArray::number(quoted.size() + 4) + ">ver " +
+                                         quoted + "<MODE:2>CW<EOR>\r\n" + wrong,
+       {"CALL=K1AB|COMMENT=ver " + quoted + "|MODE=CW", "CALL=K9ZZ|COMMENT=corto!fixed"}},
+      {"three QSOs at the end of the record",
+       "<CALL:4>K1AB<MODE:2>CW<COMMENT:" + QByteArray::number(three.size()) + ">" + three + "<EOR>\r\n" + wrong,
+       {"CALL=K1AB|MODE=CW|COMMENT=" + three, "CALL=K9ZZ|COMMENT=corto!fixed"}},
+      {"the remark first in its record",
+       "<COMMENT:" + QByteArray::number(quoted.size()) + ">" + quoted + "<CALL:4>K1AB<EOR>\r\n" + wrong,
+       {"COMMENT=" + quoted + "|CALL=K1AB", "CALL=K9ZZ|COMMENT=corto!fixed"}},
+      {"a field of its own name", "<CALL:4>K1AB<COMMENT:19>ver <COMMENT:5>hola<EOR>", {"CALL=K1AB|COMMENT=ver <COMMENT:5>hola"}},
+      {"<EOH> in the first record of a file without a header",
+       "<CALL:4>K1AB<COMMENT:10>fin <EOH> <EOR>\r\n<CALL:4>K2CD<EOR>", {"CALL=K1AB|COMMENT=fin <EOH> ", "CALL=K2CD"}},
+  };
+  for (const auto& c : cases) {
+    const AdifDocument doc = ReadAdifBytes(c.text);
+    EXPECT_EQ(describeAll(doc), c.records) << c.name;
+    EXPECT_FALSE(doc.hasHeader) << c.name;
+  }
+}
+
+TEST(AdifReader, AWrongLengthOverManyQuotedRecordEndsStopsAtTheFirstRecordEnd) {
+  // A remark 30 characters too long that quotes 40 record ends, before three more QSOs: every QSO
+  // after it arrives, and the mended record is named.
+  QByteArray text = "<CALL:4>K1AB<COMMENT:" + QByteArray::number(40 * 6 + 30) + ">";
+  for (int i = 0; i < 40; ++i) text += "<EOR> ";
+  text += "<EOR>\r\n<CALL:4>K2CD<EOR>\r\n<CALL:4>K3EF<EOR>\r\n<CALL:4>K4GH<EOR>\r\n";
+  const AdifDocument doc = ReadAdifBytes(text);
+  QStringList calls;
+  for (const AdifRecord& r : doc.records)
+    if (const AdifField* f = doc.find(r, Tag::Call)) calls << doc.value(*f).toString();
+  EXPECT_EQ(calls, (QStringList{"K1AB", "K2CD", "K3EF", "K4GH"}));
+  EXPECT_TRUE(doc.records[0].lengthRecovered);
 }

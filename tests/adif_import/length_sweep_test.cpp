@@ -1,6 +1,8 @@
 // Declared lengths wrong by -5 .. +40 in every place, layout and encoding that other programs
 // write: every QSO arrives with its own callsign, no value holds "<EOR>", and every record whose
-// values the reader mended (or could not read as meant) is counted and named.
+// values the reader mended (or could not read as meant) is counted and named. A wrong length that
+// happens to fit (its span ends where a field or <EOR> begins) is read as declared: such files are
+// left out, and counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,13 +50,17 @@ TEST(LengthSweep, EveryQsoArrivesAndEveryMendIsNamed) {
   StagingHooks hooks;
   hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
   hooks.province = [](const QString&) { return QString(); };
-  int files = 0, named = 0, failures = 0;
+  int files = 0, named = 0, failures = 0, fitting = 0;
   for (Layout layout : kLayouts)
     for (Encoding enc : kEncodings)
       for (Place place : kPlaces)
         for (int remark = 0; remark < kRemarks.size(); ++remark)
           for (int offset = -5; offset <= 40; ++offset) {
             const SweepFile file = MakeSweepFile(layout, enc, place, offset, remark);
+            if (WrongLengthFits(file)) {
+              ++fitting;
+              continue;
+            }
             const AdifDocument doc = ReadAdifBytes(file.bytes);
             const RunCounts counts = StageRecords(store::Db(), doc, {}, "Log", hooks);
             const std::vector<Staged> rows = stagedRows();
@@ -98,7 +104,8 @@ TEST(LengthSweep, EveryQsoArrivesAndEveryMendIsNamed) {
             ok &= counts.errors.mended == int(notes.size());
             if (!ok && ++failures > 20) FAIL() << "more than 20 files fail";
           }
-  EXPECT_EQ(files, 4 * 3 * 3 * 3 * 46);
+  EXPECT_EQ(files + fitting, 4 * 3 * 3 * 3 * 46);
+  EXPECT_LT(fitting, files / 3) << "files whose wrong lengths happen to fit";
   // Most wrong lengths show: a sweep that names nothing tests nothing.
   EXPECT_GT(named, files);
 }

@@ -1,11 +1,15 @@
 // Values of the right length that quote record ends, fields and line ends, in every place of the
 // record, beside another field whose length is wrong in every way, in every layout and encoding:
-// read from a file and staged, every row checked against what the file means.
+// read from a file and staged, every row checked against what the file means. A wrong length that
+// happens to fit (its span ends where a field or <EOR> begins) is read as declared: such files are
+// left out, and counted.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "adif_import/adif_property.h"
+#include "adif_import/adif_value_end.h"
 #include "adif_import/db_helpers.h"
 #include "adif_import/qt_print.h"
 #include "adif_import/staging.h"
@@ -93,6 +97,29 @@ File makeFile(Layout layout, Encoding enc, int quoted, int remarkAt, bool satBef
   return f;
 }
 
+// Whether a SAT_NAME's or COMMENT's declared length fits the file elsewhere than where its value
+// ends: read as the file's lengths count (UTF-8 bytes first where they count bytes) or, in a
+// Windows-1252 file that counts characters, as the UTF-8 byte mend.
+bool wrongLengthFits(const File& file) {
+  const bool utf8 = platform::IsValidUtf8(file.bytes);
+  const QString text = platform::DecodeUtf8OrCp1252(file.bytes);
+  const char16_t* d = reinterpret_cast<const char16_t*>(text.utf16());
+  adif_import::ValueEnds ends(d, text.size());
+  const bool bytesFirst = utf8 || adif_import::CountsUtf8Bytes(d, text.size(), ends);
+  for (const auto& [tag, value] : {std::pair{QStringLiteral("<SAT_NAME:"), kSatName},
+                                   std::pair{QStringLiteral("<COMMENT:"), file.remark}})
+    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
+      const qsizetype start = text.indexOf(u'>', at) + 1;
+      const qint64 declared = adifprop::quotedLength(text, at);
+      const qsizetype trueEnd = start + value.size();
+      const qsizetype end = adifprop::ruleEnd(text, start, declared, bytesFirst);
+      if (end >= 0 && end != trueEnd) return true;
+      const qsizetype bytes = adifprop::bytesEnd(text, start, declared);
+      if (!bytesFirst && end < 0 && bytes >= 0 && bytes != trueEnd && adifprop::fitsAt(text, bytes)) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
@@ -102,7 +129,7 @@ TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
   hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
   hooks.province = [](const QString&) { return QString(); };
   const QString path = QDir(dir.path()).filePath(QStringLiteral("sweep.adi"));
-  int files = 0, failures = 0, named = 0;
+  int files = 0, failures = 0, named = 0, fitting = 0;
   for (Layout layout : {Layout::RecordPerLine, Layout::FieldPerLineCrLf, Layout::FieldPerLineLf, Layout::BlankSeparated})
     for (Encoding enc : {Encoding::Utf8Chars, Encoding::Utf8Bytes, Encoding::Cp1252Chars, Encoding::Cp1252Utf8Bytes})
       for (int quoted = 0; quoted < int(std::size(kQuoted)); ++quoted)
@@ -110,6 +137,10 @@ TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
           for (bool satBefore : {true, false})
             for (Wrong wrong : kWrongs) {
               const File file = makeFile(layout, enc, quoted, at, satBefore, wrong);
+              if (wrongLengthFits(file)) {
+                ++fitting;
+                continue;
+              }
               QFile out(path);
               ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
               out.write(file.bytes);
@@ -156,6 +187,7 @@ TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
                 if (++failures > 20) FAIL() << "more than 20 files fail";
               }
             }
-  EXPECT_EQ(files, 4 * 4 * int(std::size(kQuoted)) * 8 * 2 * 8);
+  EXPECT_EQ(files + fitting, 4 * 4 * int(std::size(kQuoted)) * 8 * 2 * 8);
+  EXPECT_LT(fitting, files / 3) << "files whose wrong lengths happen to fit";
   EXPECT_GT(named, files / 2);  // the wrong lengths show
 }

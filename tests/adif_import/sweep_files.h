@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "adif_import/adif_property.h"
 #include "platform/text_file.h"
 
 namespace importtest {
@@ -79,6 +80,25 @@ inline SweepFile MakeSweepFile(Layout layout, Encoding enc, Place place, int off
   }
   file.bytes = enc == Encoding::Cp1252Utf8Bytes ? platform::EncodeCp1252(text) : text.toUtf8();
   return file;
+}
+
+// Whether some COMMENT's declared length fits the file elsewhere than where the remark ends, as
+// characters or (in Windows-1252, as the mend) as UTF-8 bytes.
+inline bool WrongLengthFits(const SweepFile& file) {
+  const bool utf8 = platform::IsValidUtf8(file.bytes);
+  const QString text = platform::DecodeUtf8OrCp1252(file.bytes);
+  for (qsizetype at = text.indexOf(QStringLiteral("<COMMENT:")); at >= 0; at = text.indexOf(QStringLiteral("<COMMENT:"), at + 1)) {
+    const qsizetype start = text.indexOf(u'>', at) + 1;
+    const qint64 declared = adifprop::quotedLength(text, at);
+    QString remark = file.qsos[0].remark;
+    const qsizetype trueEnd = start + remark.size();
+    const qsizetype end = adifprop::ruleEnd(text, start, declared, utf8);
+    if (end >= 0 && end != trueEnd) return true;
+    // In Windows-1252 a count of UTF-8 bytes is the mend tried first.
+    const qsizetype bytes = adifprop::bytesEnd(text, start, declared);
+    if (!utf8 && end < 0 && bytes >= 0 && bytes != trueEnd && adifprop::fitsAt(text, bytes)) return true;
+  }
+  return false;
 }
 
 }  // namespace importtest

@@ -1,0 +1,90 @@
+#include "adif_import/adif_resync.h"
+
+#include <QStringView>
+#include <algorithm>
+
+#include "adif_import/adif_scan.h"
+
+namespace adif_import {
+
+using namespace scan;
+
+qsizetype Resync::endOf(qsizetype from) {
+  if (!built_ || from < builtFrom_) build(from);
+  const qsizetype k = indexAtOrAfter(from);
+  if (k >= qsizetype(markers_.size()) || nextGood_[size_t(k)] < 0) return -1;
+  return markers_[size_t(nextGood_[size_t(k)])].pos;
+}
+
+qsizetype Resync::firstRecordEnd(qsizetype from) {
+  if (!built_ || from < builtFrom_) build(from);
+  const qsizetype k = indexAtOrAfter(from);
+  if (k >= qsizetype(markers_.size())) return -1;
+  const qint32 e = nextGoodEnd_[size_t(k)];
+  return e < 0 ? -1 : markers_[size_t(e)].pos;
+}
+
+qsizetype Resync::indexAtOrAfter(qsizetype pos) const {
+  return std::lower_bound(markers_.begin(), markers_.end(), pos,
+                          [](const Marker& m, qsizetype p) { return m.pos < p; }) -
+         markers_.begin();
+}
+
+// Every marker from `from` on, then from the last back: a marker is good when
+// - it is <EOR> or <EOH> followed, past blanks, by a marker or the end of the text;
+// - it is a field whose length fits and the marker after its value is good (or the text ends);
+// - it is a specifier whose length is no count (skipped) and the marker after it is good.
+// A marker quoted in free text fails these tests, so a reading from it is no reading; a second
+// wrong length in the same record is read over by the first one's mend.
+void Resync::build(qsizetype from) {
+  built_ = true;
+  builtFrom_ = from;
+  markers_.clear();
+  const QStringView text(d_, n_);
+  for (qsizetype lt = text.indexOf(u'<', from); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+    Specifier s;
+    const MarkerKind kind = markerAt(d_, n_, lt, &s);
+    // A specifier whose length is no count is skipped by the reading: a value may end before it.
+    const bool skipped = kind == MarkerKind::None && readSpecifier(d_, n_, lt, &s) && !s.bare;
+    if (kind == MarkerKind::None && !skipped) continue;
+    Marker m;
+    m.pos = lt;
+    m.valueStart = s.valueStart;
+    m.eor = kind == MarkerKind::Eor;
+    m.skipped = skipped;
+    if (kind == MarkerKind::Field) {
+      m.field = true;
+      const qint64 len = parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart));
+      const ValueFit f = FitValue(d_, n_, s.valueStart, len, counting_, ends_);
+      m.end = f.end;
+    }
+    markers_.push_back(m);
+  }
+  const qsizetype count = qsizetype(markers_.size());
+  good_.assign(size_t(count), false);
+  nextGood_.assign(size_t(count), -1);
+  nextGoodEnd_.assign(size_t(count), -1);
+  qint32 nextGood = -1, nextGoodEnd = -1;  // of the markers after the current one
+  for (qsizetype i = count - 1; i >= 0; --i) {
+    const Marker& m = markers_[size_t(i)];
+    bool good = false;
+    if (!m.field && !m.skipped) {
+      good = endsAtMarker(d_, n_, m.valueStart);
+    } else if (m.skipped || m.end >= 0) {
+      const qsizetype q = skipBlanks(d_, n_, m.skipped ? m.valueStart : m.end);
+      if (q >= n_) {
+        good = true;
+      } else {
+        const qsizetype j = indexAtOrAfter(q);
+        good = j < count && markers_[size_t(j)].pos == q && good_[size_t(j)];
+      }
+    }
+    good_[size_t(i)] = good;
+    if (good) nextGood = qint32(i);
+    if (good && m.eor) nextGoodEnd = qint32(i);
+    nextGood_[size_t(i)] = nextGood;
+    nextGoodEnd_[size_t(i)] = nextGoodEnd;
+  }
+}
+
+}  // namespace adif_import

@@ -1,0 +1,47 @@
+#pragma once
+// Where a value whose declared length does not fit ends: at the first marker from its start from
+// which the text reads on by its declared lengths to a record end.
+#include <QtGlobal>
+#include <vector>
+
+#include "adif_import/adif_value_end.h"
+
+namespace adif_import {
+
+class Resync {
+ public:
+  Resync(const char16_t* d, qsizetype n, Counting counting, ValueEnds& ends)
+      : d_(d), n_(n), counting_(counting), ends_(ends) {}
+
+  // Where a value starting at `from` whose declared length does not fit ends: at the first marker
+  // from which the text reads on to a record end, or -1 when there is none. Asked with growing
+  // positions, it reads the text from the first position asked once.
+  qsizetype endOf(qsizetype from);
+  // The first <EOR> at or after `from` that the text reads on from, or -1.
+  qsizetype firstRecordEnd(qsizetype from);
+
+ private:
+  struct Marker {
+    qsizetype pos = 0;
+    qsizetype valueStart = 0;  // of a field; past the tag of <EOR> and <EOH>
+    qsizetype end = -1;        // of a field's value when its length fits
+    bool field = false;
+    bool eor = false;
+    bool skipped = false;  // a specifier whose length is no count
+  };
+  void build(qsizetype from);
+  qsizetype indexAtOrAfter(qsizetype pos) const;
+
+  const char16_t* d_;
+  qsizetype n_;
+  Counting counting_;
+  ValueEnds& ends_;
+  bool built_ = false;
+  qsizetype builtFrom_ = 0;
+  std::vector<Marker> markers_;
+  std::vector<bool> good_;
+  std::vector<qint32> nextGood_;     // for each marker, the first good one at or after it; -1 for none
+  std::vector<qint32> nextGoodEnd_;  // ... the first good <EOR> at or after it
+};
+
+}  // namespace adif_import

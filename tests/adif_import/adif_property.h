@@ -1,0 +1,454 @@
+#pragma once
+// Generated ADIF files for the reader's property: random records whose values hold any ADIF text
+// (markers of every kind, whole records, <EOH>, field names, non-ASCII), written with right
+// lengths in every layout and encoding, then again with some lengths damaged. The reader must
+// return every record with a right length exactly; a damaged record comes back exactly or named,
+// and a record that matches no record of the file is named. Shared by the CI sweep and the long
+// sweep (fuzz/adif_long_sweep.cpp).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "adif_import/adif_reader.h"
+#include "platform/text_file.h"
+
+namespace adifprop {
+
+// splitmix64: the same draws on every platform and standard library.
+struct Rng {
+  uint64_t s;
+  uint64_t next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return int(next() % uint64_t(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+};
+
+enum class Encoding { Utf8Chars, Utf8Bytes, Cp1252 };
+enum class Layout { RecordPerLine, FieldPerLine, BlankSeparated };
+enum class Damage { None, TooLong, FarTooLong, PastTheEnd, TooShort, Utf8BytesForChars, CharsForBytes };
+
+struct Field {
+  QString name;  // upper case, as the reader names it
+  QString written;  // the name as written (any letter case)
+  QString value;
+  Damage damage = Damage::None;
+  int amount = 0;  // of a too-long or too-short damage
+};
+
+struct Record {
+  std::vector<Field> fields;
+  qsizetype pos = 0;  // of its first specifier in the text
+  qsizetype end = 0;  // past its <EOR>
+  bool damaged() const {
+    for (const Field& f : fields)
+      if (f.damage != Damage::None) return true;
+    return false;
+  }
+};
+
+struct File {
+  Encoding encoding = Encoding::Utf8Chars;
+  Layout layout = Layout::RecordPerLine;
+  QString lineEnd;
+  bool header = false;
+  std::vector<Record> records;
+  QString text;
+  QByteArray bytes;
+};
+
+// Pieces of values: words, non-ASCII (Windows-1252 and beyond), markers of every kind, whole
+// records, line ends and stray marker characters.
+inline const char* const kPieces[] = {
+    "hola", "73 tnx", "Peña", "Ñandú", "¡qué día!", "Müller", "€5", "…", "São Paulo", " ", "  ", "\r\n", "\n",
+    "\r", "\t", "<", ">", ":", "<>", "<EOR>", "<eor>", "<EOH>", "<eoh>", "<CALL:4>W1XX", "<COMMENT:5>hola",
+    "<NAME:3>Bob", "<QSO_DATE:8>20240101", "<TIME_ON:4>1200", "<MODE:2>CW", "<APP_X:fake>", "<APP_X_Y:2:S>ab",
+    "<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>", "<PROGRAMID:4>Otro<EOH>", "<b>", "<EOF>",
+    "<CALL:40>", "<COMMENT:1000000>", "<Call:4>k9zz <eor>", "x<", "<CALL:", "=<NAME:0>"};
+// Beyond Windows-1252: only in UTF-8 files.
+inline const char* const kUtf8Pieces[] = {"łódź", "✓", "Ω", "\xF0\x9F\x98\x80", "日本"};
+
+inline QString drawValue(Rng& rng, bool utf8, const QString& ownName) {
+  QString v;
+  const int pieces = rng.below(7);
+  for (int i = 0; i < pieces; ++i) {
+    const int kind = rng.below(100);
+    if (kind < 5) {
+      v += u'<' + ownName + u':' + QString::number(rng.below(6)) + u'>';  // a field of its own name
+    } else if (kind < 8 && utf8) {
+      v += QString::fromUtf8(kUtf8Pieces[rng.below(int(std::size(kUtf8Pieces)))]);
+    } else if (kind < 9) {
+      // Many markers in one value.
+      const QString one = QString::fromUtf8(kPieces[19 + rng.below(13)]);
+      v += one.repeated(10 + rng.below(60));
+    } else {
+      v += QString::fromUtf8(kPieces[rng.below(int(std::size(kPieces)))]);
+    }
+  }
+  return v;
+}
+
+inline QString letterCase(Rng& rng, const QString& upper) {
+  switch (rng.below(6)) {
+    case 0: return upper.toLower();
+    case 1: return upper.left(1) + upper.mid(1).toLower();
+    default: return upper;
+  }
+}
+
+// Records of one file, fields in any order; the fields whose values quote text come first, last or
+// anywhere.
+inline std::vector<Record> drawRecords(Rng& rng, bool utf8) {
+  static const char* const kFree[] = {"COMMENT", "NAME", "QTH", "APP_X_NOTE", "NOTES", "SAT_NAME"};
+  std::vector<Record> recs(size_t(1 + rng.below(5)));
+  int n = 0;
+  for (Record& r : recs) {
+    const QString call = QStringLiteral("EA%1Q").arg(++n);
+    r.fields = {{"CALL", "CALL", call},
+                {"QSO_DATE", "QSO_DATE", "20240105"},
+                {"TIME_ON", "TIME_ON", QStringLiteral("12%1").arg(10 + n)}};
+    if (rng.chance(50)) r.fields.push_back({"MODE", "MODE", "SSB"});
+    const int free = 1 + rng.below(3);
+    for (int i = 0; i < free; ++i) {
+      const QString name = QLatin1StringView(kFree[rng.below(int(std::size(kFree)))]);
+      r.fields.push_back({name, name, drawValue(rng, utf8, name)});
+    }
+    for (Field& f : r.fields) f.written = letterCase(rng, f.name);
+    // Shuffled, then sometimes a quoting field moved first or last.
+    for (size_t i = r.fields.size(); i > 1; --i) std::swap(r.fields[i - 1], r.fields[size_t(rng.below(int(i)))]);
+  }
+  return recs;
+}
+
+inline qsizetype codePoints(const QString& s) {
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())) ++n;
+  return n;
+}
+
+inline qint64 rightLength(const Field& f, Encoding e) {
+  return e == Encoding::Utf8Bytes ? f.value.toUtf8().size() : codePoints(f.value);
+}
+
+inline qint64 declaredLength(const Field& f, Encoding e) {
+  const qint64 right = rightLength(f, e);
+  switch (f.damage) {
+    case Damage::None: return right;
+    case Damage::TooLong: return right + f.amount;
+    case Damage::FarTooLong: return right + 20 + f.amount * 40;
+    case Damage::PastTheEnd: return 1000000;
+    case Damage::TooShort: return std::max<qint64>(0, right - f.amount);
+    case Damage::Utf8BytesForChars: return f.value.toUtf8().size();
+    case Damage::CharsForBytes: return codePoints(f.value);
+  }
+  return right;
+}
+
+inline void write(File& file, Rng& rng) {
+  const bool perField = file.layout == Layout::FieldPerLine;
+  const QString fieldSep = perField ? file.lineEnd
+                           : file.layout == Layout::BlankSeparated ? QStringLiteral(" ")
+                           : rng.chance(50) ? QString() : QStringLiteral(" ");
+  const QString recordSep = file.layout == Layout::BlankSeparated && rng.chance(50) ? QStringLiteral(" ") : file.lineEnd;
+  QString& t = file.text;
+  t.clear();
+  if (file.header) t += QStringLiteral("Archivo de prueba") + file.lineEnd + "<PROGRAMID:6>Prueba" + fieldSep + "<EOH>" + file.lineEnd;
+  for (size_t k = 0; k < file.records.size(); ++k) {
+    Record& r = file.records[k];
+    r.pos = t.size();
+    for (size_t i = 0; i < r.fields.size(); ++i) {
+      const Field& f = r.fields[i];
+      if (i > 0) t += fieldSep;
+      t += u'<' + f.written + u':' + QString::number(declaredLength(f, file.encoding)) + u'>' + f.value;
+    }
+    t += fieldSep + QStringLiteral("<EOR>");
+    r.end = t.size();
+    if (k + 1 < file.records.size() || rng.chance(70)) t += recordSep;
+  }
+  file.bytes = file.encoding == Encoding::Cp1252 ? platform::EncodeCp1252(file.text) : file.text.toUtf8();
+}
+
+// A marker as the ADIF rule knows one, written out again here so that the property does not lean on
+// the reader's own scanner: <NAME:LEN[:TYPE]>, <EOR> or <EOH>.
+inline bool markerAt(const QString& t, qsizetype p) {
+  if (p >= t.size() || t[p] != u'<') return false;
+  qsizetype i = p + 1;
+  while (i < t.size() && t[i] != u':' && t[i] != u'>' && t[i] != u'<' && !t[i].isSpace()) ++i;
+  if (i >= t.size() || i == p + 1 || t[i] == u'<' || t[i].isSpace()) return false;
+  const QString name = t.mid(p + 1, i - p - 1).toUpper();
+  if (t[i] == u'>') return name == u"EOR" || name == u"EOH";
+  qsizetype j = ++i;
+  while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) ++j;
+  if (j == i || j - i > 9 || j >= t.size()) return false;
+  if (t[j] == u'>') return true;
+  if (t[j] != u':') return false;
+  for (++j; j < t.size() && j - p < 80; ++j) {
+    if (t[j] == u'>') return true;
+    if (t[j] == u'<') return false;
+  }
+  return false;
+}
+
+inline bool fitsAt(const QString& t, qsizetype e) {
+  if (e > 0 && e < t.size() && t[e] == u'\n' && t[e - 1] == u'\r') return false;  // a line end is not cut
+  while (e < t.size() && (t[e] == u' ' || t[e] == u'\t' || t[e] == u'\r' || t[e] == u'\n')) ++e;
+  return e >= t.size() || markerAt(t, e);
+}
+
+// Where `len` code points or UTF-8 bytes from `start` end, or -1.
+inline qsizetype charsEnd(const QString& t, qsizetype start, qint64 len) {
+  qsizetype i = start;
+  for (qint64 c = 0; c < len; ++c) {
+    if (i >= t.size()) return -1;
+    i += (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) ? 2 : 1;
+  }
+  return i;
+}
+inline qsizetype bytesEnd(const QString& t, qsizetype start, qint64 len) {
+  qsizetype i = start;
+  qint64 b = 0;
+  while (b < len) {
+    if (i >= t.size()) return -1;
+    if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+      b += 4;
+      i += 2;
+    } else {
+      const char16_t c = t[i].unicode();
+      b += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+      ++i;
+    }
+  }
+  return b == len ? i : -1;
+}
+
+// Where the ADIF rule ends a value of `len` that starts at `start`, when it fits: in UTF-8 the
+// UTF-8 bytes first, then the characters; in Windows-1252 the characters. -1 when neither fits.
+inline qsizetype ruleEnd(const QString& t, qsizetype start, qint64 len, bool utf8) {
+  if (utf8) {
+    const qsizetype b = bytesEnd(t, start, len);
+    if (b >= 0 && fitsAt(t, b)) return b;
+  }
+  const qsizetype c = charsEnd(t, start, len);
+  return c >= 0 && fitsAt(t, c) ? c : -1;
+}
+
+// Why a draw is left out of the property, or None.
+enum class LeftOut { None, DamageFits, QuotedFits, Ambiguous, SplitsLineEnd, Cp1252ReadsAsUtf8 };
+
+// The declared length of a field specifier at `p` (a marker), or -1 for <EOR> and <EOH>.
+inline qint64 quotedLength(const QString& t, qsizetype p) {
+  const qsizetype colon = t.indexOf(u':', p);
+  const qsizetype gt = t.indexOf(u'>', p);
+  if (colon < 0 || colon > gt) return -1;
+  qsizetype j = colon + 1;
+  qint64 v = 0;
+  while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) v = v * 10 + (t[j++].unicode() - u'0');
+  return v;
+}
+
+inline LeftOut leftOut(const File& file) {
+  const bool utf8 = file.encoding != Encoding::Cp1252;
+  if (!utf8 && platform::IsValidUtf8(file.bytes) && file.bytes != file.text.toLatin1()) return LeftOut::Cp1252ReadsAsUtf8;
+  LeftOut why = LeftOut::None;
+  for (const Record& r : file.records) {
+    // Walk the record's text again to find each value's start.
+    qsizetype p = r.pos;
+    for (const Field& f : r.fields) {
+      p = file.text.indexOf(u'>', p) + 1;
+      const qsizetype trueEnd = p + f.value.size();
+      const qsizetype end = ruleEnd(file.text, p, declaredLength(f, file.encoding), utf8);
+      // A right value that ends in CR before a separator's LF: the rule does not cut a line end.
+      if (f.damage == Damage::None && end < 0) return LeftOut::SplitsLineEnd;
+      if (end >= 0 && end != trueEnd) {
+        // A damaged length that fits elsewhere cannot be told from a right one; a right one that
+        // also fits as the other count is read as the rule's first count.
+        if (f.damage != Damage::None) return LeftOut::DamageFits;
+        why = LeftOut::Ambiguous;
+      }
+      // A field quoted in a damaged value whose own length happens to fit past the value's end,
+      // over the fields that follow: a reading that finds the value's end again cannot tell it
+      // from a field of the file.
+      if (f.damage != Damage::None)
+        for (qsizetype q = file.text.indexOf(u'<', p); q >= 0 && q < trueEnd; q = file.text.indexOf(u'<', q + 1)) {
+          if (!markerAt(file.text, q)) continue;
+          const qint64 len = quotedLength(file.text, q);
+          if (len < 0) continue;
+          const qsizetype e = ruleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, utf8);
+          if (e > trueEnd) return LeftOut::QuotedFits;
+        }
+      p = trueEnd;
+    }
+  }
+  return why;
+}
+
+struct Outcome {
+  QStringList failures;  // empty when the property holds
+  int named = 0;         // records the reader named
+};
+
+inline QString fieldsOf(const adif_import::AdifDocument& doc, const adif_import::AdifRecord& r) {
+  QStringList parts;
+  for (const adif_import::AdifField* f = doc.begin(r); f != doc.end(r); ++f)
+    parts << doc.name(*f) + u'=' + doc.value(*f).toString();
+  return parts.join(u'|');
+}
+
+inline QString fieldsOf(const Record& r) {
+  QStringList parts;
+  for (const Field& f : r.fields) parts << f.name + u'=' + f.value;
+  return parts.join(u'|');
+}
+
+// Reads the file and checks the property.
+inline Outcome check(const File& file) {
+  Outcome out;
+  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(file.bytes);
+  // A mended value may end at an <EOH> it quotes; the record after it is then named.
+  if (doc.hasHeader != file.header && !(doc.records.size() > 0 && doc.records[0].mended()))
+    out.failures << QStringLiteral("header %1").arg(doc.hasHeader);
+  if (file.header && doc.programName() != u"Prueba") out.failures << "program " + doc.programName();
+  std::vector<bool> matched(doc.records.size(), false);
+  size_t k = 0;
+  for (const Record& r : file.records) {
+    while (k < doc.records.size() && doc.records[k].pos < r.pos) ++k;
+    const bool found = k < doc.records.size() && doc.records[k].pos == r.pos;
+    const bool exact = found && fieldsOf(doc, doc.records[k]) == fieldsOf(r);
+    if (exact) matched[k] = true;
+    if (!r.damaged()) {
+      if (!exact)
+        out.failures << QStringLiteral("record at %1 not read as written: %2").arg(r.pos).arg(
+                            found ? fieldsOf(doc, doc.records[k]) : QStringLiteral("missing"));
+      continue;
+    }
+    if (exact) continue;
+    // A damaged record not read exactly: some named record of the reading must cover its text.
+    bool covered = false;
+    for (size_t i = 0; i < doc.records.size() && !covered; ++i) {
+      const qsizetype from = doc.records[i].pos;
+      const qsizetype to = i + 1 < doc.records.size() ? doc.records[i + 1].pos : doc.text.size();
+      covered = doc.records[i].mended() && from < r.end && to > r.pos;
+    }
+    if (!covered) out.failures << QStringLiteral("damaged record at %1 neither exact nor named").arg(r.pos);
+  }
+  for (size_t i = 0; i < doc.records.size(); ++i) {
+    if (doc.records[i].mended()) ++out.named;
+    if (!matched[i] && !doc.records[i].mended())
+      out.failures << QStringLiteral("record at %1 unnamed and not in the file: %2")
+                          .arg(doc.records[i].pos)
+                          .arg(fieldsOf(doc, doc.records[i]));
+  }
+  return out;
+}
+
+struct Draw {
+  File right, damaged;
+  int damagedFields = 0;
+};
+
+// One draw: the records, written right and written with some lengths damaged, in one layout and
+// encoding.
+inline Draw draw(Rng& rng) {
+  Draw d;
+  File& f = d.right;
+  f.encoding = Encoding(rng.below(3));
+  f.layout = Layout(rng.below(3));
+  f.lineEnd = rng.chance(50) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  f.header = rng.chance(60);
+  f.records = drawRecords(rng, f.encoding != Encoding::Cp1252);
+  Rng writeRng{rng.next()};
+  Rng sameWrite = writeRng;
+  write(f, writeRng);
+  d.damaged = f;
+  // Damage one to three fields.
+  const int count = 1 + rng.below(3);
+  for (int i = 0; i < count; ++i) {
+    Record& r = d.damaged.records[size_t(rng.below(int(d.damaged.records.size())))];
+    Field& fd = r.fields[size_t(rng.below(int(r.fields.size())))];
+    static const Damage kinds[] = {Damage::TooLong, Damage::FarTooLong, Damage::PastTheEnd, Damage::TooShort,
+                                   Damage::Utf8BytesForChars, Damage::CharsForBytes};
+    fd.damage = kinds[rng.below(int(std::size(kinds)))];
+    fd.amount = 1 + rng.below(4);
+  }
+  for (const Record& r : d.damaged.records)
+    for (const Field& fd : r.fields) d.damagedFields += fd.damage != Damage::None;
+  write(d.damaged, sameWrite);
+  return d;
+}
+
+inline QString dump(const File& f) {
+  QString s;
+  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(f.bytes);
+  for (const Record& r : f.records) {
+    s += QStringLiteral("  want %1%2: ").arg(r.pos).arg(r.damaged() ? " damaged" : "");
+    for (const Field& x : r.fields)
+      s += x.name + u'(' + QString::number(int(x.damage)) + u')' + u'=' + x.value + u'|';
+    s += u'\n';
+  }
+  for (const adif_import::AdifRecord& r : doc.records)
+    s += QStringLiteral("  got %1%2: %3\n").arg(r.pos).arg(r.mended() ? " named" : "").arg(fieldsOf(doc, r));
+  return s;
+}
+
+inline QString describe(const File& f) {
+  const char* enc[] = {"UTF-8 characters", "UTF-8 bytes", "Windows-1252"};
+  const char* lay[] = {"record per line", "field per line", "blank-separated"};
+  return QStringLiteral("%1, %2, %3, %4\n%5")
+      .arg(QLatin1StringView(enc[int(f.encoding)]), QLatin1StringView(lay[int(f.layout)]),
+           f.lineEnd == u"\n" ? QStringLiteral("LF") : QStringLiteral("CR LF"),
+           f.header ? QStringLiteral("header") : QStringLiteral("no header"), f.text) + u'\n' + dump(f);
+}
+
+struct Tally {
+  int files = 0, damagedFiles = 0, named = 0, damageFits = 0, quotedFits = 0, ambiguous = 0, splitsLineEnd = 0,
+      readsAsUtf8 = 0, failed = 0;
+  QStringList firstFailures;
+};
+
+// Runs `count` draws from `seed`; each gives a right file and a damaged one.
+inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
+  Tally t;
+  Rng rng{seed};
+  for (int i = 0; i < count; ++i) {
+    const Draw d = draw(rng);
+    for (const File* f : {&d.right, &d.damaged}) {
+      const bool damaged = f == &d.damaged;
+      switch (leftOut(*f)) {
+        case LeftOut::DamageFits: ++t.damageFits; continue;
+        case LeftOut::QuotedFits: ++t.quotedFits; continue;
+        case LeftOut::Ambiguous: ++t.ambiguous; continue;
+        case LeftOut::SplitsLineEnd: ++t.splitsLineEnd; continue;
+        case LeftOut::Cp1252ReadsAsUtf8: ++t.readsAsUtf8; continue;
+        case LeftOut::None: break;
+      }
+      ++t.files;
+      t.damagedFiles += damaged;
+      const Outcome o = check(*f);
+      t.named += o.named;
+      QStringList failures = o.failures;
+      if (!damaged && o.named > 0) failures << QStringLiteral("a file of right lengths has named records");
+      if (!failures.isEmpty()) {
+        ++t.failed;
+        if (t.failed == 1 && qEnvironmentVariableIsSet("ADIF_SWEEP_DUMP")) {
+          QFile out(qEnvironmentVariable("ADIF_SWEEP_DUMP"));
+          if (out.open(QIODevice::WriteOnly)) out.write(f->bytes);
+        }
+        if (t.firstFailures.size() < keepFailures)
+          t.firstFailures << QStringLiteral("draw %1 (%2): %3\n%4")
+                                 .arg(i)
+                                 .arg(damaged ? "damaged" : "right")
+                                 .arg(failures.join(QStringLiteral("; ")), describe(*f));
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace adifprop
