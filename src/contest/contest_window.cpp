@@ -443,6 +443,9 @@ void Form4::connectHandlers() {
   });
   installEntryFilters();
   platform::ChooseOnlyInOpenLists(this);
+  // Band and mode change by the arrows while the operator types on; the keying port only by a pick.
+  platform::ArrowsStepClosedList(Combo2);
+  platform::ArrowsStepClosedList(Combo1);
   // After the entry filters and the lists' own: the window sees every key before them (Enter, the
   // keyer's keys).
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

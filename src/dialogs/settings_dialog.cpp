@@ -24,6 +24,7 @@
 #include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/enter_keys.h"
+#include "platform/held_keys.h"
 #include "platform/program_folder.h"
 #include "platform/serial_line.h"
 #include "store/callsign_rules.h"
@@ -283,6 +284,8 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
   connect(Command5, &QPushButton::clicked, this, &Form2::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Form2::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Form2::Command7_Click);
+  // Held with the space bar, the button sees one press and the real release.
+  platform::OnlyFirstPressAndRealRelease(Command8);
   connect(Command8, &QPushButton::pressed, this, &Form2::Command8_MouseDown);
   connect(Command8, &QPushButton::released, this, &Form2::Command8_MouseUp);
   connect(DTR, &QCheckBox::stateChanged, this, &Form2::DTR_Click);

@@ -19,6 +19,7 @@
 #include "keyer/morse.h"
 #include "keyer/state.h"
 #include "main_window/voice_caller.h"
+#include "platform/held_keys.h"
 #include "platform/popup_keys.h"
 #include "platform/serial_line.h"
 
@@ -177,9 +178,9 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
       return true;
     case Qt::Key_Down:
       if (!Visible(c_.Frame1)) return false;
-      // In a closed band, mode or port list Down opens the list to choose from; keying the
-      // transmitter while choosing would go out on the wrong band.
-      if (c_.window && platform::ArrowsOpenListIn(c_.window->focusWidget())) return false;
+      // In a band, mode or port list Down chooses there; keying the transmitter while choosing
+      // would go out on the wrong band.
+      if (c_.window && platform::ArrowsBelongToListIn(c_.window->focusWidget())) return false;
       if (!manualDown_) {
         manualDown_ = true;
         KeyerPort().keyDown();
@@ -192,6 +193,8 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
       break;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F7) {
+    // A held key repeats its press: one call or one macro text per press, not one per repeat.
+    if (platform::IsRepeatPress(event)) return true;
     if (Visible(c_.Label13)) {
       if (key == Qt::Key_F1) StartVoiceCq();
     } else {
@@ -204,10 +207,9 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
 
 bool ContestKeyer::keyReleased(QKeyEvent* event) {
   // Auto-repeat arrives as release and press pairs: only the real release lifts the key.
-  if (event->key() != Qt::Key_Down || event->isAutoRepeat()) return false;
-  const bool was = manualDown_;
+  if (event->key() != Qt::Key_Down || !manualDown_ || platform::IsRepeatRelease(event)) return false;
   releaseManualKey();
-  return was;
+  return true;
 }
 
 void ContestKeyer::releaseManualKey() {

@@ -15,6 +15,7 @@
 #include "online/lookups.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "platform/held_keys.h"
 #include "store/database.h"
 
 namespace main_window {
@@ -69,7 +70,10 @@ void Form1::Form_KeyDown(QKeyEvent* event) {
   }
   switch (key) {
     case Qt::Key_Escape: voiceCaller_->stop(); sPorcentaje->resize(1, sPorcentaje->height()); break;
-    case Qt::Key_F1: voiceCaller_->start(platform::SingleForm<dialogs::Form2>().Label6->text()); break;
+    case Qt::Key_F1:
+      // A held key repeats its press: the call starts once, not again with PTT dropped and raised.
+      if (!platform::IsRepeatPress(event)) voiceCaller_->start(platform::SingleForm<dialogs::Form2>().Label6->text());
+      break;
     case Qt::Key_PageDown: if (mas->isEnabled()) mas_Click(); break;
     case Qt::Key_PageUp: if (menos->isEnabled()) menos_Click(); break;
     case Qt::Key_Home: if (anterior->isEnabled()) anterior_Click(); break;

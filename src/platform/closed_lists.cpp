@@ -11,9 +11,15 @@ const QString kFilterName = QStringLiteral("chooseOnlyInOpenList");
 
 bool IsOpen(const QComboBox* list) { return list->view() && list->view()->isVisible(); }
 
+bool PlainArrow(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class ClosedListKeys : public QObject {
  public:
   explicit ClosedListKeys(QComboBox* list) : QObject(list) { setObjectName(kFilterName); }
+  bool arrowsStep = false;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -23,6 +29,8 @@ class ClosedListKeys : public QObject {
     if (!list || IsOpen(list)) return false;
     if (event->type() == QEvent::Wheel) return true;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // The list's own handling moves to the neighbouring entry and reports it as chosen.
+    if (arrowsStep && PlainArrow(key)) return false;
     switch (key->key()) {
       case Qt::Key_Up:
       case Qt::Key_Down:
@@ -51,6 +59,11 @@ class ClosedListKeys : public QObject {
 void ChooseOnlyInOpenList(QComboBox* list) {
   if (list->findChild<ClosedListKeys*>(kFilterName, Qt::FindDirectChildrenOnly)) return;
   list->installEventFilter(new ClosedListKeys(list));
+}
+
+void ArrowsStepClosedList(QComboBox* list) {
+  ChooseOnlyInOpenList(list);
+  list->findChild<ClosedListKeys*>(kFilterName, Qt::FindDirectChildrenOnly)->arrowsStep = true;
 }
 
 void ChooseOnlyInOpenLists(QWidget* window) {

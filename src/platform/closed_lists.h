@@ -13,6 +13,11 @@ namespace platform {
 
 void ChooseOnlyInOpenList(QComboBox* list);
 
+// The same, except that plain Up and Down on the closed list move to the entry above or below
+// without opening it: for lists changed by keys while typing on (a contest's band and mode), where
+// an open list would take the keys typed ahead. Not for a list that opens a port.
+void ArrowsStepClosedList(QComboBox* list);
+
 // Every drop-down list inside `window`; lists made later need another call.
 void ChooseOnlyInOpenLists(QWidget* window);
 

@@ -16,7 +16,7 @@ bool KeyBelongsToPopup(const QObject* receiver, const QWidget* window) {
   return false;
 }
 
-bool ArrowsOpenListIn(const QWidget* focus) {
+bool ArrowsBelongToListIn(const QWidget* focus) {
   for (const QWidget* p = focus; p && !p->isWindow(); p = p->parentWidget())
     if (qobject_cast<const QComboBox*>(p)) return true;
   return false;

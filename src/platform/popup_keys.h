@@ -12,7 +12,7 @@ namespace platform {
 bool KeyBelongsToPopup(const QObject* receiver, const QWidget* window);
 
 // True when the arrows of `focus` belong to a closed drop-down list (a combo box or the text box of
-// an editable one): they open it.
-bool ArrowsOpenListIn(const QWidget* focus);
+// an editable one): they open it or move to the next entry.
+bool ArrowsBelongToListIn(const QWidget* focus);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace testenv {
 namespace {
@@ -29,7 +30,7 @@ void Close(QComboBox* list) {
 
 }  // namespace
 
-ClosedListSweep SweepClosedLists(QWidget* window, const std::function<QString()>& probe) {
+ClosedListSweep SweepClosedLists(QWidget* window, const std::function<QString()>& probe, const QStringList& stepping) {
   ClosedListSweep result;
   const int navigation[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
   const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
@@ -45,7 +46,10 @@ ClosedListSweep SweepClosedLists(QWidget* window, const std::function<QString()>
     result.swept << name;
     // Each event from the same closed, focused list in the same entry.
     const int start = list->currentIndex();
-    auto check = [&](const QString& what, const std::function<void()>& send, bool mustOpen) {
+    // `back` undoes a step the way the operator would, so that what the entry drives follows it back.
+    auto check = [&](const QString& what, const std::function<void()>& send, bool mustOpen, int expected = -1,
+                     const std::function<void()>& back = {}) {
+      if (expected < 0) expected = start;
       list->setCurrentIndex(start);
       list->setFocus();
       const QString before = probe ? probe() : QString();
@@ -54,7 +58,13 @@ ClosedListSweep SweepClosedLists(QWidget* window, const std::function<QString()>
       const bool opened = IsOpen(list);
       Close(list);
       QStringList changed;
-      if (list->currentIndex() != start) changed << QStringLiteral("entry %1 -> %2").arg(list->itemText(start), list->currentText());
+      if (list->currentIndex() != expected)
+        changed << QStringLiteral("entry %1 -> %2, not %3").arg(list->itemText(start), list->currentText(), list->itemText(expected));
+      if (back && list->currentIndex() != start) {
+        list->setFocus();
+        back();
+        if (list->currentIndex() != start) changed << QStringLiteral("the other arrow did not come back to %1").arg(list->itemText(start));
+      }
       if (probe && probe() != before) changed << QStringLiteral("[%1] -> [%2]").arg(before, probe());
       if (mustOpen && !opened) changed << QStringLiteral("the list did not open");
       if (!mustOpen && opened) changed << QStringLiteral("the list opened");
@@ -62,8 +72,17 @@ ClosedListSweep SweepClosedLists(QWidget* window, const std::function<QString()>
     };
     for (int key : navigation)
       for (Qt::KeyboardModifiers mods : modifiers) {
-        const bool opens = (key == Qt::Key_Up || key == Qt::Key_Down) && list->count() > 0;
-        check(KeyName(key, mods), [&] { QTest::keyClick(list, Qt::Key(key), mods); }, opens);
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down;
+        if (arrow && mods == Qt::NoModifier && stepping.contains(name)) {
+          // To the entry above or below, the ends staying as they are, without opening the list.
+          const int step = key == Qt::Key_Up ? -1 : 1;
+          const int to = std::clamp(start + step, 0, list->count() - 1);
+          const Qt::Key other = key == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up;
+          check(KeyName(key, mods), [&] { QTest::keyClick(list, Qt::Key(key)); }, false, to,
+                [&] { QTest::keyClick(list, other); });
+          continue;
+        }
+        check(KeyName(key, mods), [&] { QTest::keyClick(list, Qt::Key(key), mods); }, arrow && list->count() > 0);
       }
     if (!list->isEditable())
       for (QChar c : typed)

@@ -317,9 +317,10 @@ TEST_F(ContestWindowKeyerTest, AnOpenListTakesDownAndReturnWithoutKeyingOrStorin
   }
 }
 
-// Keys and wheel notches over every closed list of the window: no list changes, the keying port
-// is neither closed nor opened, nothing is keyed and varCW.cfg keeps the port; the QSO is then
-// stored on the band and mode that were chosen. Down on a closed list opens it; from the callsign
+// Keys and wheel notches over every closed list of the window: the keying port is neither closed
+// nor opened, nothing is keyed and varCW.cfg keeps the port; the QSO is then stored on the band and
+// mode that were chosen. Down on the closed port list opens it; on the band and mode lists the
+// arrows move to the next entry; no other key and no wheel notch changes a list; from the callsign
 // box Down is the manual key.
 TEST_F(ContestWindowKeyerTest, KeysAndWheelOverAClosedListChangeNothing) {
   ASSERT_TRUE(SaveCwPortSettings("COM3", 1));
@@ -339,7 +340,7 @@ TEST_F(ContestWindowKeyerTest, KeysAndWheelOverAClosedListChangeNothing) {
     return QStringList{ports.log.opens.join(' '), ports.log.closes.join(' '), ports.log.named.join(' '),
                        KeyerPort().portText(), KeyerPort().isOpen() ? "open" : "closed", QString::fromLatin1(file)}
         .join(" | ");
-  });
+  }, {"Combo2", "Combo1"});
   EXPECT_EQ(sweep.swept.join(' ').toStdString(), "Combo2 Combo1 Combo3");
   EXPECT_TRUE(sweep.failures.isEmpty()) << sweep.failures.join("\n").toStdString();
   EXPECT_GT(sweep.events, 250);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "common/closed_list_sweep.h"
+#include "common/held_key.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/ptt_line.h"
@@ -1223,6 +1224,38 @@ TEST_F(EntryWindowTest, OneF1KeysPttOnceWhereverTheFocusIs) {
   ASSERT_EQ(ptt.last(), QStringLiteral("RTS 1"));
   platform::ResetAllForms();
   EXPECT_EQ(ptt.last(), QStringLiteral("RTS 0"));
+}
+
+// F1 held down starts one call: PTT rises once whatever the repeats, from any control, with the
+// file loaded at once or later; the call goes on after the release until Esc.
+TEST_F(EntryWindowTest, F1HeldRaisesPttOnce) {
+  entrytest::FakeAudio audio;
+  audio.log.playable << QStringLiteral("/tmp/cq.wav");
+  QStringList ptt;
+  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
+  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
+  const std::shared_ptr<void> closePort(nullptr, [](void*) { dialogs::ClosePttPort(); });
+  Form1& f = form();
+  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
+  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
+  settings.RTS->setChecked(true);
+  for (const bool later : {false, true}) {
+    audio.log.loadLater = later;
+    for (const testenv::HoldPattern& hold : testenv::HoldPatterns())
+      for (QWidget* w : std::initializer_list<QWidget*>{f.Corresponsal, f.Obs, f.mhz, f.Command2}) {
+        const std::string where = (w->objectName() + ", " + hold.name + (later ? ", loaded later" : "")).toStdString();
+        w->setFocus();
+        settle();
+        ptt.clear();
+        audio.log.calls.clear();
+        testenv::HoldKey(&f, Qt::Key_F1, hold);
+        EXPECT_EQ(audio.log.calls.count(QStringLiteral("open:/tmp/cq.wav")), 1) << where;
+        EXPECT_EQ(ptt, QStringList{"RTS 1"}) << where;
+        testenv::HoldKey(&f, Qt::Key_Escape, testenv::HoldPatterns().first());
+        EXPECT_EQ(ptt, (QStringList{"RTS 1", "RTS 0"})) << where;
+      }
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
 }
 
 TEST_F(EntryWindowTest, KhzBoxMovesOnAtItsThirdDigitAndSetsTheBand) {

@@ -434,7 +434,8 @@ def contest_stray_keys(d):
     """The contest window in CW mode with a pseudo-terminal as its keying port: wheel notches over
     the closed port, band and mode lists and keys on them closed change no list; the port is never
     closed or opened again, a QSO is stored on the band and mode chosen, and varCW.cfg keeps the
-    port. Down on a closed list opens it; Return there picks, and only then does the port change."""
+    port. Down on the closed port list opens it; Return there picks, and only then does the port
+    change. On the band and mode lists the arrows move to the next entry and back."""
     master, port, record = keying_port(d)
     try:
         first_run(d)
@@ -484,9 +485,10 @@ def contest_stray_keys(d):
         expect(d.stays_away(MESSAGE, 0.3), "a message came up over the lists")
         expect(recorded(record, port) == lines, "a wheel notch changed the port: %s" % recorded(record, port)[len(lines):])
 
-        # Keys on the closed band list (three Tabs on from the callsign box): nothing is chosen; Down
-        # and Up open the list, which Esc closes again. PageUp and PageDown are the keyer's speed
-        # keys, which send the focus back to the callsign box.
+        # Keys on the closed band list (three Tabs on from the callsign box): nothing is chosen by
+        # Home, End or letters; Down and Up move to the next band and back without opening the list
+        # (nor keying: the focus is not in the callsign box). PageUp and PageDown are the keyer's
+        # speed keys, which send the focus back to the callsign box.
         d.activate(contest)
         d.key("ctrl+w")
         d.type("lu6eee")
@@ -494,12 +496,9 @@ def contest_stray_keys(d):
         d.type("7")
         d.key("Tab")
         d.key("Home", "End", "4", "1", "c", "s")
-        for arrow in ("Down", "Up"):
-            before = program_windows(d)
-            d.key(arrow)
-            wait_for("%s to open the band list" % arrow, lambda: list_open(before))
-            d.key("Escape")
-            wait_for("Esc to close the band list", lambda: program_windows(d) == before)
+        before = program_windows(d)
+        d.key("Down", "Up")
+        expect(d.stays_away(MESSAGE, 0.3) and program_windows(d) == before, "the arrows opened the band list")
         d.key("Prior", "Next")
         expect(recorded(record, port) == lines, "a key on the band list keyed or moved the port: %s"
                % recorded(record, port)[len(lines):])
@@ -993,6 +992,9 @@ def scenario(name):
     if name == "signal_at_start":
         import signal_at_start_road
         return signal_at_start_road.signal_at_start
+    if name in ("contest_held_keys", "contest_typed_ahead"):
+        import contest_keys_road
+        return getattr(contest_keys_road, name)
     return SCENARIOS[name]
 
 

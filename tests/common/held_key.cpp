@@ -1,0 +1,71 @@
+#include "common/held_key.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/held_keys.h"
+
+namespace testenv {
+namespace {
+
+quint64 g_time = 1000;  // the desktop's clock, in milliseconds
+
+// The shortcut check, then the focused control (and its parents when it does not take the key).
+void Send(QWidget* window, QEvent::Type type, int key, const QString& text, bool marked, quint64 time) {
+  QWidget* target = window->window()->focusWidget();
+  if (!target) target = window->window();
+  if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, time, key, Qt::NoModifier, text, marked)) return;
+  QKeyEvent e(type, key, Qt::NoModifier, 0, 0, 0, text, marked);
+  e.setTimestamp(time);
+  QApplication::sendEvent(target, &e);
+}
+
+QString StyleName(RepeatStyle s) {
+  switch (s) {
+    case RepeatStyle::X11Marked: return QStringLiteral("release and press marked");
+    case RepeatStyle::X11Unmarked: return QStringLiteral("release and press unmarked");
+    case RepeatStyle::X11Mixed: return QStringLiteral("release and press, marked by turns");
+    case RepeatStyle::PressOnly: return QStringLiteral("press only");
+  }
+  return {};
+}
+
+}  // namespace
+
+QList<HoldPattern> HoldPatterns() {
+  QList<HoldPattern> patterns{{QStringLiteral("a tap"), 0, RepeatStyle::X11Marked, true}};
+  // 1 and 3: a hold just past the repeat delay; 23 and 60: 1.5 s at 25 and 2.5 s at 40 a second.
+  for (int repeats : {1, 3, 23, 60})
+    for (RepeatStyle style : {RepeatStyle::X11Marked, RepeatStyle::X11Unmarked, RepeatStyle::X11Mixed, RepeatStyle::PressOnly})
+      for (bool loop : {true, false})
+        patterns << HoldPattern{QStringLiteral("%1 repeats, %2, %3")
+                                    .arg(repeats)
+                                    .arg(StyleName(style), loop ? QStringLiteral("idle program") : QStringLiteral("busy program")),
+                                repeats, style, loop};
+  return patterns;
+}
+
+void HoldKey(QWidget* window, int key, const HoldPattern& pattern, const QString& text) {
+  bool held = true;
+  platform::SetKeyDownProbe([&held, key](const QKeyEvent* e) { return held && e->key() == key; });
+  g_time += 1000;
+  Send(window, QEvent::KeyPress, key, text, false, g_time);
+  g_time += 500;  // the repeat delay
+  for (int i = 0; i < pattern.repeats; ++i) {
+    if (pattern.loopBetweenRepeats) QCoreApplication::processEvents();  // each one handled as it comes
+    const bool marked = pattern.style == RepeatStyle::X11Marked || pattern.style == RepeatStyle::PressOnly ||
+                        (pattern.style == RepeatStyle::X11Mixed && i % 2 == 0);
+    if (pattern.style != RepeatStyle::PressOnly) Send(window, QEvent::KeyRelease, key, text, marked, g_time);
+    Send(window, QEvent::KeyPress, key, text, marked, g_time);
+    g_time += 40;
+  }
+  held = false;
+  g_time += 7;
+  Send(window, QEvent::KeyRelease, key, text, false, g_time);
+  platform::SetKeyDownProbe(nullptr);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace testenv

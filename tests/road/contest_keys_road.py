@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Road tests of the contest window's keys as an operator's hands give them: keys held down with
+the X server's auto-repeat on, and whole QSOs typed ahead of the program. Run by road_test.py as
+the scenarios "contest_held_keys" and "contest_typed_ahead"."""
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test as rt  # noqa: E402
+from desktop import RoadError, wait_for  # noqa: E402
+
+BANDS = ["160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"]
+MODES = ["SSB", "FM", "CW", "DG"]
+
+
+def open_contest(d, name):
+    d.key("ctrl+o")
+    chooser, _ = d.wait_window(rt.CONTEST_CHOOSER)
+    d.click_in(chooser, *rt.CHOOSER_NAME_BOX)
+    d.type(name)
+    d.click_in(chooser, *rt.CHOOSER_ACEPTAR)
+    contest, _ = d.wait_window(rt.CONTEST)
+    return contest
+
+
+def contest_rows(d):
+    return d.query("SELECT Estacion, RSR, Banda, Modo FROM Tabla2 WHERE Modo <> '' ORDER BY id")
+
+
+def hold(d, key, seconds):
+    d.run(["xdotool", "keydown", key])
+    time.sleep(seconds)
+    d.run(["xdotool", "keyup", key])
+
+
+def quiet(record, port, seconds=1.0):
+    """Waits until nothing more is done to the line for a while; gives what was done."""
+    last = [None, time.monotonic()]
+
+    def settled():
+        now = rt.recorded(record, port)
+        if now != last[0]:
+            last[0], last[1] = now, time.monotonic()
+            return None
+        return now if time.monotonic() - last[1] >= seconds else None
+    return wait_for("the keying line to stay quiet", settled)
+
+
+def contest_held_keys(d):
+    """The contest window in CW mode keying a pseudo-terminal, with the X server's auto-repeat on:
+    a letter held in the callsign box repeats (the repeats do arrive), while F1 held 1.5 s queues
+    its macro once and F3 held 1.5 s stores the QSO once and queues its text once. Each macro is
+    one dit here, so the line rises once for each text queued. The manual key (Down) held 1.5 s is
+    down from the press to the release, without a break."""
+    master, port, record = rt.keying_port(d)
+    try:
+        with open(d.file("macros_concurso.cfg"), "w", newline="") as f:
+            f.write("".join("macro%d=%s\r\n" % (i + 1, "E#LOG#" if i == 2 else "E") for i in range(7)))
+        rt.first_run(d)
+        d.run(["xset", "r", "on"])
+        rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
+        open_contest(d, "sostenida")
+        wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
+
+        # The mode list (four Tabs on from the callsign box): SSB, FM, CW, picked in the open list.
+        d.key("Tab", "Tab", "Tab", "Tab")
+        before = rt.program_windows(d)
+        d.key("alt+Down")
+        wait_for("the mode list to drop down", lambda: len(rt.program_windows(d)) > len(before))
+        d.key("Down", "Down", "Return")
+        wait_for("the mode list to close", lambda: rt.program_windows(d) == before)
+
+        # "A" held in the callsign box: repeated up to the box's 15 characters.
+        d.type("lu2")
+        hold(d, "a", 1.0)
+        d.key("Tab", "Tab")
+        d.type("5")
+        d.key("Return")
+        wait_for("the first QSO stored", lambda: len(contest_rows(d)) == 1)
+        call = contest_rows(d)[0][0]
+        rt.expect(call.startswith("LU2AAA"), "a held letter did not repeat: %s" % call)
+
+        lines = quiet(record, port)
+        d.type("lu3bb")
+        d.key("Tab", "Tab")
+        d.type("7")
+        hold(d, "F1", 1.5)
+        after = quiet(record, port)[len(lines):]
+        rt.expect(after == ["DTR 1", "DTR 0"], "F1 held 1.5 s keyed %d times: %s" % (after.count("DTR 1"), after))
+
+        hold(d, "F3", 1.5)
+        after = quiet(record, port)[len(lines):]
+        rt.expect(after == ["DTR 1", "DTR 0"] * 2, "F3 held 1.5 s keyed %d times: %s" % (after.count("DTR 1") - 1, after))
+        rows = contest_rows(d)
+        rt.expect([r[:2] for r in rows[1:]] == [("LU3BB", "7")], "F3 held 1.5 s stored: %s" % rows[1:])
+        # The manual key held 1.5 s in the callsign box: down once, up at the release.
+        lines = quiet(record, port)
+        hold(d, "Down", 1.5)
+        after = quiet(record, port)[len(lines):]
+        rt.expect(after == ["DTR 1", "DTR 0"], "the manual key held 1.5 s: %s" % after)
+        rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+    finally:
+        os.close(master)
+
+
+def fast_path(start, count, band, mode):
+    """Keys of `count` QSOs from number `start` on: call, Tab, Tab, serial, then now and then the band
+    (from the received serial one Tab on) or the mode (two Tabs on) moved with the arrows on its
+    closed list, and Return. Gives the keys (X key names) and the rows expected, band and mode going
+    on from those given."""
+    args, rows = [], []
+    for i in range(start, start + count):
+        call = "lu%d%s%s" % (i % 9 + 1, "abcdefghij"[i // 10 % 10], "abcdefghij"[i % 10])
+        serial = str(i + 1)
+        args += list(call) + ["Tab", "Tab"] + list(serial)
+        step = i % 4
+        if step in (1, 3):  # the band one down, then back up
+            args += ["Tab", "Down" if step == 1 else "Up"]
+            band += 1 if step == 1 else -1
+        elif step == 2:  # the mode: SSB and FM by turns (the change puts the focus back in the call)
+            args += ["Tab", "Tab", "Down" if mode == 0 else "Up"]
+            mode += 1 if mode == 0 else -1
+        args += ["Return"]
+        rows.append((call.upper(), serial, BANDS[band], MODES[mode]))
+    return args, rows, band, mode
+
+
+def contest_typed_ahead(d):
+    """The contest window's fast path typed at 5 ms per key: every QSO is stored with the call,
+    serial, band and mode typed, band and mode changed with the arrows on their closed lists. Then
+    the same with the program stopped for 0.2 s while the keys of the next QSOs arrive: nothing typed
+    in the meantime is lost."""
+    rt.first_run(d)
+    contest = open_contest(d, "rapida")
+    # The first QSO gives the band and mode the window opened with.
+    d.type("lu9zz")
+    d.key("Tab", "Tab")
+    d.type("0")
+    d.key("Return")
+    wait_for("the first QSO stored", lambda: len(contest_rows(d)) == 1)
+    first = contest_rows(d)[0]
+    band, mode = BANDS.index(first[2]), MODES.index(first[3])
+    expected = [first]
+
+    args, rows, band, mode = fast_path(0, 16, band, mode)
+    d.run(["xdotool", "key", "--delay", "5"] + args)
+    expected += rows
+    try:
+        wait_for("the QSOs typed at 5 ms per key", lambda: len(contest_rows(d)) >= len(expected))
+    except RoadError:
+        raise RoadError("typed %s\nstored %s" % (expected, contest_rows(d)))
+
+    for stall in range(3):
+        args, rows, band, mode = fast_path(16 + 4 * stall, 4, band, mode)
+        d.app.send_signal(signal.SIGSTOP)
+        try:
+            d.run(["xdotool", "key", "--delay", "5"] + args)
+            time.sleep(0.2)
+        finally:
+            d.app.send_signal(signal.SIGCONT)
+        expected += rows
+        wait_for("the QSOs typed while the program stood still", lambda: len(contest_rows(d)) >= len(expected))
+
+    got = contest_rows(d)
+    if got != expected:
+        wrong = next(i for i in range(min(len(got), len(expected)) + 1) if i >= len(got) or got[i] != expected[i])
+        raise RoadError("QSO %d stored as %s, typed %s (%d stored, %d typed)"
+                        % (wrong, got[wrong:wrong + 2], expected[wrong:wrong + 2], len(got), len(expected)))
+    rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+    rt.expect(d.active_title() is not None and "Concurso" in d.active_title(), "the contest window lost the keyboard")
