@@ -173,10 +173,11 @@ bool Form7::eventFilter(QObject* watched, QEvent* event) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && (edit == Text3 || edit == Text4 || edit == Text5)) {
       pendingCheck_ = edit;
-      QTimer::singleShot(0, this, [this, edit] {
+      // On the text the box was left with: what was typed on since gets its own check.
+      QTimer::singleShot(0, this, [this, edit, left = edit->text()] {
         if (pendingCheck_ != edit) return;
         pendingCheck_ = nullptr;
-        if (isVisible()) checkBox(edit);
+        if (isVisible() && edit->text() == left) checkBox(edit);
       });
     }
   }

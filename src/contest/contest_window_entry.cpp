@@ -111,10 +111,17 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
       if (e == Corresponsal || e == RSE || e == RSR || e == Fecha || e == Hora) paintBox(e, false);
       // Leaving the window (a message box, another program) is no leaving of the box.
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-      if (e == Corresponsal) QTimer::singleShot(0, this, &Form4::Corresponsal_LostFocus);
-      if (e == Text2) QTimer::singleShot(0, this, &Form4::Text2_LostFocus);
-      if (e == Fecha) QTimer::singleShot(0, this, &Form4::Fecha_LostFocus);
-      if (e == Hora) QTimer::singleShot(0, this, &Form4::Hora_LostFocus);
+      void (Form4::*check)() = e == Corresponsal ? &Form4::Corresponsal_LostFocus
+                               : e == Text2      ? &Form4::Text2_LostFocus
+                               : e == Fecha      ? &Form4::Fecha_LostFocus
+                               : e == Hora       ? &Form4::Hora_LostFocus
+                                                 : nullptr;
+      // Once the focus has settled, and only on the text the box was left with: keys typed ahead
+      // may already have stored the QSO and begun the next one in it.
+      if (check)
+        QTimer::singleShot(0, this, [this, e, check, left = e->text()] {
+          if (e->text() == left) (this->*check)();
+        });
       break;
     }
     case QEvent::MouseButtonDblClick:

@@ -272,8 +272,8 @@ bool GridRule::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !warning_ &&
         !GridLengthAccepted(box_->text(), lengths_)) {
       // After the focus has moved, so that putting it back is not undone by the move.
-      QTimer::singleShot(0, this, [this] {
-        if (box_ && box_->window()->isVisible()) checkLength();
+      QTimer::singleShot(0, this, [this, left = box_->text()] {
+        if (box_ && box_->window()->isVisible() && box_->text() == left) checkLength();
       });
     }
   }

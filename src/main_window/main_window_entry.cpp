@@ -157,10 +157,11 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
   enteredBox_ = nullptr;
   if (!entered || refocusing_) return false;
   // The check runs once the focus has settled, so that putting the focus back is not undone by
-  // the move that is still going on.
+  // the move that is still going on; and on the text the box was left with, which keys typed
+  // ahead may already have changed.
   QPointer<QLineEdit> left(box);
-  QTimer::singleShot(0, this, [this, left, field] {
-    if (!left || left->hasFocus() || !isVisible()) return;
+  QTimer::singleShot(0, this, [this, left, field, text = box->text()] {
+    if (!left || left->hasFocus() || !isVisible() || left->text() != text) return;
     leaveField(field);
   });
   return false;

@@ -312,6 +312,35 @@ TEST_F(ContestWindowTest, PastedTextsKeepTheLogBooksLimits) {
   EXPECT_EQ(f.RSE->text(), "");
 }
 
+// Keys typed ahead of the program: the box left is checked on the text it was left with, not on
+// the next QSO already begun in it. Leaving it with a call that is none still warns.
+TEST_F(ContestWindowTest, TheCheckOnLeavingReadsTheBoxAsItWasLeft) {
+  Form4& f = create("ADELANTE");
+  f.Text2->setText("LU1XYZ");
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Corresponsal->setFocus();
+  // No event loop turn until the end: the keys come one after another, as after a stall.
+  QTest::keyClicks(f.Corresponsal, "lu2ba");
+  QTest::keyClick(f.Corresponsal, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f.RSR);
+  QTest::keyClicks(f.RSR, "5");
+  QTest::keyClick(f.RSR, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), f.Corresponsal);
+  QTest::keyClicks(f.Corresponsal, "lu");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join(" | ").toStdString();
+  EXPECT_EQ(ContestQsoCount("ADELANTE"), 1);
+  EXPECT_EQ(f.Corresponsal->text(), "LU");
+
+  QTest::keyClick(f.Corresponsal, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"LU NO Parece ser una Señal distintiva Válida!"});
+  f.hide();
+}
+
 // The contest QSO editor's band and mode lists change only by a choice in the open list.
 TEST_F(ContestWindowTest, KeysAndWheelOverAClosedListOfTheEditorChangeNothing) {
   Form4& f = create("RUEDA");
