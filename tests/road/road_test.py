@@ -555,6 +555,40 @@ def backup_warning(d):
     expect(d.running(), "the program still runs")
 
 
+def backup_names_what_import_refuses(d, shot=None):
+    """"Hacer ADIF" on a log with a date that does not exist, a QSO without a callsign and one
+    without a mode: a box names the QSOs the import would not take back, then "Guardado!" comes;
+    the file holds every QSO."""
+    main = first_run(d)
+    rows = [("SSB", "40m", "LU1ABC", "LU1AA", "01/02/2024", "10:00"),
+            ("SSB", "40m", "LU1ABC", "LU2BB", "31/02/2024", "10:05"),
+            ("SSB", "40m", "LU1ABC", "", "01/02/2024", "10:10"),
+            ("", "40m", "LU1ABC", "LU3CC", "01/02/2024", "10:15")]
+    d.write("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, [Nombre Log]) "
+            "VALUES (?,?,?,?,?,?,'Log inicial')", rows)
+    d.activate(main)
+    d.key("ctrl+f")
+    backup, _ = d.wait_window(BACKUP)
+    d.click_in(backup, *BACKUP_HACER_ADIF)
+    d.wait_window(SAVE_DIALOG)
+    path = d.file("respaldo.adi")
+    d.type(path)
+    d.key("Return")
+    d.wait_gone(SAVE_DIALOG)
+    box, _ = d.wait_window(MESSAGE)
+    if shot:
+        shot(d)
+    d.key("Return")
+    wait_for("the box of the refused QSOs closed", lambda: box not in [w for w, _ in d.windows(MESSAGE)])
+    d.wait_window(MESSAGE)  # "Guardado! Desea verlo?"
+    d.key("alt+n")
+    d.wait_gone(MESSAGE)
+    with open(path, "rb") as f:
+        written = f.read().count(b"<EOR>")
+    expect(written == 4, "the backup holds %d QSOs, not 4" % written)
+    expect(d.running(), "the program still runs")
+
+
 def backup_over_the_database(d):
     """"Hacer ADIF" into base0.mdb itself, the overwrite answered Sí: a box says it cannot be
     saved, the log stays a database with every QSO, and the next QSO typed is stored in it."""
@@ -969,6 +1003,7 @@ SCENARIOS = {
     "contest_stray_keys": contest_stray_keys,
     "backup_warning": backup_warning,
     "backup_over_the_database": backup_over_the_database,
+    "backup_names_what_import_refuses": backup_names_what_import_refuses,
     "foreign_database": foreign_database,
     "small_screen": small_screen,
     "old_file_held_by_another_program": old_file_held_by_another_program,
