@@ -1147,17 +1147,32 @@ TEST_F(EntryWindowTest, PageKeysActOnlyWhileTheirButtonIsEnabled) {
   EXPECT_EQ(f.txt_pagina->text(), "1");
 }
 
-TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
+// The voice call's file, an audio output that plays it, and a PTT line on COM1 that records what
+// is done to it; the port is closed when the rig goes, however the test ends.
+struct VoiceCallRig {
+  VoiceCallRig() {
+    audio.log.playable << QStringLiteral("/tmp/cq.wav");
+    platform::SetSerialLineFactory([this] { return std::make_unique<RecordingLine>(&ptt); });
+    EXPECT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
+    ptt.clear();
+  }
+  ~VoiceCallRig() { dialogs::ClosePttPort(); }
+  // Once the main window is there: the settings name the file and the RTS line.
+  dialogs::Form2& settings() {
+    dialogs::Form2& s = platform::SingleForm<dialogs::Form2>();
+    s.Label6->setText(QStringLiteral("/tmp/cq.wav"));
+    s.RTS->setChecked(true);
+    return s;
+  }
   entrytest::FakeAudio audio;
-  audio.log.playable << QStringLiteral("/tmp/cq.wav");
   QStringList ptt;
-  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
-  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
-  ptt.clear();
+};
+
+TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
+  VoiceCallRig rig;
+  auto& [audio, ptt] = rig;
   Form1& f = form();
-  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
-  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
-  settings.RTS->setChecked(true);
+  dialogs::Form2& settings = rig.settings();
   key(Qt::Key_F1);
   EXPECT_TRUE(audio.log.calls.contains("play"));
   EXPECT_EQ(ptt, QStringList{"RTS 1"});
@@ -1182,17 +1197,10 @@ TEST_F(EntryWindowTest, VoiceCallKeysThePttLineAndReleasesItAtTheEnd) {
 // with the key's release already waiting, and with a file that loads at once or only later from
 // the event loop (as the real player's does), the press is taken once.
 TEST_F(EntryWindowTest, OneF1KeysPttOnceWhereverTheFocusIs) {
-  entrytest::FakeAudio audio;
-  audio.log.playable << QStringLiteral("/tmp/cq.wav");
-  QStringList ptt;
-  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
-  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
-  // The port's log ends with this test, however it ends.
-  const std::shared_ptr<void> closePort(nullptr, [](void*) { dialogs::ClosePttPort(); });
+  VoiceCallRig rig;
+  auto& [audio, ptt] = rig;
   Form1& f = form();
-  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
-  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
-  settings.RTS->setChecked(true);
+  rig.settings();
   QList<QWidget*> controls;
   for (QWidget* w : f.findChildren<QWidget*>())
     if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(&f) && w->isEnabled()) controls << w;
@@ -1229,16 +1237,10 @@ TEST_F(EntryWindowTest, OneF1KeysPttOnceWhereverTheFocusIs) {
 // F1 held down starts one call: PTT rises once whatever the repeats, from any control, with the
 // file loaded at once or later; the call goes on after the release until Esc.
 TEST_F(EntryWindowTest, F1HeldRaisesPttOnce) {
-  entrytest::FakeAudio audio;
-  audio.log.playable << QStringLiteral("/tmp/cq.wav");
-  QStringList ptt;
-  platform::SetSerialLineFactory([&ptt] { return std::make_unique<RecordingLine>(&ptt); });
-  ASSERT_TRUE(dialogs::OpenPttPort(QStringLiteral("COM1")));
-  const std::shared_ptr<void> closePort(nullptr, [](void*) { dialogs::ClosePttPort(); });
+  VoiceCallRig rig;
+  auto& [audio, ptt] = rig;
   Form1& f = form();
-  dialogs::Form2& settings = platform::SingleForm<dialogs::Form2>();
-  settings.Label6->setText(QStringLiteral("/tmp/cq.wav"));
-  settings.RTS->setChecked(true);
+  rig.settings();
   for (const bool later : {false, true}) {
     audio.log.loadLater = later;
     for (const testenv::HoldPattern& hold : testenv::HoldPatterns())
