@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <malloc.h>
 #include <map>
 #include <random>
 
@@ -423,7 +424,7 @@ BENCHMARK(BM_ImportOneStationBesideMany)
 // 12:00 to 12:09), into a book holding those same n QSOs: every QSO of the file is near every
 // stored one, and "Reemplazar" pairs them one to one. Time of "Abrir" (read, check, pair, stage)
 // and the peak memory it adds to the process (the high-water mark of its resident memory, reset
-// before the run, less what was resident before).
+// before the run, less what was resident before, once the memory freed before was given back).
 const OneBook& bookInTenMinutes(int qsos) {
   static std::map<int, OneBook> made;
   auto it = made.find(qsos);
@@ -491,6 +492,8 @@ void BM_ReplaceOneStationInTenMinutes(benchmark::State& state) {
     platform::SetProgramFolder(folder);
     QFile::copy(book.pristine, folder + QStringLiteral("/base0.mdb"));
     store::Db();
+    // What earlier runs freed goes back to the system, so that this run's memory shows as growth.
+    malloc_trim(0);
     const int64_t before = residentKb("VmRSS:");
     resetResidentPeak();
     state.ResumeTiming();
