@@ -1,5 +1,6 @@
 #include "search_export/result_listing.h"
 
+#include "search_export/result_sort.h"
 #include "store/database.h"
 
 namespace search_export {
@@ -11,15 +12,24 @@ RowReader ListingRowReader(const ResultListing& listing) {
   };
 }
 
+IdSorter ListingSorter(const ResultListing& listing) {
+  return [scope = SortScope{listing.filter, listing.opening}](int column, Qt::SortOrder order,
+                                                              const std::vector<int64_t>& ids) {
+    return SortPositionsByColumn(store::Db(), scope, ids, column, order == Qt::DescendingOrder);
+  };
+}
+
 SearchOutcome::Status FillResultList(ResultListModel& model, store::Database& db, const ResultListing& listing,
                                      DateRanks& ranks, ProvinceOf provinceOf) {
   if (listing.opening) {
-    model.setIds(LoadOpeningIds(db, listing.filter.logName, &ranks), ListingRowReader(listing), listing.green);
+    model.setIds(LoadOpeningIds(db, listing.filter.logName, &ranks), ListingRowReader(listing), listing.green,
+                 ListingSorter(listing));
     return SearchOutcome::Ok;
   }
   // Without per-record tests only the ids are found; the list reads each row as it shows it.
   if (!HasRecordTests(listing.filter)) {
-    model.setIds(SearchIds(db, listing.filter, &ranks), ListingRowReader(listing), listing.green);
+    model.setIds(SearchIds(db, listing.filter, &ranks), ListingRowReader(listing), listing.green,
+                 ListingSorter(listing));
     return SearchOutcome::Ok;
   }
   SearchOutcome outcome = RunSearch(db, listing.filter, provinceOf);

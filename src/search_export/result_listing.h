@@ -21,5 +21,7 @@ SearchOutcome::Status FillResultList(ResultListModel& model, store::Database& db
 
 // The model's reader of rows by id for a listing: only QSOs still in its log book.
 RowReader ListingRowReader(const ResultListing& listing);
+// The model's header sort for a listing, done by the database.
+IdSorter ListingSorter(const ResultListing& listing);
 
 }  // namespace search_export

@@ -46,19 +46,21 @@ void ResultListModel::setRows(std::vector<SearchResultRow> rows, unsigned greenC
   all_.clear();
   allValid_ = false;
   reader_ = nullptr;
+  sorter_ = nullptr;
   green_ = greenColumns;
   missingSeen_ = false;
   sorted_.reset();
   endResetModel();
 }
 
-void ResultListModel::setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns) {
+void ResultListModel::setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns, IdSorter sorter) {
   beginResetModel();
   ids_ = std::move(ids);
   read_.clear();
   all_.clear();
   allValid_ = false;
   reader_ = std::move(reader);
+  sorter_ = std::move(sorter);
   green_ = greenColumns;
   missingSeen_ = false;
   sorted_.reset();
@@ -215,13 +217,8 @@ void ResultListModel::removeRowAt(int i) {
   endRemoveRows();
 }
 
-void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
-  sorted_ = std::make_pair(column, order);
-  // A list found again is sorted this way by the refresh itself.
-  if (!refilling_ && refreshIfChanged()) return;
+std::vector<int> ResultListModel::orderOfHeldRows(int column, Qt::SortOrder order) {
   readPositions(0, ids_.size());
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  // Sort positions, not rows, so every persistent index (selection, current row) can follow its row.
   // Each cell's key made once: the comparisons then only compare characters (as a comparison
   // without letter case does after folding each one) or numbers.
   std::vector<store::SortKey> key(ids_.size());
@@ -232,6 +229,26 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
     const int c = store::CompareSortKeys(key[size_t(a)], key[size_t(b)]);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
+  return byPosition;
+}
+
+void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
+  // A list found again is sorted this way by the refresh itself; a read that fails leaves the
+  // order of the last click that worked.
+  const auto previous = sorted_;
+  sorted_ = std::make_pair(column, order);
+  std::vector<int> byPosition;
+  try {
+    if (!refilling_ && refreshIfChanged()) return;
+    byPosition = sorter_ ? sorter_(column, order, ids_) : orderOfHeldRows(column, order);
+  } catch (...) {
+    sorted_ = previous;
+    throw;
+  }
+  if (byPosition.size() != ids_.size()) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Positions, not rows, are sorted, so every persistent index (selection, current row) can
+  // follow its row.
   std::vector<int> newPosition(byPosition.size());
   std::vector<int64_t> sorted;
   sorted.reserve(ids_.size());

@@ -23,6 +23,9 @@ store::SortKey SortKeyOf(int column, QStringView cell);
 
 // Reads the rows of some QSOs, in the order of their ids.
 using RowReader = std::function<std::vector<SearchResultRow>(const std::vector<int64_t>&)>;
+// Orders a list of ids by one column without reading their rows: the positions in `ids`, in the
+// new order.
+using IdSorter = std::function<std::vector<int>(int column, Qt::SortOrder order, const std::vector<int64_t>& ids)>;
 
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -31,8 +34,9 @@ class ResultListModel : public QAbstractTableModel {
 
   // Replaces every row. `greenColumns` is a bit per column drawn in dark green.
   void setRows(std::vector<SearchResultRow> rows, unsigned greenColumns);
-  // Replaces every row by the rows of these ids in this order, read through `reader` when shown.
-  void setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns);
+  // Replaces every row by the rows of these ids in this order, read through `reader` when shown;
+  // a header click orders them through `sorter`.
+  void setIds(std::vector<int64_t> ids, RowReader reader, unsigned greenColumns, IdSorter sorter = nullptr);
   int count() const { return int(ids_.size()); }
   int64_t idAt(int i) const { return ids_[size_t(i)]; }
 
@@ -59,7 +63,9 @@ class ResultListModel : public QAbstractTableModel {
   int findId(int64_t id) const;
   void replaceRow(int i, const SearchResultRow& r);
   void removeRowAt(int i);
-  // Orders the rows by one column (a stable sort, see SortKeyOf); reads every row first.
+  // Orders the rows by one column (a stable sort): through the sorter when the list has one,
+  // without reading its rows; else by the rows held (see SortKeyOf). A read that fails throws and
+  // leaves the list as it was.
   void sortByColumn(int column, Qt::SortOrder order);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -69,6 +75,7 @@ class ResultListModel : public QAbstractTableModel {
 
  private:
   void readPositions(size_t from, size_t to) const;
+  std::vector<int> orderOfHeldRows(int column, Qt::SortOrder order);
   bool fileChanged() const;
 
   struct Watch {
@@ -87,6 +94,7 @@ class ResultListModel : public QAbstractTableModel {
   mutable std::vector<SearchResultRow> all_;                   // rows() when allValid_
   mutable bool allValid_ = false;
   RowReader reader_;
+  IdSorter sorter_;
   unsigned green_ = 0;
 };
 

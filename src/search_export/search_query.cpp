@@ -111,6 +111,17 @@ SqlQuery BuildDateOrderIdsQuery(const QString& logName, bool newestFirst) {
   return q;
 }
 
+SqlQuery BuildListingConditions(const SearchFilter& f, bool opening) {
+  SqlQuery q;
+  q.sql = QStringLiteral("[Nombre Log]=? AND [Modo]<>''");
+  q.params << f.logName;
+  if (opening) return q;
+  const Conditions c = FilterConditions(f);
+  q.sql += c.sql;
+  q.params << c.params;
+  return q;
+}
+
 bool HasRecordTests(const SearchFilter& f) { return !f.from.isEmpty() || !f.to.isEmpty() || f.onlyArgentine; }
 
 SqlQuery BuildRowQuery(const QString& logName, long long id) {

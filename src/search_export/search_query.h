@@ -59,6 +59,9 @@ struct SearchIdsQuery {
 SearchIdsQuery BuildSearchIdsQuery(const SearchFilter& filter);
 // Every QSO id of a log book in date order, oldest first (descending for the opening's order).
 SqlQuery BuildDateOrderIdsQuery(const QString& logName, bool newestFirst);
+// The conditions (after WHERE) that find a list's QSOs: every QSO of the book `filter.logName`
+// for the opening, else the search's without its per-record tests.
+SqlQuery BuildListingConditions(const SearchFilter& filter, bool opening);
 // True when the filter has tests done on each record rather than in the statement.
 bool HasRecordTests(const SearchFilter& filter);
 

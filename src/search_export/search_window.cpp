@@ -405,7 +405,7 @@ void Form6::FillFromOpeningIds(std::vector<int64_t> ids, const QString& logName,
   ResultListing listing;
   listing.filter.logName = logName;
   listing.green = openingGreen();
-  model_->setIds(std::move(ids), ListingRowReader(listing), listing.green);
+  model_->setIds(std::move(ids), ListingRowReader(listing), listing.green, ListingSorter(listing));
   watchList(listing, taken);
   showOpening(BuildOpeningQuery(logName).sql);
 }
@@ -464,6 +464,11 @@ void Form6::closeEvent(QCloseEvent* event) {
   deleteLater();
 }
 
+void ShowLogReadFailure(const std::exception& e) {
+  platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+                   platform::vbCritical);
+}
+
 void OpenSearchWindow() {
   MainWindowLink& link = MainLink();
   const QString logName = link.currentLogName ? link.currentLogName() : QString();
@@ -479,8 +484,7 @@ void OpenSearchWindow() {
     ids = LoadOpeningIds(store::Db(), logName, &ranks);
   } catch (const std::exception& e) {
     progress({});
-    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
-                     platform::vbCritical);
+    ShowLogReadFailure(e);
     return;
   }
   if (ids.empty()) {

@@ -2,6 +2,7 @@
 // The search window "Exportar ...": filter panel, result list, export and uploads.
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "search_export/result_listing.h"
@@ -112,6 +113,9 @@ class Form6 : public QWidget {
 
 // The main window's "Buscar/Exportar": every QSO of the log book in use into the search window.
 void OpenSearchWindow();
+
+// Tells the operator that the log could not be read, and why (the window's one message for it).
+void ShowLogReadFailure(const std::exception& e);
 
 // After the QSO editor saved or deleted a QSO opened from the search window.
 void RefreshSearchRow(int64_t id);

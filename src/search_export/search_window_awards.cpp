@@ -10,7 +10,11 @@ void Form6::Command5_Click() {
   // Disabled while it runs: a second click cannot start it again.
   Command5->setEnabled(false);
   Command4_Click();
-  awards::ShowSearchResultGrid(ResultRows());
+  try {
+    awards::ShowSearchResultGrid(ResultRows());
+  } catch (const std::exception& e) {
+    ShowLogReadFailure(e);
+  }
   Command5->setEnabled(true);
 }
 

@@ -81,8 +81,7 @@ void Form6::Command3_Click() {
     Label13->hide();
     ListView2->show();
     setCountCaption(QString::number(ResultCount()));
-    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
-                     platform::vbCritical);
+    ShowLogReadFailure(e);
     return;
   }
   if (status != SearchOutcome::Ok) {
@@ -110,7 +109,13 @@ void Form6::ListView2_ColumnClick(int position) {
   int key = position - 1;
   if (key == kColId) key = kColBanda;
   sortOrder_ = 1 - sortOrder_;
-  model_->sortByColumn(key, sortOrder_ == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  try {
+    model_->sortByColumn(key, sortOrder_ == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  } catch (const std::exception& e) {
+    // The list keeps its order, and the next click the direction this one would have taken.
+    sortOrder_ = 1 - sortOrder_;
+    ShowLogReadFailure(e);
+  }
 }
 
 void Form6::ListView2_DblClick() {
@@ -122,9 +127,13 @@ void Form6::ListView2_DblClick() {
   const QModelIndex current = ListView2->currentIndex();
   if (!current.isValid() || current.row() >= ResultCount()) return;  // nothing selected: nothing to open
   const MainWindowLink& link = MainLink();
-  const SearchResultRow row = model_->row(current.row());
-  // A QSO deleted meanwhile cannot be opened; its row goes.
-  if (link.openInEditor && !link.openInEditor(row)) RefreshSearchRow(row.id);
+  try {
+    const SearchResultRow row = model_->row(current.row());
+    // A QSO deleted meanwhile cannot be opened; its row goes.
+    if (link.openInEditor && !link.openInEditor(row)) RefreshSearchRow(row.id);
+  } catch (const std::exception& e) {
+    ShowLogReadFailure(e);
+  }
 }
 
 void Form6::RefreshSearchRow(int64_t id) {
@@ -144,8 +153,7 @@ void Form6::RefreshSearchRow(int64_t id) {
       else model_->replaceRow(at, *stored);
     }
   } catch (const std::exception& e) {
-    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
-                     platform::vbCritical);
+    ShowLogReadFailure(e);
   }
   Label13->hide();
   ListView2->show();

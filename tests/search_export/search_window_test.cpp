@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 #include "common/enter_sweep.h"
+#include "common/damaged_database.h"
 #include "common/file_faults.h"
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/qso_editor.h"
@@ -536,4 +538,57 @@ TEST_F(Form6Test, ClickingBuscarLeavesTheBandBoxFirst) {
   QTest::mouseClick(f.Command3, Qt::LeftButton);
   EXPECT_EQ(f.Text7->text(), QString("20M"));
   EXPECT_EQ(Column(f, kColEstacion), QStringList{"EA1DD"});
+}
+
+// A file damaged on the disk under the open window: a header click and the provinces grid of the
+// results say that the log could not be read, as the window's other reads do, and leave the list,
+// its order and the next click's direction as they were.
+TEST_F(Form6Test, ADamagedFileLeavesTheListAsItWas) {
+  AddSample();
+  for (int i = 0; i < 300; ++i) add(MakeQso(QStringLiteral("EA%1ZZ").arg(i), "01/03/2024", "10:00"));
+  Form6& f = Open();
+  const auto order = [&f] {
+    std::vector<int64_t> out;
+    for (int i = 0; i < f.ResultCount(); ++i) out.push_back(f.Model()->idAt(i));
+    return out;
+  };
+  store::CloseDb();
+  const QString good = folder.file("sano.mdb");
+  ASSERT_TRUE(QFile::copy(store::DatabasePath(), good));
+  ASSERT_GT(testenv::DamageDatabasePages(store::DatabasePath()), 2);
+  const QString told = QStringLiteral("No se pudo leer la base de datos:\r\nEl archivo ") + store::DatabasePath() +
+                       QString::fromUtf8(" no es una base de datos o está dañado.");
+  // The grid button runs "Borrar Filtros" first, whose search finds the ids in the dates' index,
+  // which is whole (the list is then the search's), then reads every row for the grid.
+  struct Action {
+    const char* name;
+    std::function<void()> act;
+    bool keepsOrder;
+  };
+  const Action actions[] = {
+      {"provinces grid", [&] { f.Command5->click(); }, false},
+      {"header click", [&] { emit f.ListView2->header()->sectionClicked(kColObs); }, true},
+      {"header click again", [&] { emit f.ListView2->header()->sectionClicked(kColRSe); }, true},
+  };
+  std::vector<int64_t> before;
+  for (const auto& [name, act, keepsOrder] : actions) {
+    before = order();
+    dialogs.messages.clear();
+    act();
+    ASSERT_FALSE(dialogs.messages.empty()) << name;
+    EXPECT_EQ(dialogs.messages.back().text, told) << name;
+    EXPECT_EQ(dialogs.messages.back().style, platform::vbCritical) << name;
+    if (keepsOrder) EXPECT_EQ(order(), before) << name;
+    EXPECT_EQ(f.ResultCount(), int(before.size())) << name;
+    EXPECT_TRUE(f.Command5->isEnabled()) << name;
+    EXPECT_TRUE(f.ListView2->isVisible()) << name;
+    EXPECT_EQ(f.Label6->text(), QString::number(before.size())) << name;
+  }
+  // The file whole again: the same list, and the first click that works sorts descending.
+  store::CloseDb();
+  QFile::remove(store::DatabasePath());
+  ASSERT_TRUE(QFile::copy(good, store::DatabasePath()));
+  f.ListView2_ColumnClick(kColEstacion + 1);
+  EXPECT_EQ(f.ResultCount(), int(before.size()));
+  EXPECT_EQ(Column(f, kColEstacion).first(), QStringLiteral("LU2BB"));
 }
