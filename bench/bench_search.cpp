@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeView>
+#include <chrono>
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -170,6 +171,74 @@ void BM_ExportAdifButton(benchmark::State& state) {
   state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
 
+// Peak resident memory since the last reset, in bytes (Linux: VmHWM, reset through clear_refs).
+int64_t residentPeak() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+int64_t residentNow() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+void resetResidentPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A header click on the opened list of every QSO of the book, until the list shows its first
+// rows in the new order; against SQLite's own ORDER BY of the same rows by the same column, run
+// to its last row in the same iteration. Peak memory is what the click adds above the open list.
+void BM_HeaderSort(benchmark::State& state) {
+  const int column = int(state.range(1));
+  const auto log = useLog(state.range(0), true);
+  OpenSearchWindow();
+  Form6& form = platform::SingleForm<Form6>();
+  drawList(form);
+  const char* bare = column == kColObs        ? "[Obs]"
+                     : column == kColFrec     ? "[Frecuencia]"
+                     : column == kColEstacion ? "[Estacion]"
+                                              : "[Fecha]";
+  const QString sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %1")
+                          .arg(column == kColFecha ? store::DateKeySql() : QLatin1String(bare));
+  double clickSeconds = 0, bareSeconds = 0;
+  int64_t peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int64_t before = residentNow();
+    resetResidentPeak();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    form.ListView2_ColumnClick(column + 1);
+    drawList(form);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    peak = std::max(peak, residentPeak() - before);
+    int64_t rows = 0;
+    const auto b0 = std::chrono::steady_clock::now();
+    {
+      store::Statement st = store::Db().prepare(sql);
+      st.bind(1, log.bookInUse);
+      while (st.step()) ++rows;
+    }
+    const auto b1 = std::chrono::steady_clock::now();
+    if (rows != form.ResultCount()) state.SkipWithError("wrong row count");
+    clickSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(b1 - b0).count();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = form.ResultCount();
+  state.counters["bare_ms"] = bareSeconds * 1e3 / double(state.iterations());
+  state.counters["ratio"] = clickSeconds / bareSeconds;
+  state.counters["peak_MB"] = double(peak) / 1e6;
+  closeSearchWindow();
+}
+
 // "Hacer ADIF" of the whole database.
 void BM_Backup(benchmark::State& state) {
   const auto log = useLog(state.range(0), false);
@@ -188,6 +257,10 @@ BENCHMARK(BM_SearchRemarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchma
 BENCHMARK(BM_SearchCallAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAdifButton)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HeaderSort)
+    ->ArgsProduct({{100000, 1000000}, {kColObs, kColFrec, kColEstacion, kColFecha}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK(BM_Backup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
