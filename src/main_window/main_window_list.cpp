@@ -92,7 +92,11 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
   Form1& f = MainForm();
   State& s = MainState();
   for (;;) {
-    f.ListView2->clear();
+    // The page shown stays whole until the next one has been read: a log that cannot be read
+    // keeps the list, its page number and buttons as they were.
+    const QList<QTreeWidgetItem*> shown = f.ListView2->invisibleRootItem()->takeChildren();
+    const int64_t shownFirstRow = s.LogPageFirstRow, shownPage = s.LogPageNumber, shownPages = s.LogPageCount;
+    const QString shownPageText = f.txt_pagina->text(), shownTotalText = f.txt_total->text();
     f.ListView2->hide();
     f.Label9->setText(QStringLiteral("Cargando log ..."));
     f.Label9->show();
@@ -138,6 +142,18 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
       }
       break;
     }
+    if (failure.isEmpty()) {
+      qDeleteAll(shown);
+    } else {
+      f.ListView2->clear();
+      f.ListView2->addTopLevelItems(shown);
+      s.LogPageFirstRow = shownFirstRow;
+      s.LogPageNumber = shownPage;
+      s.LogPageCount = shownPages;
+      f.txt_pagina->setText(shownPageText);
+      f.txt_total->setText(shownTotalText);
+      applyButtons(f, shownPages > 1 ? PageButtonsFor(shownPage, shownPages) : PageButtons{});
+    }
     f.ListView2->show();
     f.ProgressBar1->hide();
     f.Label9->hide();
@@ -157,7 +173,6 @@ void Form1::setPageButtonsFor(int64_t page) {
 }
 
 void Form1::reloadPage() {
-  ListView2->clear();
   LoadLogPage(MainState().CurrentLogName, MainState().LogPageFirstRow);
   Corresponsal->setFocus();
 }

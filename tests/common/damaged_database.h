@@ -41,6 +41,23 @@ inline int DamageDatabasePages(const QString& path, const char* table = "Tabla1"
   return damaged;
 }
 
+// Damages every table of the file as above. Returns how many pages in all.
+inline int DamageEveryTable(const QString& path) {
+  QStringList tables;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  int damaged = 0;
+  for (const QString& t : tables) damaged += DamageDatabasePages(path, t.toUtf8().constData());
+  return damaged;
+}
+
 // True when a message holds none of the database engine's own English words.
 inline bool IsSpanishDbText(const QString& text) {
   for (const char* english : {"database", "disk image", "malformed", "unable to", "no such", "syntax error",

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QAbstractItemView>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -158,6 +160,14 @@ std::set<QString> WindowClassesInSources() {
   return found;
 }
 
+// The number of rows of each list of the window.
+QList<int> ListedRows(QWidget* window) {
+  QList<int> rows;
+  for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+    if (!qobject_cast<const QHeaderView*>(v)) rows << (v->model() ? v->model()->rowCount() : 0);
+  return rows;
+}
+
 class DamagedFileSweep : public mwtest::MainWindowTest {
  protected:
   void SetUp() override {
@@ -169,6 +179,21 @@ class DamagedFileSweep : public mwtest::MainWindowTest {
     ASSERT_TRUE(store::SaveConfigFile(platform::ProgramFile(QStringLiteral("config.ini")), settings));
     // Enough QSOs to fill several pages of each table, in the book in use and another.
     for (const QString& book : {kBook, QStringLiteral("Log B")}) mwtest::InsertManyQsos(book, 600);
+    // A contest with its header row and QSOs.
+    {
+      store::Transaction t(store::Db());
+      store::Db()
+          .prepare(QStringLiteral("INSERT INTO Tabla2([Nombre Log],[LdA],[Nombre_Sat]) VALUES ('Concurso','Concurso','Incremental')"))
+          .run();
+      for (int i = 0; i < 300; ++i)
+        store::Db()
+            .prepare(QStringLiteral("INSERT INTO Tabla2([Nombre Log],[LdA],[Nombre_Sat],[Modo],[Banda],[Estacion],[Fecha],"
+                                    "[Hora],[RSE],[RSR]) VALUES ('Concurso','Concurso','Incremental','CW','40m',?,"
+                                    "'01/02/2024','10:00',?,?)"))
+            .bindAll({QStringLiteral("LU%1C").arg(i), QString::number(i + 1), QString::number(300 - i)})
+            .run();
+      t.commit();
+    }
     store::CloseDb();
     good_ = folder.file(QStringLiteral("sano.mdb"));
     ASSERT_TRUE(QFile::copy(store::DatabasePath(), good_));
@@ -191,7 +216,7 @@ class DamagedFileSweep : public mwtest::MainWindowTest {
     QWidget* window = w.open();
     QCoreApplication::processEvents();
     store::CloseDb();
-    EXPECT_GT(testenv::DamageDatabasePages(store::DatabasePath()), 10) << w.form;
+    EXPECT_GT(testenv::DamageEveryTable(store::DatabasePath()), 10) << w.form;
     dialogs.messages.clear();
     return window;
   }
@@ -217,12 +242,20 @@ TEST_F(DamagedFileSweep, NoActionOfAnyWindowEndsTheProgram) {
     EXPECT_GE(actions.size(), 12u) << w.form;  // F1 to F12 at least
     for (const testenv::WindowAction& action : actions) {
       QWidget* window = OpenThenDamage(w);
+      QPointer<QWidget> alive = window;
+      const QList<int> rowsBefore = ListedRows(window);
       const QString escaped = testenv::RunActionCatching(action, window);
       ++run;
       EXPECT_EQ(escaped, QString()) << w.form << ": " << action.name.toStdString();
-      for (const auto& m : dialogs.messages)
+      bool toldDamaged = false;
+      for (const auto& m : dialogs.messages) {
         EXPECT_TRUE(testenv::IsSpanishDbText(m.text)) << w.form << ": " << action.name.toStdString() << ": "
                                                       << m.text.toStdString();
+        toldDamaged = toldDamaged || m.text.contains(QString::fromUtf8("está dañado"));
+      }
+      // An action that could not read the log leaves the window's lists as they were.
+      if (toldDamaged && alive && alive->isVisible())
+        EXPECT_EQ(ListedRows(alive), rowsBefore) << w.form << ": " << action.name.toStdString();
     }
   }
   Restart();
