@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "search_export/cell_text.h"
@@ -44,11 +45,6 @@ class Positions {
   std::vector<int> byId_;
   std::unordered_map<int64_t, int> hash_;
 };
-
-void positionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const auto* p = static_cast<const Positions*>(sqlite3_user_data(ctx));
-  sqlite3_result_int(ctx, p->of(sqlite3_value_int64(argv[0])));
-}
 
 // The number a result cell is ordered by: the frequency (NULL when the cell holds none, read as
 // a header click always read it) or the LdA cell's leading number.
@@ -94,9 +90,7 @@ int cellCollation(void*, int n1, const void* v1, int n2, const void* v2) {
 // The functions and the collation exist on the connection while one sort runs.
 class SortFunctions {
  public:
-  SortFunctions(sqlite3* db, const Positions& positions) : db_(db) {
-    sqlite3_create_function_v2(db, "list_position", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               const_cast<Positions*>(&positions), positionFunction, nullptr, nullptr, nullptr);
+  explicit SortFunctions(sqlite3* db) : db_(db) {
     sqlite3_create_function_v2(db, "cell_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "hora_cell", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, horaFunction, nullptr,
@@ -104,7 +98,6 @@ class SortFunctions {
     sqlite3_create_collation_v2(db, "RESULT_CELL", SQLITE_UTF8, nullptr, cellCollation, nullptr);
   }
   ~SortFunctions() {
-    sqlite3_create_function_v2(db_, "list_position", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "cell_number", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "hora_cell", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db_, "RESULT_CELL", SQLITE_UTF8, nullptr, nullptr, nullptr);
@@ -123,74 +116,172 @@ QString trimmed(const char* column) {
   return QStringLiteral("TRIM(IFNULL([%1],'')) COLLATE RESULT_CELL").arg(QLatin1String(column));
 }
 
-// Runs the statement of positions; the positions it gives once each, in its order.
-void readPositions(store::Statement& st, std::vector<int>& out, std::vector<char>& seen) {
-  while (st.step()) {
-    const int64_t p = st.integer(0);
+// The ORDER BY keys of a column, each a result column after the position.
+struct SortKeys {
+  QStringList exprs;
+  // Frec: cells with a number are equal by their number alone; the text decides only without one.
+  bool textOnlyWithoutNumber = false;
+  // The engine's own NOCASE order of the plain column (an index may give it): right for cells of
+  // ASCII text only, so a cell with any other character sends the sort to the full fold.
+  bool asciiOnly = false;
+};
+
+// Two key values equal as the sort compares them.
+bool sameKey(sqlite3_stmt* st, int col, const std::string& previous, int previousType) {
+  const int type = sqlite3_column_type(st, col);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, col));
+  const int n = sqlite3_column_bytes(st, col);
+  // NULL reads as the empty text it shows.
+  const bool emptyNow = type == SQLITE_NULL || (type == SQLITE_TEXT && n == 0);
+  const bool emptyBefore = previousType == SQLITE_NULL || (previousType == SQLITE_TEXT && previous.empty());
+  if (emptyNow || emptyBefore) return emptyNow && emptyBefore;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    if (previousType != SQLITE_FLOAT) return false;
+    double before = 0;
+    std::memcpy(&before, previous.data(), sizeof before);
+    return sqlite3_column_double(st, col) == before;
+  }
+  if (type != previousType) return false;
+  if (type == SQLITE_TEXT) return cellCollation(nullptr, n, p, int(previous.size()), previous.data()) == 0;
+  return size_t(n) == previous.size() && std::equal(p, p + n, previous.data());
+}
+
+void keepKey(sqlite3_stmt* st, int col, std::string& value, int& type) {
+  type = sqlite3_column_type(st, col);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    const double v = sqlite3_column_double(st, col);
+    value.assign(reinterpret_cast<const char*>(&v), sizeof v);
+    type = SQLITE_FLOAT;
+    return;
+  }
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, col));
+  value.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+}
+
+// Runs the statement of positions and keys: the positions once each, in its order, the rows of
+// equal keys in the list's order. False when a key was not ASCII and the keys ask for it.
+bool readPositions(store::Statement& statement, const SortKeys& keys, const Positions& positions,
+                   std::vector<int>& out, std::vector<char>& seen) {
+  sqlite3_stmt* st = statement.handle();
+  const int n = int(keys.exprs.size());
+  std::vector<std::string> previous(static_cast<size_t>(n));
+  std::vector<int> previousType(static_cast<size_t>(n), -1);
+  size_t groupStart = out.size();
+  bool first = true;
+  const auto closeGroup = [&] { std::sort(out.begin() + ptrdiff_t(groupStart), out.end()); };
+  while (statement.step()) {
+    const int64_t p = positions.of(sqlite3_column_int64(st, 0));
+    if (keys.asciiOnly) {
+      const auto* t = sqlite3_column_text(st, 1);
+      const int len = sqlite3_column_bytes(st, 1);
+      for (int i = 0; i < len; ++i)
+        if (t[i] >= 0x80) return false;
+    }
+    bool same = !first;
+    for (int k = 0; k < n && same; ++k) {
+      if (k == 1 && keys.textOnlyWithoutNumber && sqlite3_column_type(st, 1) != SQLITE_NULL) break;
+      same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
+    }
+    if (!same) {
+      closeGroup();
+      groupStart = out.size();
+      for (int k = 0; k < n; ++k) keepKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
+    }
+    first = false;
     if (p < 0 || size_t(p) >= seen.size() || seen[size_t(p)]) continue;
     seen[size_t(p)] = 1;
     out.push_back(int(p));
   }
+  closeGroup();
+  return true;
+}
+
+SortKeys sortKeys(int column, bool opening, bool asciiOrder) {
+  SortKeys keys;
+  switch (column) {
+    case kColIndice: break;  // every cell reads "nombre1"
+    case kColId: keys.exprs << QStringLiteral("[id]"); break;
+    case kColEstacion:
+      // The callsign index gives this order without a sort.
+      if (asciiOrder) {
+        keys.exprs << QStringLiteral("[Estacion]");
+        keys.asciiOnly = true;
+      } else {
+        keys.exprs << text("Estacion");
+      }
+      break;
+    case kColBanda: keys.exprs << text("Banda"); break;
+    case kColFrec:
+      keys.exprs << QStringLiteral("cell_number([Frecuencia], 0)") << text("Frecuencia");
+      keys.textOnlyWithoutNumber = true;
+      break;
+    case kColModo: keys.exprs << text("Modo"); break;
+    case kColRSe: keys.exprs << text("RSE"); break;
+    case kColRSr: keys.exprs << text("RSR"); break;
+    case kColFecha: keys.exprs << store::DateKeySql(); break;
+    case kColHora: keys.exprs << QStringLiteral("hora_cell([Hora]) COLLATE RESULT_CELL"); break;
+    case kColMiCall: keys.exprs << text("MyCall"); break;
+    case kColOperador: keys.exprs << text("Operador"); break;
+    case kColObs: keys.exprs << text("Obs"); break;
+    case kColMiGrilla: keys.exprs << text("MiGrid"); break;
+    case kColSuGrilla: keys.exprs << text("SuGrid"); break;
+    // The search shows the upload state as its number, ordered as text like the other cells.
+    case kColLdA:
+      keys.exprs << (opening ? trimmed("LdA") : QStringLiteral("CAST(cell_number([LdA], 1) AS TEXT)"));
+      break;
+    case kColSatelite: keys.exprs << trimmed("Nombre_Sat"); break;
+    case kColProvincia: keys.exprs << trimmed("Argento"); break;
+    case kColSota: keys.exprs << trimmed("SOTA"); break;
+    case kColMyPota: keys.exprs << trimmed("IOTA"); break;
+    case kColPota: keys.exprs << trimmed("POTA"); break;
+    case kColMySota: keys.exprs << trimmed("MYSOTA"); break;
+    default: break;
+  }
+  return keys;
+}
+
+// "SELECT [id], keys... FROM Tabla1 WHERE " with "ORDER BY 2, 3..." to append.
+QString selectSql(const SortKeys& keys) {
+  QString sql = QStringLiteral("SELECT [id]");
+  for (const QString& k : keys.exprs) sql += QStringLiteral(", ") + k;
+  return sql + QStringLiteral(" FROM Tabla1 WHERE ");
+}
+QString orderSql(const SortKeys& keys, bool descending) {
+  if (keys.exprs.isEmpty()) return {};
+  QStringList terms;
+  for (int k = 0; k < keys.exprs.size(); ++k)
+    terms << QString::number(k + 2) + (descending ? QStringLiteral(" DESC") : QString());
+  return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
-QString SortTermsSql(int column, bool descending, bool opening) {
-  QStringList keys;
-  switch (column) {
-    case kColIndice: break;  // every cell reads "nombre1"
-    case kColId: keys << QStringLiteral("[id]"); break;
-    case kColEstacion: keys << text("Estacion"); break;
-    case kColBanda: keys << text("Banda"); break;
-    case kColFrec:
-      keys << QStringLiteral("cell_number([Frecuencia], 0)")
-           << QStringLiteral("CASE WHEN cell_number([Frecuencia], 0) IS NULL THEN IFNULL([Frecuencia],'') END "
-                             "COLLATE RESULT_CELL");
-      break;
-    case kColModo: keys << text("Modo"); break;
-    case kColRSe: keys << text("RSE"); break;
-    case kColRSr: keys << text("RSR"); break;
-    case kColFecha: keys << store::DateKeySql(); break;
-    case kColHora: keys << QStringLiteral("hora_cell([Hora]) COLLATE RESULT_CELL"); break;
-    case kColMiCall: keys << text("MyCall"); break;
-    case kColOperador: keys << text("Operador"); break;
-    case kColObs: keys << text("Obs"); break;
-    case kColMiGrilla: keys << text("MiGrid"); break;
-    case kColSuGrilla: keys << text("SuGrid"); break;
-    // The search shows the upload state as its number, ordered as text like the other cells.
-    case kColLdA: keys << (opening ? trimmed("LdA") : QStringLiteral("CAST(cell_number([LdA], 1) AS TEXT)")); break;
-    case kColSatelite: keys << trimmed("Nombre_Sat"); break;
-    case kColProvincia: keys << trimmed("Argento"); break;
-    case kColSota: keys << trimmed("SOTA"); break;
-    case kColMyPota: keys << trimmed("IOTA"); break;
-    case kColPota: keys << trimmed("POTA"); break;
-    case kColMySota: keys << trimmed("MYSOTA"); break;
-    default: break;
-  }
-  QString sql;
-  for (const QString& k : keys) sql += k + (descending ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
-  // Equal cells keep the list's order.
-  return sql + QStringLiteral("list_position([id])");
-}
-
 std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
                                        int column, bool descending) {
   const Positions positions(ids);
-  const SortFunctions functions(db.handle(), positions);
-  const QString order = QStringLiteral(" ORDER BY ") + SortTermsSql(column, descending, scope.opening);
+  const SortFunctions functions(db.handle());
   std::vector<int> out;
   out.reserve(ids.size());
   std::vector<char> seen(ids.size(), 0);
-  {
+  bool done = false;
+  for (const bool asciiOrder : {true, false}) {
+    const SortKeys keys = sortKeys(column, scope.opening, asciiOrder);
+    if (asciiOrder && !keys.asciiOnly) continue;
+    out.clear();
+    std::fill(seen.begin(), seen.end(), 0);
     // The list's own statement, ordered by the column: the same rows the list was found with.
     const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
-    store::Statement st = db.prepare(QStringLiteral("SELECT list_position([id]) FROM Tabla1 WHERE ") + where.sql + order);
+    store::Statement st = db.prepare(selectSql(keys) + where.sql + orderSql(keys, descending));
     for (int i = 0; i < where.params.size(); ++i) st.bind(i + 1, where.params[i]);
-    readPositions(st, out, seen);
+    if (readPositions(st, keys, positions, out, seen)) {
+      done = true;
+      break;
+    }
   }
-  if (out.size() < ids.size()) {
+  if (!done || out.size() < ids.size()) {
     // A QSO of the list no longer matching the filter (changed in the editor) keeps its place in
     // the list: the list's ids themselves are ordered instead.
+    const SortKeys keys = sortKeys(column, scope.opening, false);
     out.clear();
     std::fill(seen.begin(), seen.end(), 0);
     QString json;
@@ -201,13 +292,13 @@ std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& sco
       json += QString::number(ids[i]);
     }
     json += u']';
-    store::Statement st = db.prepare(
-        QStringLiteral("SELECT list_position([id]) FROM Tabla1 WHERE [id] IN (SELECT value FROM json_each(?)) "
-                       "AND +[Nombre Log]=? AND +[Modo]<>''") +
-        order);
+    store::Statement st = db.prepare(selectSql(keys) +
+                                     QStringLiteral("[id] IN (SELECT value FROM json_each(?)) AND +[Nombre Log]=? "
+                                                    "AND +[Modo]<>''") +
+                                     orderSql(keys, descending));
     st.bind(1, json);
     st.bind(2, scope.filter.logName);
-    readPositions(st, out, seen);
+    readPositions(st, keys, positions, out, seen);
     // QSOs gone from the book show empty rows: where an empty cell sorts.
     std::vector<int> gone;
     for (size_t i = 0; i < ids.size(); ++i)

@@ -19,12 +19,9 @@ struct SortScope {
   bool opening = true;
 };
 
-// The ORDER BY terms of a result column, ascending or descending, ordering as the cells read: the
-// day for Fecha (by the shared date key, a date that cannot exist being no date), the number for
-// Frec (cells without one first, then by their text), otherwise the cell's text without regard to
-// letter case.
-QString SortTermsSql(int column, bool descending, bool opening);
-
+// A column is ordered as its cells read: the day for Fecha (by the shared date key, a date that
+// cannot exist being no date), the number for Frec (cells without one first, then by their text),
+// otherwise the cell's text without regard to letter case.
 // The positions of `ids` (the list in its order now) ordered by `column`; equal cells keep their
 // order (a stable sort). A QSO of the list that the file no longer holds as one of the scope's
 // book, whose row shows empty, goes where an empty cell goes: first ascending, last descending.
