@@ -17,6 +17,7 @@
 #include "platform/form_registry.h"
 #include "search_export/search_window.h"
 #include "search_export/main_link.h"
+#include "store/database.h"
 #include "store/text_cut.h"
 
 namespace online {
@@ -179,6 +180,9 @@ void Upload(Form6& form, Service service) {
     }
     g_run = std::make_unique<UploadRun>(form, service, user, password, qslmsg);
     g_run->start();
+  } catch (const store::DbError& e) {
+    g_run.reset();
+    search_export::ShowLogReadFailure(e);  // the rows to send could not be read
   } catch (const std::exception& e) {
     platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical);
   }

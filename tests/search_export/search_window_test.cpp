@@ -20,6 +20,8 @@
 #include "common/file_faults.h"
 #include "dialogs/qso_editor_window.h"
 #include "dialogs/qso_editor.h"
+#include "dialogs/settings_dialog.h"
+#include "online/search_upload.h"
 #include "platform/form_registry.h"
 #include "search_export/search_window.h"
 #include "platform/text_file.h"
@@ -584,6 +586,18 @@ TEST_F(Form6Test, ADamagedFileLeavesTheListAsItWas) {
     EXPECT_TRUE(f.ListView2->isVisible()) << name;
     EXPECT_EQ(f.Label6->text(), QString::number(before.size())) << name;
   }
+  // An upload reads every row it sends before it sends any.
+  auto& settings = platform::SingleForm<dialogs::Form2>();
+  settings.Text8->setText(QStringLiteral("usuario"));
+  settings.Text7->setText(QStringLiteral("clave"));
+  dialogs.messages.clear();
+  dialogs.queueMsgAnswer(platform::vbOK);   // more than 50 QSOs: go on
+  dialogs.queueMsgAnswer(platform::vbNo);   // COMMENT as QSLMSG: no
+  f.Command6->click();
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages.back().text, told);
+  EXPECT_FALSE(online::UploadRunning());
+  EXPECT_TRUE(f.Command6->isEnabled());
   // The file whole again: the same list, and the first click that works sorts descending.
   store::CloseDb();
   QFile::remove(store::DatabasePath());
