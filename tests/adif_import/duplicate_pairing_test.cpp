@@ -1,5 +1,6 @@
-// The pairing of the file's QSOs with stored ones: against every pairing of small generated cases,
-// against the former pairing on generated groups of every shape, and on many QSOs in one window.
+// The pairing of the file's QSOs with stored ones: against every pairing of small generated cases
+// (also paired by flow alone), against the former pairing on generated groups of every shape, and
+// on many QSOs in one window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "adif_import/db_helpers.h"
 #include "adif_import/duplicate_pairing.h"
+#include "adif_import/duplicate_pairing_parts.h"
 #include "adif_import/loader.h"
 #include "adif_import/pairing_reference.h"
 #include "adif_import/staging.h"
@@ -131,6 +133,25 @@ Case draw(std::mt19937& rng, int n, int m, int span) {
   return c;
 }
 
+// The case paired whole by flow, the way a crowded group is paired, whatever its size.
+Partners pairByFlow(const Case& c) {
+  std::vector<size_t> order(c.file.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    return std::tie(c.file[x].minute, c.file[x].index) < std::tie(c.file[y].minute, c.file[y].index);
+  });
+  std::vector<FileMoment> a;
+  for (size_t i : order) a.push_back(c.file[i]);
+  std::vector<StoredMoment> b = c.stored;
+  std::sort(b.begin(), b.end(), [](auto& x, auto& y) { return std::tie(x.minute, x.id) < std::tie(y.minute, y.id); });
+  const std::function<bool()> never;
+  pairing::Slices slices(never);
+  Partners out(c.file.size());
+  const std::optional<pairing::PairList> pairs = pairing::PairByFlow(a, b, slices);
+  for (const auto& [i, k] : *pairs) out[order[i]] = b[k].id;
+  return out;
+}
+
 }  // namespace
 
 TEST(DuplicatePairing, MatchesTheBestOfEveryPairingOnGeneratedCases) {
@@ -144,10 +165,11 @@ TEST(DuplicatePairing, MatchesTheBestOfEveryPairingOnGeneratedCases) {
     Partners cur(c.file.size());
     std::set<int64_t> used;
     bestOf(c, 0, used, cur, &best);
-    const std::optional<Score> got = scoreOf(c, partner);
+    const std::optional<Score> got = scoreOf(c, partner), byFlow = scoreOf(c, pairByFlow(c));
     paired += got ? std::get<0>(*got) : 0;
-    if (got != best) {
-      ADD_FAILURE() << describe(c) << ": pairs " << (got ? std::get<0>(*got) : -1) << " of " << std::get<0>(best);
+    if (got != best || byFlow != best) {
+      ADD_FAILURE() << describe(c) << ": pairs " << (got ? std::get<0>(*got) : -1) << " and by flow "
+                    << (byFlow ? std::get<0>(*byFlow) : -1) << " of " << std::get<0>(best);
       if (++failures > 10) break;
     }
   }
