@@ -46,18 +46,29 @@ class Positions {
   std::unordered_map<int64_t, int> hash_;
 };
 
-// The number a result cell is ordered by: the frequency (NULL when the cell holds none, read as
-// a header click always read it) or the LdA cell's leading number.
+// What a result cell is ordered by. Frec (1 as the second argument 0): the frequency, as 8 bytes
+// that compare as the numbers do, after every cell without one, which gives its text (the engine
+// orders texts before bytes); LdA of the search (1): the leading number.
 void numberFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const QString cell = text ? store::StoredUtf8(text, sqlite3_value_bytes(argv[0])) : QString();
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const QString cell = text ? store::StoredUtf8(text, bytes) : QString();
   if (sqlite3_value_int(argv[1]) == 1) {
     sqlite3_result_int64(ctx, LeadingNumber(QStringView(cell).trimmed()));
     return;
   }
   const store::SortKey k = store::SortKeyOf(store::CellOrder::Number, cell);
-  if (k.hasNumber) sqlite3_result_double(ctx, k.number);
-  else sqlite3_result_null(ctx);
+  if (!k.hasNumber) {
+    sqlite3_result_text(ctx, text ? text : "", text ? bytes : 0, SQLITE_TRANSIENT);
+    return;
+  }
+  uint64_t bits = 0;
+  const double v = k.number == 0 ? 0.0 : k.number;  // -0 and 0 are one number
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = bits >> 63 ? ~bits : bits ^ (uint64_t(1) << 63);
+  unsigned char key[8];
+  for (int i = 0; i < 8; ++i) key[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+  sqlite3_result_blob(ctx, key, 8, SQLITE_TRANSIENT);
 }
 
 // The time as its cell shows it ("hh:mm", or the stored text when it is no time).
@@ -119,8 +130,6 @@ QString trimmed(const char* column) {
 // The ORDER BY keys of a column, each a result column after the position.
 struct SortKeys {
   QStringList exprs;
-  // Frec: cells with a number are equal by their number alone; the text decides only without one.
-  bool textOnlyWithoutNumber = false;
   // The engine's own NOCASE order of the plain column (an index may give it): right for cells of
   // ASCII text only, so a cell with any other character sends the sort to the full fold.
   bool asciiOnly = false;
@@ -179,7 +188,6 @@ bool readPositions(store::Statement& statement, const SortKeys& keys, const Posi
     }
     bool same = !first;
     for (int k = 0; k < n && same; ++k) {
-      if (k == 1 && keys.textOnlyWithoutNumber && sqlite3_column_type(st, 1) != SQLITE_NULL) break;
       same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
     }
     if (!same) {
@@ -212,8 +220,7 @@ SortKeys sortKeys(int column, bool opening, bool asciiOrder) {
       break;
     case kColBanda: keys.exprs << text("Banda"); break;
     case kColFrec:
-      keys.exprs << QStringLiteral("cell_number([Frecuencia], 0)") << text("Frecuencia");
-      keys.textOnlyWithoutNumber = true;
+      keys.exprs << QStringLiteral("cell_number([Frecuencia], 0) COLLATE RESULT_CELL");
       break;
     case kColModo: keys.exprs << text("Modo"); break;
     case kColRSe: keys.exprs << text("RSE"); break;
