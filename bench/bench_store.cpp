@@ -139,6 +139,32 @@ void BM_EnsureSchemaUpToDate(benchmark::State& state) {
 }
 BENCHMARK(BM_EnsureSchemaUpToDate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// The start-up check of a file another program wrote since the program last left it (one QSO's
+// remarks changed by a plain connection before each start, untimed): the change counter no longer
+// matches the stamp, so the kept counts are compared with the rows of every book. Against
+// BM_EnsureSchemaUpToDate, the same check of a file nobody else wrote.
+void BM_StartupAfterAnotherProgramWrote(benchmark::State& state) {
+  useLog(state.range(0), true);
+  store::CloseDb();
+  store::EnsureSchemaUpToDate();
+  const QByteArray path = QFile::encodeName(store::DatabasePath());
+  int64_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store::CloseDb();
+    sqlite3* other = nullptr;
+    const QByteArray sql = "UPDATE Tabla1 SET [Obs]='otro programa " + QByteArray::number(++n) + "' WHERE id=1";
+    if (sqlite3_open(path.constData(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError("another program's write failed");
+    sqlite3_close(other);
+    state.ResumeTiming();
+    store::EnsureSchemaUpToDate();
+  }
+  store::CloseDb();
+}
+BENCHMARK(BM_StartupAfterAnotherProgramWrote)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // SQLite alone opening the same file and reading its schema, the floor under the check above.
 void BM_OpenOnly(benchmark::State& state) {
   useLog(state.range(0), false);

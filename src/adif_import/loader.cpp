@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "adif_import/page_cache.h"
+#include "store/count_table.h"
 #include "store/db_error_text.h"
 #include "store/log_pages.h"
 #include "store/text_cut.h"
@@ -156,6 +157,12 @@ LoadResult LoadStagedQsos(store::Database& db, const QString& logName, bool repl
   store::ForgetLogPageEdges();  // the page reader would note every row loaded
   LargePageCache cache(db);
   store::Transaction tx(db);
+  // Count objects another program dropped or changed are made again before the walk: not while
+  // it reads the staged rows.
+  if (!store::QsoCountTableIsRight(db)) {
+    store::RebuildQsoCountTable(db);
+    store::ForgetQsoCounts();
+  }
   store::Statement read = db.prepare(QStringLiteral("SELECT * FROM Tabla3 ORDER BY [id]"));
   const int cMode = read.columnIndex("Modo"), cBand = read.columnIndex("Banda"),
             cMyCall = read.columnIndex("MyCall"), cStation = read.columnIndex("Estacion"),

@@ -16,6 +16,7 @@
 #include "platform/form_registry.h"
 #include "platform/media_backend.h"
 #include "platform/program_folder.h"
+#include "store/database.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
     w.ListView2->viewport()->installEventFilter(new ExitAfterPageOne(&app));
   w.show();
   try {
-    return main_window::RunUntilTheEnd();
+    const int result = main_window::RunUntilTheEnd();
+    // Closed while the program's objects still stand: the log is left stamped with its counts.
+    store::CloseDb();
+    return result;
   } catch (...) {
     keyer::ReleaseTransmitters();  // an escaping exception does not unwind to the guard above
     throw;

@@ -1,6 +1,12 @@
 #include "store/count_table.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <array>
+#include <optional>
+
+#include "store/log_pages.h"
 
 namespace store {
 namespace {
@@ -32,6 +38,44 @@ const std::array<Object, 4> kObjects = {{
      "ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END"},
 }};
 
+// The stamp of the last close: the file's change counter as the stamping write left it.
+constexpr char kStampSql[] = "CREATE TABLE IF NOT EXISTS LogBookQsoCountsStamp(id INTEGER PRIMARY KEY, counter INTEGER NOT NULL)";
+
+// The change counter of the file's header, which every committed write of any program moves; none
+// for a file in write-ahead-log mode (whose writes leave it as it is) or one that cannot be read.
+std::optional<int64_t> changeCounter(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray h = f.read(28);
+  if (h.size() < 28 || !h.startsWith("SQLite format 3") || h[18] == 2 || h[19] == 2) return std::nullopt;
+  const auto b = [&](int i) { return int64_t(static_cast<unsigned char>(h[i])); };
+  return (b(24) << 24) | (b(25) << 16) | (b(26) << 8) | b(27);
+}
+
+std::optional<int64_t> storedStamp(Database& db) {
+  try {
+    Statement st = db.prepare(QStringLiteral("SELECT counter FROM LogBookQsoCountsStamp WHERE id=1"));
+    if (st.step() && !st.isNull(0)) return st.integer(0);
+  } catch (const DbError&) {
+  }
+  return std::nullopt;
+}
+
+int64_t dataVersion(Database& db) {
+  Statement st = db.prepare(QStringLiteral("PRAGMA data_version"));
+  return st.step() ? st.integer(0) : -1;
+}
+
+// Counts known right on a connection, and its data version then (others' writes move it).
+struct KnownRight {
+  uint64_t connection = 0;
+  int64_t dataVersion = -1;
+};
+KnownRight& knownRight() {
+  static KnownRight k;
+  return k;
+}
+
 QString namesList() {
   QStringList names;
   for (const Object& o : kObjects) names << QLatin1Char('\'') + QLatin1String(o.name) + QLatin1Char('\'');
@@ -54,6 +98,98 @@ bool QsoCountTableIsRight(Database& db) {
     }
   }
   return seen == kObjects.size() && right == kObjects.size();
+}
+
+bool QsoCountsMatchRows(Database& db) {
+  // Every book with QSOs has its count; the kept counts then add up to the QSOs exactly when no
+  // other book has a count left over (none is below 0). One pass over an index of the QSOs.
+  Statement rows = db.prepare(QStringLiteral(
+      "WITH r AS (SELECT [Nombre Log] AS b, COUNT(*) AS n FROM Tabla1 WHERE [Modo]<>'' AND [Nombre Log] IS NOT NULL "
+      "GROUP BY [Nombre Log] COLLATE NOCASE) "
+      "SELECT count(*) FILTER (WHERE c.n IS NOT r.n), total(r.n) FROM r LEFT JOIN LogBookQsoCounts c ON c.[Nombre Log]=r.b"));
+  Statement kept = db.prepare(
+      QStringLiteral("SELECT total(n), count(*) FILTER (WHERE n<0 OR n IS NULL) FROM LogBookQsoCounts"));
+  if (!rows.step() || !kept.step()) return false;
+  return rows.integer(0) == 0 && sqlite3_column_double(rows.handle(), 1) == sqlite3_column_double(kept.handle(), 0) &&
+         kept.integer(1) == 0;
+}
+
+bool QsoCountsUnchangedSinceStamp(Database& db) {
+  const std::optional<int64_t> now = changeCounter(db.path());
+  if (!now) return false;
+  const std::optional<int64_t> stamp = storedStamp(db);
+  return stamp && *stamp == *now;
+}
+
+namespace {
+
+// One statement on the connection without asking the operator about another program's lock (the
+// connection's own short wait applies): the stamp is worth no question.
+bool quietly(sqlite3* h, const char* sql, std::optional<int64_t> value = std::nullopt) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+  if (value) sqlite3_bind_int64(st, 1, *value);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+// Stamps the file with the change counter its stamping write leaves, when the counts are known
+// right on this connection and nobody else wrote since.
+void stamp(Database& db) {
+  const KnownRight k = knownRight();
+  sqlite3* h = db.handle();
+  if (k.connection != db.serial() || dataVersion(db) != k.dataVersion || !sqlite3_get_autocommit(h)) return;
+  const std::optional<int64_t> before = changeCounter(db.path());
+  if (!before || storedStamp(db) == before || !QsoCountTableIsRight(db)) return;
+  const int64_t after = (*before + 1) & 0xffffffff;
+  if (!quietly(h, "BEGIN IMMEDIATE")) return;
+  if (!quietly(h, kStampSql) ||
+      !quietly(h, "INSERT OR REPLACE INTO LogBookQsoCountsStamp(id, counter) VALUES (1, ?)", after) ||
+      !quietly(h, "COMMIT")) {
+    quietly(h, "ROLLBACK");
+    return;
+  }
+  // Anything else that wrote in between, or a counter moved otherwise: no stamp.
+  if (changeCounter(db.path()) != std::optional<int64_t>(after)) quietly(h, "DELETE FROM LogBookQsoCountsStamp");
+}
+
+}  // namespace
+
+void NoteQsoCountsRight(Database& db) {
+  knownRight() = {db.serial(), dataVersion(db)};
+  // Stamped at once: a program that ends without closing (a crash, a kill) still leaves a stamp,
+  // and the next start does not compare the counts again.
+  try {
+    stamp(db);
+  } catch (...) {
+  }
+}
+
+void StampQsoCountsAtClose(Database& db) {
+  try {
+    stamp(db);
+  } catch (...) {
+  }
+  knownRight() = {};
+}
+
+bool RepairCountTableAfterFailedWrite(sqlite3* handle) {
+  static bool repairing = false;
+  Database* db = OpenDbOrNull();
+  if (repairing || !db || db->handle() != handle) return false;
+  repairing = true;
+  bool repaired = false;
+  try {
+    if (db->hasTable(QStringLiteral("Tabla1")) && !QsoCountTableIsRight(*db)) {
+      RebuildQsoCountTable(*db);
+      ForgetQsoCounts();
+      repaired = true;
+    }
+  } catch (...) {
+  }
+  repairing = false;
+  return repaired;
 }
 
 void RebuildQsoCountTable(Database& db) {

@@ -14,4 +14,28 @@ bool QsoCountTableIsRight(Database& db);
 // also nests in a caller's transaction). Throws DbError.
 void RebuildQsoCountTable(Database& db);
 
+// True when every log book's kept count equals its QSO rows. Reads the index entry of every QSO
+// (a few hundred milliseconds at a million QSOs): the start-up check runs it only when the file
+// shows a write since the program last left it (QsoCountsUnchangedSinceStamp). Throws DbError.
+bool QsoCountsMatchRows(Database& db);
+
+// True when the file was written by nobody since the program last left it with its counts right
+// and stamped it: the file's change counter, which every write of any program moves, is the one
+// stamped. Constant time. False for a file without the stamp or kept in write-ahead-log mode.
+bool QsoCountsUnchangedSinceStamp(Database& db);
+
+// The start-up check knows the counts of this connection right: from here on, as long as no other
+// connection writes the file, the counts follow the rows and can be stamped at the close.
+void NoteQsoCountsRight(Database& db);
+
+// On closing the connection: stamps the file when its counts are known right and every write since
+// was this connection's own. Never throws; a stamp that cannot be made leaves the next start to
+// compare the counts with the rows.
+void StampQsoCountsAtClose(Database& db);
+
+// A write of this connection failed: when the count table or its triggers are no longer as the
+// program makes them (another program dropped or changed them while the program runs), they are
+// made again from the rows and true is returned, so the write is tried again. Never throws.
+bool RepairCountTableAfterFailedWrite(sqlite3* handle);
+
 }  // namespace store

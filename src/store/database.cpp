@@ -7,8 +7,10 @@
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "platform/system_error.h"
+#include "store/count_table.h"
 #include "store/db_error_text.h"
 #include "store/like_match.h"
+#include "store/log_pages.h"
 #include "store/schema.h"
 #include "store/stored_date.h"
 #include "store/utf8_text.h"
@@ -32,10 +34,12 @@ int errorNumber(sqlite3* db, int rc) {
   return kErrGeneric;
 }
 
-[[noreturn]] void fail(sqlite3* db, int rc) {
-  if (rc == SQLITE_BUSY) throw DbError(kErrBusy, BusyText(fileOf(db)));
-  throw DbError(errorNumber(db, rc), DbFailureText(db, rc));
+DbError failure(sqlite3* db, int rc) {
+  if (rc == SQLITE_BUSY) return DbError(kErrBusy, BusyText(fileOf(db)));
+  return DbError(errorNumber(db, rc), DbFailureText(db, rc));
 }
+
+[[noreturn]] void fail(sqlite3* db, int rc) { throw failure(db, rc); }
 
 }  // namespace
 
@@ -57,6 +61,12 @@ namespace {
 BusyQuestion& busyQuestion() {
   static BusyQuestion q = AskToRetryWhenBusy;
   return q;
+}
+
+// The failure names the program's count table (missing, a view, other columns).
+bool mentionsCountTable(sqlite3* db) {
+  const char* m = sqlite3_errmsg(db);
+  return m && QByteArray(m).toLower().contains("logbookqsocounts");
 }
 
 // After the short wait: true when the operator wants another try.
@@ -136,6 +146,7 @@ Statement& Statement::bindAll(std::initializer_list<QVariant> values) {
 }
 
 bool Statement::step() {
+  bool repaired = false;
   for (;;) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -147,10 +158,19 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     int err = sqlite3_errcode(db_);
     if (!err) err = rc;
+    const bool countsMentioned = mentionsCountTable(db_);
     sqlite3_reset(stmt_);
     // Only a statement that has handed out no row yet can start again unnoticed.
     if (!started && retryWhenBusy(db_, err)) continue;
-    fail(db_, err);
+    // A write that failed on the count table or its triggers, which another program dropped or
+    // changed while the program runs: they are made again and the write tried once more.
+    DbError error = failure(db_, err);  // before the repair's own statements
+    if (!started && !repaired && (countsMentioned || !sqlite3_stmt_readonly(stmt_)) && err != SQLITE_BUSY &&
+        RepairCountTableAfterFailedWrite(db_)) {
+      repaired = true;
+      continue;
+    }
+    throw error;
   }
 }
 
@@ -212,11 +232,20 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 Statement Database::prepare(const QString& sql) {
   const QByteArray u = sql.toUtf8();
+  bool repaired = false;
   for (;;) {
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
     if (rc == SQLITE_OK) return Statement(stmt, db_);
-    if (!retryWhenBusy(db_, rc)) fail(db_, rc);
+    if (retryWhenBusy(db_, rc)) continue;
+    // A write of Tabla1 compiles the count triggers: a count table another program dropped or
+    // changed (other columns) fails it here. Made again, the write is prepared once more.
+    DbError error = failure(db_, rc);
+    if (!repaired && RepairCountTableAfterFailedWrite(db_)) {
+      repaired = true;
+      continue;
+    }
+    throw error;
   }
 }
 
@@ -226,13 +255,19 @@ void Database::exec(const QString& sql) {
   const QByteArray u = sql.toUtf8();
   const char* at = u.constData();
   const char* const end = at + u.size();
+  bool repaired = false;
   while (at < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_, at, int(end - at), &stmt, &tail);
     if (rc != SQLITE_OK) {
       if (retryWhenBusy(db_, rc)) continue;
-      fail(db_, rc);
+      DbError error = failure(db_, rc);
+      if (!repaired && RepairCountTableAfterFailedWrite(db_)) {
+        repaired = true;
+        continue;
+      }
+      throw error;
     }
     at = tail;
     if (!stmt) continue;  // blanks or a comment
@@ -310,7 +345,13 @@ Database& Db() {
   return *db;
 }
 
-void CloseDb() { shared().reset(); }
+void CloseDb() {
+  // The counts of a session that kept them right are stamped, so the next start trusts them.
+  if (shared()) StampQsoCountsAtClose(*shared());
+  // The page reader's statements kept prepared would keep the connection (and the file) open.
+  ForgetQsoCounts();
+  shared().reset();
+}
 
 void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : AskToRetryWhenBusy; }
 

@@ -24,6 +24,7 @@ struct CountCache {
   QHash<QString, int64_t> counts;
   bool countTable = false;  // the connection's database keeps its counts in LogBookQsoCounts
   sqlite3* handle = nullptr;
+  uint64_t connection = 0;  // a handle's address may come back for another connection
   QString path;
   int64_t stamp = -1;  // total changes of the connection when the counts were last known right
   int64_t dataVersion = -1;  // changes committed by other connections (another program) show here
@@ -46,16 +47,26 @@ void validate(store::Database& db) {
     store::Statement sv = db.prepare(QStringLiteral("PRAGMA schema_version"));
     if (sv.step()) schemaVersion = sv.integer(0);
   }
-  if (c.handle != db.handle() || c.path != db.path() || c.stamp != now || c.dataVersion != dataVersion ||
-      c.schemaVersion != schemaVersion) {
+  const bool sameConnection = c.handle == db.handle() && c.connection == db.serial() && c.path == db.path();
+  if (!sameConnection || c.stamp != now || c.dataVersion != dataVersion || c.schemaVersion != schemaVersion) {
     c.counts.clear();
-    c.dataVersion = dataVersion;
     // The kept counts are read only while the table and its triggers are exactly the program's;
     // otherwise (dropped or changed by another program, read-only file) the rows are counted.
-    if (c.handle != db.handle() || c.path != db.path() || c.schemaVersion != schemaVersion)
-      c.countTable = QsoCountTableIsRight(db);
+    if (!sameConnection || c.schemaVersion != schemaVersion) c.countTable = QsoCountTableIsRight(db);
+    // Another program wrote meanwhile: its writes may have passed the triggers (a replace over an
+    // existing id, rows loaded with the triggers set aside, the counts written). Until the next
+    // start puts the counts right, the rows are counted when they no longer match.
+    if (sameConnection && c.dataVersion != dataVersion && c.countTable) {
+      try {
+        c.countTable = QsoCountsMatchRows(db);
+      } catch (const store::DbError&) {
+        c.countTable = false;
+      }
+    }
+    c.dataVersion = dataVersion;
     c.schemaVersion = schemaVersion;
     c.handle = db.handle();
+    c.connection = db.serial();
     c.path = db.path();
     c.stamp = now;
   }
@@ -526,6 +537,7 @@ void ForgetQsoCounts() {
   cache().counts.clear();
   cache().stamp = -1;
   cache().handle = nullptr;  // the count table is looked at again
+  cache().connection = 0;
 }
 
 QString ListDate(const QString& stored) {

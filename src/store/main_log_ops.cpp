@@ -96,16 +96,8 @@ int64_t AddQsoToMainLog(const QString& logName, const QsoRecord& q) {
     for (const QString& v : values) ins.bind(i++, v);
     ins.run();
   };
-  try {
-    insert();
-  } catch (const DbError& e) {
-    // Another program dropped the count table while the program ran: its triggers fail every
-    // write of Tabla1 until it is made again.
-    if (e.number() != kErrMissingTable || QsoCountTableIsRight(db)) throw;
-    RebuildQsoCountTable(db);
-    ForgetQsoCounts();
-    insert();
-  }
+  // A count table another program dropped meanwhile is made again by the statement itself.
+  insert();
   const int64_t id = db.lastInsertId();
   // A station worked portable or mobile ("/" in the call) does not pass its grid on.
   if (!q.stationGrid.isEmpty() && !q.station.contains(QLatin1Char('/')))

@@ -314,6 +314,18 @@ bool lacksLaterColumns(Database& db) {
   return false;
 }
 
+// The kept counts equal the rows: trusted at once when the file shows no write since the program
+// stamped it at its last close, otherwise compared with the rows.
+bool countsMatch(Database& db) {
+  if (QsoCountsUnchangedSinceStamp(db)) return true;
+  try {
+    return QsoCountsMatchRows(db);
+  } catch (const DbError& e) {
+    if (e.number() == kErrBusy) throw;
+    return false;  // a Tabla1 without the columns counted: made again below, or counted from the rows
+  }
+}
+
 // The whole start-up check; another program's lock that the operator gave up waiting for is
 // thrown at once, so that it is asked about once.
 void bringUpToDate(Database& db) {
@@ -329,8 +341,15 @@ void bringUpToDate(Database& db) {
     if (db.hasTable(table) && !ComparesWithoutCase(db, table, *cols)) rebuilds.emplace_back(table, cols);
   }
   const bool hasMain = db.hasTable(QStringLiteral("Tabla1"));
-  const bool countsRight = !hasMain || QsoCountTableIsRight(db);
-  if (rebuilds.empty() && indexesToMake(db).empty() && !hasFormerIndexes(db) && countsRight) return;
+  // The counts follow the rows when the count table and its triggers are the program's and either
+  // nobody wrote the file since the program left it, or the counts match the rows: another
+  // program's writes may have passed the triggers (a replace over an existing id, a bulk load with
+  // the triggers set aside and put back).
+  const bool countsRight = !hasMain || (QsoCountTableIsRight(db) && countsMatch(db));
+  if (rebuilds.empty() && indexesToMake(db).empty() && !hasFormerIndexes(db) && countsRight) {
+    if (hasMain) NoteQsoCountsRight(db);
+    return;
+  }
 
   SmallCacheWhileBuilding smallCache(db);
   // Long work on a large log: the operator sees the progress line while it runs.
@@ -371,7 +390,7 @@ void bringUpToDate(Database& db) {
   // The count table and its triggers: made again from the rows when another program dropped or
   // changed any of them (a Tabla1 rebuilt the usual way has lost its triggers), so the counts
   // agree with the rows from here on.
-  if (db.hasTable(QStringLiteral("Tabla1")) && !QsoCountTableIsRight(db)) {
+  if (db.hasTable(QStringLiteral("Tabla1")) && (!countsRight || !QsoCountTableIsRight(db))) {
     work.at(0.9, 1.0);
     try {
       RebuildQsoCountTable(db);
@@ -383,6 +402,7 @@ void bringUpToDate(Database& db) {
   }
   work.at(1.0);
   work.finish();
+  if (db.hasTable(QStringLiteral("Tabla1")) && QsoCountTableIsRight(db)) NoteQsoCountsRight(db);
   if (!failures.isEmpty()) tellRebuildFailed(failures.join(QStringLiteral("\r\n\r\n")));
 }
 
