@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "adif_import/loader.h"
+#include "contest/contest_store.h"
 #include "common/test_env.h"
 #include "dialogs/log_books.h"
 #include "dialogs/qso_row.h"
@@ -69,6 +70,20 @@ const Damage kDamages[] = {
     {"index changed", "DROP INDEX ix_tabla1_call; CREATE INDEX ix_tabla1_call ON Tabla1([Banda])"},
 };
 
+contest::ContestRow ContestQso() {
+  contest::ContestRow r;
+  r.mode = "CW";
+  r.band = "40m";
+  r.myCall = "LU9ZZ";
+  r.station = "LU3CQ";
+  r.date = "20240205";
+  r.time = "1200";
+  r.sent = "599001";
+  r.received = "599002";
+  r.contestName = "Conc";
+  return r;
+}
+
 struct Writer {
   const char* name;
   std::function<void()> write;
@@ -128,6 +143,13 @@ TEST_F(WritersRepairTest, EveryWriterStoresWhateverWasDoneToTheCountObjects) {
       {"grid of one QSO", [] { EXPECT_TRUE(SetQsoSuGrid("GF05", AnyId("A"))); }, [] {}},
       {"LdA status", [] { EXPECT_TRUE(SetQsoLdAStatus(AnyId("A"), 1)); }, [] {}},
       {"Hacer Tabla", [] { EmptyAllTables(); }, [] { EXPECT_EQ(Rows("A"), 0); }},
+      {"contest QSO stored", [] { contest::AddContestRow(ContestQso()); },
+       [] { EXPECT_EQ(contest::ContestQsoCount("Conc"), 1); }},
+      {"contest transferred to the log book", [] {
+         contest::AddContestRow(contest::ContestHeaderRow("Conc", "Incremental"));
+         contest::AddContestRow(ContestQso());
+         EXPECT_EQ(contest::TransferContestToLogBook("Conc", "A").copied, 1);
+       }, [] { EXPECT_EQ(Rows("A"), 4); }},
   };
   CloseDb();
   const QString fresh = folder_.file("fresh.mdb");
