@@ -15,6 +15,7 @@
 #include "main_window/state.h"
 #include "platform/closed_lists.h"
 #include "platform/dialogs.h"
+#include "platform/enter_keys.h"
 #include "platform/shell.h"
 #include "platform/text_file.h"
 #include "platform/text_limit.h"
@@ -118,6 +119,8 @@ Form9::Form9(QWidget* parent) : QDialog(parent) {
   connect(Combo1, &QComboBox::activated, this, &Form9::Combo1_Click);
   platform::ChooseOnlyInOpenLists(this);
   connect(Command1, &QPushButton::clicked, this, &Form9::Command1_Click);
+  // Enter presses the focused button once, held down too.
+  platform::EnterPressesFocusedButtons(this);
 }
 
 void Form9::prepare(const QString& contestName, int qsoCount, const QStringList& qsoLines, const QString& ownCall) {

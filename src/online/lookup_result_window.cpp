@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/dialogs.h"
+#include "platform/enter_keys.h"
 #include "platform/layout_scaling.h"
 
 namespace online {
@@ -53,6 +54,8 @@ Form33::Form33(QWidget* parent) : QDialog(parent) {
   connect(Command1, &QPushButton::clicked, this, &Form33::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form33::Command2_Click);
   connect(Command4, &QPushButton::clicked, this, &Form33::Command4_Click);
+  // Enter presses the focused button once, held down too.
+  platform::EnterPressesFocusedButtons(this);
   setFixedHeight(tw(0, 0, 0, 3855).height() + 8);
   setWidthTwips(8000);
   setModal(true);

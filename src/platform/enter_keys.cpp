@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/held_keys.h"
+
 namespace platform {
 namespace {
 
@@ -15,8 +17,10 @@ class ButtonEnter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !IsPlainEnterPress(static_cast<QKeyEvent*>(event)))
+    if (event->type() != QEvent::KeyPress || !IsEnterAlone(static_cast<QKeyEvent*>(event)))
       return QObject::eventFilter(watched, event);
+    // A held Enter presses once: the button's own handling would press it on every repeat.
+    if (IsRepeatPress(static_cast<QKeyEvent*>(event))) return true;
     auto* button = static_cast<QAbstractButton*>(watched);
     if (button->isEnabled() && button->isVisible()) button->click();
     return true;
@@ -29,9 +33,9 @@ class ViewEnter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && event->type() == QEvent::KeyPress && IsPlainEnterPress(static_cast<QKeyEvent*>(event)) &&
+    if (watched == view_ && event->type() == QEvent::KeyPress && IsEnterAlone(static_cast<QKeyEvent*>(event)) &&
         view_->currentIndex().isValid()) {
-      open_();
+      if (!IsRepeatPress(static_cast<QKeyEvent*>(event))) open_();
       return true;
     }
     return QObject::eventFilter(watched, event);
@@ -44,9 +48,8 @@ class ViewEnter : public QObject {
 
 }  // namespace
 
-bool IsPlainEnterPress(const QKeyEvent* event) {
+bool IsEnterAlone(const QKeyEvent* event) {
   if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-  if (event->isAutoRepeat()) return false;
   return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 

@@ -11,14 +11,14 @@ class QWidget;
 namespace platform {
 
 // Enter (Return or the keypad's Enter) on a focused push or tool button inside `window` presses that
-// button once. Buttons created later need another call.
+// button once, held down too. Buttons created later need another call.
 void EnterPressesFocusedButtons(QWidget* window);
 
-// Enter on `view` while it has a current item runs `open` (what the view's double-click does).
+// Enter on `view` while it has a current item runs `open` (what the view's double-click does), once
+// while it is held down.
 void EnterOpensCurrentItem(QAbstractItemView* view, std::function<void()> open);
 
-// True for an Enter press that a button or list should act on: not a held key's repeat, and without
-// Ctrl, Alt or Shift.
-bool IsPlainEnterPress(const QKeyEvent* event);
+// True for Return or the keypad's Enter without Ctrl, Alt or Shift.
+bool IsEnterAlone(const QKeyEvent* event);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "common/enter_sweep.h"
 
+#include "common/held_key.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -30,10 +32,23 @@ EnterSweep SweepEnterKeys(QWidget* window) {
   std::map<QAbstractButton*, std::unique_ptr<QSignalSpy>> spies;
   for (QAbstractButton* b : buttons) spies[b] = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
 
+  // A tap, then Enter held down with its repeats marked and unmarked: one press each time.
+  QList<HoldPattern> holds;
+  for (const HoldPattern& h : HoldPatterns())
+    if (h.repeats == 23 && (h.style == RepeatStyle::X11Marked || h.style == RepeatStyle::X11Unmarked) &&
+        h.loopBetweenRepeats == (h.style == RepeatStyle::X11Marked))
+      holds << h;
   for (QAbstractButton* b : buttons) {
     b->setFocus();
     QTest::keyClick(b, Qt::Key_Return);
-    (spies[b]->count() == 1 ? result.pressed : result.notPressed) << NameOf(b);
+    bool once = spies[b]->count() == 1;
+    for (const HoldPattern& h : holds) {
+      spies[b]->clear();
+      if (!b->isVisible() || !b->hasFocus()) b->setFocus();
+      HoldKey(b, Qt::Key_Return, h);
+      once = once && spies[b]->count() == 1;
+    }
+    (once ? result.pressed : result.notPressed) << NameOf(b);
     spies[b]->clear();
   }
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
