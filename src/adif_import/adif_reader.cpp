@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "adif_import/adif_resync.h"
 #include "adif_import/adif_scan.h"
 #include "adif_import/adif_value_end.h"
+#include "platform/huge_pages.h"
 #include "platform/text_file.h"
 #include "search_export/adif_writer.h"
 
@@ -242,6 +244,9 @@ class Reader {
 void Reader::run() {
   doc_.lineCount = countLines(d_, n_);
   doc_.fields.reserve(size_t(n_ / 16));
+  doc_.records.reserve(size_t(n_ / 160));
+  platform::PrepareForWriting(doc_.fields.data(), qsizetype(doc_.fields.capacity() * sizeof(AdifField)));
+  platform::PrepareForWriting(doc_.records.data(), qsizetype(doc_.records.capacity() * sizeof(AdifRecord)));
   const QStringView view(d_, n_);
   startRecord(0);
   constexpr qsizetype kStopEvery = 1 << 16;
@@ -436,6 +441,20 @@ AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop
   return doc;
 }
 
+namespace {
+
+// Valid UTF-8 decoded into a buffer on huge pages (see PrepareForWriting).
+QString decodeUtf8(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  platform::PrepareForWriting(text.data(), text.size() * qsizetype(sizeof(QChar)));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+  text.truncate(end - text.constData());
+  return text;
+}
+
+}  // namespace
+
 AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
   // Checked once: the check is a fair share of the reading.
   const bool utf8 = platform::IsValidUtf8(bytes);
@@ -447,11 +466,11 @@ AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
     // as UTF-8.
     AdifDocument cp = ReadAdifText(platform::DecodeCp1252(bom ? body.toByteArray() : bytes), false, stop);
     if (cp.cancelled || cp.mends == 0 || !utf8) return cp;
-    AdifDocument u8 = ReadAdifText(QString::fromUtf8(body), true, stop);
+    AdifDocument u8 = ReadAdifText(decodeUtf8(body), true, stop);
     return u8.mends <= cp.mends ? std::move(u8) : std::move(cp);
   }
   if (!utf8) return ReadAdifText(platform::DecodeCp1252(bytes), false, stop);
-  return ReadAdifText(QString::fromUtf8(body), true, stop);
+  return ReadAdifText(decodeUtf8(body), true, stop);
 }
 
 std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, const ReadStop& stop) {
@@ -460,7 +479,17 @@ std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, co
     if (error) *error = f.errorString();
     return std::nullopt;
   }
-  const QByteArray bytes = f.readAll();
+  // Read whole into a buffer on huge pages; a file of unknown size (a pipe) as it comes.
+  QByteArray bytes;
+  const qint64 size = f.size();
+  if (size > 0 && !f.isSequential()) {
+    bytes = QByteArray(size, Qt::Uninitialized);
+    platform::PrepareForWriting(bytes.data(), bytes.size());
+    const qint64 got = f.read(bytes.data(), size);
+    if (got >= 0) bytes.truncate(got);
+  } else {
+    bytes = f.readAll();
+  }
   if (f.error() != QFileDevice::NoError) {
     if (error) *error = f.errorString();
     return std::nullopt;

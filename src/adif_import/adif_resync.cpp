@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "adif_import/adif_scan.h"
+#include "platform/huge_pages.h"
 
 namespace adif_import {
 
@@ -12,22 +13,29 @@ using namespace scan;
 qsizetype Resync::endOf(qsizetype from) {
   if (!built_ || from < builtFrom_) build(from);
   const qsizetype k = indexAtOrAfter(from);
-  if (k >= qsizetype(markers_.size()) || nextGood_[size_t(k)] < 0) return -1;
-  return markers_[size_t(nextGood_[size_t(k)])].pos;
+  if (k >= qsizetype(markers_.size()) || markers_[size_t(k)].nextGood < 0) return -1;
+  return markers_[size_t(markers_[size_t(k)].nextGood)].pos;
 }
 
 qsizetype Resync::firstRecordEnd(qsizetype from) {
   if (!built_ || from < builtFrom_) build(from);
   const qsizetype k = indexAtOrAfter(from);
   if (k >= qsizetype(markers_.size())) return -1;
-  const qint32 e = nextGoodEnd_[size_t(k)];
+  const qint32 e = markers_[size_t(k)].nextGoodEnd;
   return e < 0 ? -1 : markers_[size_t(e)].pos;
 }
 
-qsizetype Resync::indexAtOrAfter(qsizetype pos) const {
-  return std::lower_bound(markers_.begin(), markers_.end(), pos,
-                          [](const Marker& m, qsizetype p) { return m.pos < p; }) -
-         markers_.begin();
+// Searched from `first` on, doubling the step: the marker after a value is usually the next one,
+// so the search costs the logarithm of the markers the value quotes, not of the whole file.
+qsizetype Resync::indexAtOrAfter(qsizetype pos, qsizetype first) const {
+  const qsizetype count = qsizetype(markers_.size());
+  qsizetype lo = first, step = 1;
+  while (lo + step < count && markers_[size_t(lo + step)].pos < pos) {
+    lo += step;
+    step *= 2;
+  }
+  const auto from = markers_.begin() + lo, to = markers_.begin() + std::min(count, lo + step + 1);
+  return std::lower_bound(from, to, pos, [](const Marker& m, qsizetype p) { return m.pos < p; }) - markers_.begin();
 }
 
 // Every marker from `from` on, then from the last back: a marker is good when
@@ -40,6 +48,8 @@ void Resync::build(qsizetype from) {
   built_ = true;
   builtFrom_ = from;
   markers_.clear();
+  markers_.reserve(size_t((n_ - from) / 12));
+  platform::PrepareForWriting(markers_.data(), qsizetype(markers_.capacity() * sizeof(Marker)));
   const QStringView text(d_, n_);
   for (qsizetype lt = text.indexOf(u'<', from); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
     Specifier s;
@@ -61,12 +71,9 @@ void Resync::build(qsizetype from) {
     markers_.push_back(m);
   }
   const qsizetype count = qsizetype(markers_.size());
-  good_.assign(size_t(count), false);
-  nextGood_.assign(size_t(count), -1);
-  nextGoodEnd_.assign(size_t(count), -1);
   qint32 nextGood = -1, nextGoodEnd = -1;  // of the markers after the current one
   for (qsizetype i = count - 1; i >= 0; --i) {
-    const Marker& m = markers_[size_t(i)];
+    Marker& m = markers_[size_t(i)];
     bool good = false;
     if (!m.field && !m.skipped) {
       good = endsAtMarker(d_, n_, m.valueStart);
@@ -75,15 +82,15 @@ void Resync::build(qsizetype from) {
       if (q >= n_) {
         good = true;
       } else {
-        const qsizetype j = indexAtOrAfter(q);
-        good = j < count && markers_[size_t(j)].pos == q && good_[size_t(j)];
+        const qsizetype j = indexAtOrAfter(q, i + 1);
+        good = j < count && markers_[size_t(j)].pos == q && markers_[size_t(j)].good;
       }
     }
-    good_[size_t(i)] = good;
+    m.good = good;
     if (good) nextGood = qint32(i);
     if (good && m.eor) nextGoodEnd = qint32(i);
-    nextGood_[size_t(i)] = nextGood;
-    nextGoodEnd_[size_t(i)] = nextGoodEnd;
+    m.nextGood = nextGood;
+    m.nextGoodEnd = nextGoodEnd;
   }
 }
 

@@ -26,11 +26,14 @@ class Resync {
     qsizetype valueStart = 0;  // of a field; past the tag of <EOR> and <EOH>
     qsizetype end = -1;        // of a field's value when its length fits
     bool field = false;
+    qint32 nextGood = -1;     // the first good marker at or after this one; -1 for none
+    qint32 nextGoodEnd = -1;  // ... the first good <EOR>
     bool eor = false;
     bool skipped = false;  // a specifier whose length is no count
+    bool good = false;
   };
   void build(qsizetype from);
-  qsizetype indexAtOrAfter(qsizetype pos) const;
+  qsizetype indexAtOrAfter(qsizetype pos, qsizetype first = 0) const;
 
   const char16_t* d_;
   qsizetype n_;
@@ -39,9 +42,6 @@ class Resync {
   bool built_ = false;
   qsizetype builtFrom_ = 0;
   std::vector<Marker> markers_;
-  std::vector<bool> good_;
-  std::vector<qint32> nextGood_;     // for each marker, the first good one at or after it; -1 for none
-  std::vector<qint32> nextGoodEnd_;  // ... the first good <EOR> at or after it
 };
 
 }  // namespace adif_import

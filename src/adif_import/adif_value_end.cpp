@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "adif_import/adif_scan.h"
+#include "platform/huge_pages.h"
 
 namespace adif_import {
 namespace {
@@ -66,6 +67,7 @@ void ValueEnds::step(qsizetype i, Count* c) const {
 void ValueEnds::build() {
   if (!blocks_.empty()) return;
   blocks_.reserve(size_t(n_ / kBlock + 2));
+  platform::PrepareForWriting(blocks_.data(), qsizetype(blocks_.capacity() * sizeof(Count)));
   Count c;
   for (qsizetype i = 0; i < n_; ++i) {
     if (i % kBlock == 0) blocks_.push_back(c);

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/huge_pages.h"
+
 #include <QFile>
 #include <cstring>
 
@@ -21,8 +23,8 @@ int Cp1252Byte(char16_t c) {
 }
 
 QString DecodeCp1252(const QByteArray& bytes) {
-  QString out;
-  out.resize(bytes.size());
+  QString out(bytes.size(), Qt::Uninitialized);
+  PrepareForWriting(out.data(), out.size() * qsizetype(sizeof(QChar)));
   QChar* d = out.data();
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
