@@ -221,6 +221,35 @@ TEST_F(CountSweep, NextStartCountsEveryBookByItsRows) {
   EXPECT_EQ(sweeps, 3 * int(kinds().size()));
 }
 
+// The same writes made while the program runs, after its counts and pages were read: the next
+// count and pages already follow the rows, before any restart.
+TEST_F(CountSweep, WritesWhileTheProgramRunsAreFollowed) {
+  const auto& k = kinds();
+  for (size_t i = 0; i < k.size(); ++i) {
+    QRandomGenerator g(uint32_t(100 + i));
+    {
+      Database& db = Db();
+      Transaction t(db);
+      for (int r = 0; r < 90; ++r) db.exec("INSERT INTO Tabla1" + kCols + " VALUES " + qsoValues(g, kBooks[r % 3]));
+      t.commit();
+    }
+    EnsureSchemaUpToDate();
+    expectCountsFollowRows("before");  // counts kept, pages remembered
+    {
+      Other other;
+      k[i].write(other, g);
+    }
+    expectCountsFollowRows(std::string(k[i].name) + " while running");
+    CloseDb();
+    {
+      Other other;
+      other.exec("PRAGMA journal_mode=DELETE");
+      other.exec("DELETE FROM Tabla1");
+      other.exec("DELETE FROM LogBookQsoCounts");
+    }
+  }
+}
+
 // A file nobody else wrote since the program left it is trusted at once; one that another program
 // wrote is compared with the rows.
 TEST_F(CountSweep, TheStampIsTrustedOnlyUntilSomebodyElseWrites) {
