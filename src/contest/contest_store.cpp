@@ -244,7 +244,7 @@ TransferResult TransferContestToLogBook(const QString& contestName, const QStrin
     q.myCall = r.myCall;
     q.remarks = QStringLiteral("Concurso ") + contestName;
     q.frequency = TransferFrequency(r.band);
-    if (finder.find(logName, q.myCall, q.station, q.date, q.time, q.band, q.mode)) {
+    if (finder.exists(logName, q.myCall, q.station, q.date, q.time, q.band, q.mode)) {
       ++result.duplicates;
       continue;
     }

@@ -168,10 +168,9 @@ QString dayKeyOf(int64_t day) {
 
 DuplicateQsoFinder::DuplicateQsoFinder(Database& db) : st_(db.prepare(findDuplicateSql())) {}
 
-std::vector<QsoMinute> DuplicateQsoFinder::between(const QString& logName, const QString& myCall,
-                                                   const QString& station, const QString& band,
-                                                   const QString& mode, int64_t first, int64_t last) {
-  std::vector<QsoMinute> found;
+void DuplicateQsoFinder::scan(const QString& logName, const QString& myCall, const QString& station,
+                              const QString& band, const QString& mode, int64_t first, int64_t last,
+                              const std::function<bool(const QsoMinute&)>& take) {
   for (int64_t day = first / kMinutesPerDay; day <= last / kMinutesPerDay; ++day) {
     const int64_t from = std::max(first, day * kMinutesPerDay) - day * kMinutesPerDay;
     const int64_t to = std::min(last, day * kMinutesPerDay + kMinutesPerDay - 1) - day * kMinutesPerDay;
@@ -181,10 +180,36 @@ std::vector<QsoMinute> DuplicateQsoFinder::between(const QString& logName, const
     while (st_.step()) {
       // The database's keys only narrow the rows down; the date and time as read here decide.
       const auto stored = MinuteOfQso(st_.text(1), st_.text(2));
-      if (stored && *stored >= first && *stored <= last) found.push_back({st_.integer(0), *stored});
+      if (stored && *stored >= first && *stored <= last && !take({st_.integer(0), *stored})) {
+        st_.reset();
+        return;
+      }
     }
   }
   st_.reset();
+}
+
+std::vector<QsoMinute> DuplicateQsoFinder::between(const QString& logName, const QString& myCall,
+                                                   const QString& station, const QString& band,
+                                                   const QString& mode, int64_t first, int64_t last) {
+  std::vector<QsoMinute> found;
+  scan(logName, myCall, station, band, mode, first, last, [&](const QsoMinute& q) {
+    found.push_back(q);
+    return true;
+  });
+  return found;
+}
+
+bool DuplicateQsoFinder::exists(const QString& logName, const QString& myCall, const QString& station,
+                                const QString& date, const QString& time, const QString& band, const QString& mode) {
+  if (date.isEmpty()) return false;
+  const auto candidate = MinuteOfQso(date, time);
+  if (!candidate) return false;
+  bool found = false;
+  scan(logName, myCall, station, band, mode, *candidate - (kNear - 1), *candidate + (kNear - 1), [&](const QsoMinute&) {
+    found = true;
+    return false;
+  });
   return found;
 }
 

@@ -5,6 +5,7 @@
 // Database failures come as store::DbError unless a function says otherwise.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -82,12 +83,20 @@ class DuplicateQsoFinder {
   std::vector<NearbyQso> nearby(const QString& logName, const QString& myCall, const QString& station,
                                 const QString& date, const QString& time, const QString& band,
                                 const QString& mode);
+  // Whether any stored QSO would be a duplicate: stops at the first one found, so a station with
+  // many QSOs in those minutes costs no more than one.
+  bool exists(const QString& logName, const QString& myCall, const QString& station, const QString& date,
+              const QString& time, const QString& band, const QString& mode);
   // Every stored QSO of that station, band, mode and own call whose date and time, cut to the
   // whole minute, lie from minute `first` to minute `last` (as MinuteOfQso counts them).
   std::vector<QsoMinute> between(const QString& logName, const QString& myCall, const QString& station,
                                  const QString& band, const QString& mode, int64_t first, int64_t last);
 
  private:
+  // The stored QSOs from minute `first` to minute `last`, each handed to `take` until it answers false.
+  void scan(const QString& logName, const QString& myCall, const QString& station, const QString& band,
+            const QString& mode, int64_t first, int64_t last, const std::function<bool(const QsoMinute&)>& take);
+
   Statement st_;
 };
 

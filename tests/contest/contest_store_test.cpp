@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "common/test_env.h"
 #include "contest/contest_rules.h"
 #include "contest/contest_store.h"
@@ -312,3 +314,40 @@ TEST_F(ContestStoreTest, TransferThatFailsCopiesNothing) {
 }
 
 }  // namespace
+
+// A contest transferred into a log book that already holds many QSOs with the same station in the
+// same ten minutes (a second transfer): every QSO is a duplicate, and each check stops at the
+// first stored QSO near it, so the database's own count of steps per QSO does not grow with them.
+TEST_F(ContestStoreTest, TransferChecksDoNotGrowWithTheStationsQsosNearby) {
+  const auto stepsPerQso = [&](int qsos) {
+    store::CloseDb();
+    testenv::TempProgramFolder dir;
+    store::Database& db = store::Db();
+    store::AddLogHeaderRow("Base");
+    {
+      store::Transaction t(db);
+      AddContestRow(ContestHeaderRow("T", kIncremental));
+      store::Statement ins = db.prepare(
+          "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Nombre Log],[Fecha],[Hora]) "
+          "VALUES('CW','40m','LU1XYZ','LU2AA','Base','15/03/2024',?)");
+      for (int i = 0; i < qsos; ++i) {
+        const QString hhmm = QStringLiteral("143%1").arg(i % 10);
+        AddContestRow(qso("T", "LU2AA", "CW", "40m", "20240315", hhmm, QString::number(i + 1)));
+        ins.reset();
+        ins.bind(1, hhmm.left(2) + ':' + hhmm.mid(2));
+        ins.run();
+      }
+      t.commit();
+    }
+    int64_t steps = 0;
+    sqlite3_progress_handler(db.handle(), 1, [](void* n) { return ++*static_cast<int64_t*>(n), 0; }, &steps);
+    const TransferResult res = TransferContestToLogBook("T", "Base");
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(res.duplicates, qsos);
+    EXPECT_EQ(res.copied, 0);
+    store::CloseDb();
+    return double(steps) / qsos;
+  };
+  const double few = stepsPerQso(50), many = stepsPerQso(1000);
+  EXPECT_LT(many, few * 2) << few << " steps a QSO with 50 nearby, " << many << " with 1,000";
+}

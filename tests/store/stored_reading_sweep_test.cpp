@@ -160,6 +160,7 @@ TEST_F(StoredReadingSweep, DuplicateLookUpFindsWhatTheProgramsReadingFinds) {
       });
       const std::vector<NearbyQso> found = finder.nearby("L", "LU9ZZ", "K1AB", date, time, "20m", "CW");
       ASSERT_EQ(found.size(), model.size()) << date.toStdString() << " " << time.toStdString();
+      EXPECT_EQ(finder.exists("L", "LU9ZZ", "K1AB", date, time, "20m", "CW"), !model.empty());
       for (size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].id, model[i].id) << date.toStdString() << " " << time.toStdString() << " #" << i;
         EXPECT_EQ(found[i].minutes, model[i].minutes);
