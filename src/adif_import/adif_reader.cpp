@@ -142,17 +142,23 @@ QString AdifDocument::programName() const {
   return {};
 }
 
+bool AdifDocument::isQso(const AdifRecord& r) const {
+  for (const AdifField* f = begin(r); f != end(r); ++f)
+    if (f->tag == Tag::Call || f->tag == Tag::QsoDate || f->tag == Tag::TimeOn) return true;
+  return false;
+}
+
 qsizetype AdifDocument::qsoCount() const {
   qsizetype count = 0;
   for (const auto& r : records)
-    if (find(r, Tag::Call)) ++count;
+    if (isQso(r)) ++count;
   return count;
 }
 
 qsizetype AdifDocument::qsosWithoutStationCallsign() const {
   qsizetype count = 0;
   for (const auto& r : records) {
-    if (!find(r, Tag::Call)) continue;
+    if (!isQso(r)) continue;
     const AdifField* f = find(r, Tag::StationCallsign);
     if (!f || value(*f).trimmed().isEmpty()) ++count;
   }

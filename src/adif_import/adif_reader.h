@@ -83,11 +83,14 @@ struct AdifDocument {
   QStringView headerText() const { return QStringView(text).first(headerEnd); }
   // The name of the program that wrote the file, as the import window shows it.
   QString programName() const;
-  // Records that hold a CALL field (the file's QSOs).
+  // A record holding a CALL, QSO_DATE or TIME_ON is a QSO (staged, or refused and named); other
+  // records (a program's own data) are none.
+  bool isQso(const AdifRecord& r) const;
+  // The file's QSOs: the window's "QSOs:", which the staged and the refused add up to.
   qsizetype qsoCount() const;
   // Distinct STATION_CALLSIGN values in file order (letter case counts).
   QStringList stationCallsigns() const;
-  // Records holding a CALL but no STATION_CALLSIGN (or an empty one).
+  // QSOs without a STATION_CALLSIGN (or with an empty one).
   qsizetype qsosWithoutStationCallsign() const;
 };
 

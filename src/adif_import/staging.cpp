@@ -127,6 +127,7 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
     return it != key.stored.end() && it->first <= minute + kNear;
   };
   for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k) {
+    if (!doc.isQso(doc.records[k])) continue;  // no QSO: not counted among the file's QSOs either
     ParsedRecord p = ParseRecord(doc, doc.records[k], options);
     if (p.bandFreqError) ++counts.errors.bandFreq;
     switch (p.verdict) {

@@ -28,7 +28,7 @@ TEST(AdifFixtures, ProgramAndLineCount) {
       {"multiline_comment.adi", "", 11, 2, 2},  {"bare_lf.adi", "LfLogger", 21, 3, 3},
       {"cp1252.adi", "", 3, 1, 1},              {"utf8.adi", "", 4, 2, 2},
       {"eqsl.adi", "Export from eQSL.cc", 9, 2, 2}, {"lda.adi", "LdA", 6, 3, 3},
-      {"bad_length.adi", "", 5, 5, 3},
+      {"bad_length.adi", "", 5, 5, 5},  // two QSOs whose CALL is unreadable count: they are refused and named
   };
   for (const auto& c : cases) {
     const AdifDocument doc = fixture(c.file);

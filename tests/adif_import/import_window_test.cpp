@@ -130,7 +130,8 @@ TEST_F(ImportWindow, ErrorLinesAfterTheRun) {
                          "   línea 2, sin CALL: no se carga, falta CALL; se omitió <CALL:x>",
                          "   línea 3, sin CALL: no se carga, falta CALL; se omitió <CALL:-3>",
                          "   línea 5, K5AB: no se carga, falta QSO_DATE; largo de COMMENT corregido"}));
-  EXPECT_EQ(form().Label6->text(), "3");  // records holding a CALL
+  // Every QSO of the file, so that the staged and the refused add up to it.
+  EXPECT_EQ(form().Label6->text(), "5");
   EXPECT_EQ(form().Label9->text(), "2");
 }
 
