@@ -230,16 +230,16 @@ Database::Database(const QString& path, bool create) : path_(path) {
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-Statement Database::prepare(const QString& sql) {
-  const QByteArray u = sql.toUtf8();
+// Prepares the first statement of the text, waiting out another program's lock. A write of
+// Tabla1 compiles the count triggers: a count table another program dropped or changed (other
+// columns) fails it here; made again once, the statement is prepared once more.
+sqlite3_stmt* Database::prepareFirst(const char* at, int size, const char** tail) {
   bool repaired = false;
   for (;;) {
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
-    if (rc == SQLITE_OK) return Statement(stmt, db_);
+    const int rc = sqlite3_prepare_v2(db_, at, size, &stmt, tail);
+    if (rc == SQLITE_OK) return stmt;
     if (retryWhenBusy(db_, rc)) continue;
-    // A write of Tabla1 compiles the count triggers: a count table another program dropped or
-    // changed (other columns) fails it here. Made again, the write is prepared once more.
     DbError error = failure(db_, rc);
     if (!repaired && RepairCountTableAfterFailedWrite(db_)) {
       repaired = true;
@@ -249,26 +249,20 @@ Statement Database::prepare(const QString& sql) {
   }
 }
 
+Statement Database::prepare(const QString& sql) {
+  const QByteArray u = sql.toUtf8();
+  return Statement(prepareFirst(u.constData(), int(u.size()), nullptr), db_);
+}
+
 void Database::exec(const QString& sql) {
   // One statement after the other, so a statement that waited for another program's lock is
   // tried again alone, never the ones before it.
   const QByteArray u = sql.toUtf8();
   const char* at = u.constData();
   const char* const end = at + u.size();
-  bool repaired = false;
   while (at < end) {
-    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, at, int(end - at), &stmt, &tail);
-    if (rc != SQLITE_OK) {
-      if (retryWhenBusy(db_, rc)) continue;
-      DbError error = failure(db_, rc);
-      if (!repaired && RepairCountTableAfterFailedWrite(db_)) {
-        repaired = true;
-        continue;
-      }
-      throw error;
-    }
+    sqlite3_stmt* stmt = prepareFirst(at, int(end - at), &tail);
     at = tail;
     if (!stmt) continue;  // blanks or a comment
     Statement(stmt, db_).run();

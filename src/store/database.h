@@ -106,6 +106,8 @@ class Database {
   uint64_t serial() const { return serial_; }
 
  private:
+  sqlite3_stmt* prepareFirst(const char* at, int size, const char** tail);
+
   sqlite3* db_ = nullptr;
   QString path_;
   uint64_t serial_ = 0;
