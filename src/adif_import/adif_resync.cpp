@@ -41,7 +41,8 @@ qsizetype Resync::indexAtOrAfter(qsizetype pos, qsizetype first) const {
 // Every marker from `from` on, then from the last back: a marker is good when
 // - it is <EOR> or <EOH> followed, past blanks, by a marker or the end of the text;
 // - it is a field whose length fits and the marker after its value is good (or the text ends);
-// - it is a specifier whose length is no count (skipped) and the marker after it is good.
+// - it is a specifier whose length is no count (skipped, with the text after it) and the next
+//   marker after it is good.
 // A marker quoted in free text fails these tests, so a reading from it is no reading; a second
 // wrong length in the same record is read over by the first one's mend.
 void Resync::build(qsizetype from) {
@@ -77,8 +78,12 @@ void Resync::build(qsizetype from) {
     bool good = false;
     if (!m.field && !m.skipped) {
       good = endsAtMarker(d_, n_, m.valueStart);
-    } else if (m.skipped || m.end >= 0) {
-      const qsizetype q = skipBlanks(d_, n_, m.skipped ? m.valueStart : m.end);
+    } else if (m.skipped) {
+      // The reading skips it and any text after it up to the next marker.
+      const qsizetype j = indexAtOrAfter(m.valueStart, i + 1);
+      good = j >= count ? QStringView(d_ + m.valueStart, n_ - m.valueStart).indexOf(u'<') < 0 : markers_[size_t(j)].good;
+    } else if (m.end >= 0) {
+      const qsizetype q = skipBlanks(d_, n_, m.end);
       if (q >= n_) {
         good = true;
       } else {

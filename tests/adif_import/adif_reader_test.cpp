@@ -58,6 +58,7 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
        {"MODE=CW!bad", "CALL=K2CD"}},
       // A value followed by a specifier whose length is no count does not fit: it ends before it.
       {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad!fixed"}},
+      {"malformed specifier with a value", "<CALL:4>K1AB<NAME:x>Bob<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad!fixed"}},
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},
