@@ -5,7 +5,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "search_export/cell_text.h"
 #include "search_export/result_rows.h"
@@ -35,10 +37,15 @@ class Positions {
       for (size_t i = 0; i < ids.size(); ++i) hash_.emplace(ids[i], int(i));
     }
   }
-  int of(int64_t id) const {
-    if (hash_.empty()) return id >= 0 && size_t(id) < byId_.size() ? byId_[size_t(id)] : -1;
+  // The id's position, once: a second look-up of the same id gives -1 (one read of the table
+  // per row, where a separate "seen" mark would cost a second random access).
+  int take(int64_t id) {
+    if (hash_.empty()) {
+      if (id < 0 || size_t(id) >= byId_.size()) return -1;
+      return std::exchange(byId_[size_t(id)], -1);
+    }
     const auto it = hash_.find(id);
-    return it == hash_.end() ? -1 : it->second;
+    return it == hash_.end() ? -1 : std::exchange(it->second, -1);
   }
 
  private:
@@ -140,6 +147,10 @@ bool sameKey(sqlite3_stmt* st, int col, const std::string& previous, int previou
   const int type = sqlite3_column_type(st, col);
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, col));
   const int n = sqlite3_column_bytes(st, col);
+  // Most rows of a run repeat the bytes of the one before: no folding needed.
+  if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && type == previousType && size_t(n) == previous.size() &&
+      (n == 0 || std::memcmp(p, previous.data(), size_t(n)) == 0))
+    return true;
   // NULL reads as the empty text it shows.
   const bool emptyNow = type == SQLITE_NULL || (type == SQLITE_TEXT && n == 0);
   const bool emptyBefore = previousType == SQLITE_NULL || (previousType == SQLITE_TEXT && previous.empty());
@@ -169,38 +180,46 @@ void keepKey(sqlite3_stmt* st, int col, std::string& value, int& type) {
 
 // Runs the statement of positions and keys: the positions once each, in its order, the rows of
 // equal keys in the list's order. False when a key was not ASCII and the keys ask for it.
-bool readPositions(store::Statement& statement, const SortKeys& keys, const Positions& positions,
-                   std::vector<int>& out, std::vector<char>& seen) {
+bool readPositions(store::Statement& statement, const SortKeys& keys, Positions& positions, std::vector<int>& out) {
   sqlite3_stmt* st = statement.handle();
   const int n = int(keys.exprs.size());
   std::vector<std::string> previous(static_cast<size_t>(n));
   std::vector<int> previousType(static_cast<size_t>(n), -1);
-  size_t groupStart = out.size();
-  bool first = true;
-  const auto closeGroup = [&] { std::sort(out.begin() + ptrdiff_t(groupStart), out.end()); };
+  // The ids in the statement's order and where each run of equal keys starts; their positions are
+  // looked up after the statement, in a loop of their own: the look-ups go to the list's table
+  // in no order, and between steps each would wait for memory on its own.
+  std::vector<int64_t> rowIds;
+  rowIds.reserve(out.capacity());
+  std::vector<size_t> runStarts;
   while (statement.step()) {
-    const int64_t p = positions.of(sqlite3_column_int64(st, 0));
+    rowIds.push_back(sqlite3_column_int64(st, 0));
     if (keys.asciiOnly) {
       const auto* t = sqlite3_column_text(st, 1);
       const int len = sqlite3_column_bytes(st, 1);
       for (int i = 0; i < len; ++i)
         if (t[i] >= 0x80) return false;
     }
-    bool same = !first;
+    bool same = !runStarts.empty();
     for (int k = 0; k < n && same; ++k) {
       same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
     }
     if (!same) {
-      closeGroup();
-      groupStart = out.size();
+      runStarts.push_back(rowIds.size() - 1);
       for (int k = 0; k < n; ++k) keepKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
     }
-    first = false;
-    if (p < 0 || size_t(p) >= seen.size() || seen[size_t(p)]) continue;
-    seen[size_t(p)] = 1;
-    out.push_back(int(p));
   }
-  closeGroup();
+  runStarts.push_back(rowIds.size());
+  for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
+    const size_t groupStart = out.size();
+    for (size_t i = runStarts[r]; i < runStarts[r + 1]; ++i)
+      if (const int p = positions.take(rowIds[i]); p >= 0) out.push_back(p);
+    // A run often comes already in the list's order, or in its reverse (an index walked the
+    // other way): those take one pass, not a sort.
+    const auto from = out.begin() + ptrdiff_t(groupStart);
+    if (out.end() - from < 2 || std::is_sorted(from, out.end())) continue;
+    if (std::is_sorted(from, out.end(), std::greater<int>())) std::reverse(from, out.end());
+    else std::sort(from, out.end());
+  }
   return true;
 }
 
@@ -265,22 +284,20 @@ QString orderSql(const SortKeys& keys, bool descending) {
 
 std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
                                        int column, bool descending) {
-  const Positions positions(ids);
   const SortFunctions functions(db.handle());
   std::vector<int> out;
   out.reserve(ids.size());
-  std::vector<char> seen(ids.size(), 0);
   bool done = false;
   for (const bool asciiOrder : {true, false}) {
     const SortKeys keys = sortKeys(column, scope.opening, asciiOrder);
     if (asciiOrder && !keys.asciiOnly) continue;
     out.clear();
-    std::fill(seen.begin(), seen.end(), 0);
+    Positions positions(ids);
     // The list's own statement, ordered by the column: the same rows the list was found with.
     const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
     store::Statement st = db.prepare(selectSql(keys) + where.sql + orderSql(keys, descending));
     for (int i = 0; i < where.params.size(); ++i) st.bind(i + 1, where.params[i]);
-    if (readPositions(st, keys, positions, out, seen)) {
+    if (readPositions(st, keys, positions, out)) {
       done = true;
       break;
     }
@@ -290,7 +307,7 @@ std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& sco
     // the list: the list's ids themselves are ordered instead.
     const SortKeys keys = sortKeys(column, scope.opening, false);
     out.clear();
-    std::fill(seen.begin(), seen.end(), 0);
+    Positions positions(ids);
     QString json;
     json.reserve(qsizetype(ids.size()) * 8 + 2);
     json += u'[';
@@ -305,8 +322,10 @@ std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& sco
                                      orderSql(keys, descending));
     st.bind(1, json);
     st.bind(2, scope.filter.logName);
-    readPositions(st, keys, positions, out, seen);
+    readPositions(st, keys, positions, out);
     // QSOs gone from the book show empty rows: where an empty cell sorts.
+    std::vector<char> seen(ids.size(), 0);
+    for (int p : out) seen[size_t(p)] = 1;
     std::vector<int> gone;
     for (size_t i = 0; i < ids.size(); ++i)
       if (!seen[i]) gone.push_back(int(i));
