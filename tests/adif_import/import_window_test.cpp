@@ -284,10 +284,14 @@ TEST_F(ImportWindow, EscDuringTheParseAnsweredNoGoesOn) {
 TEST_F(ImportWindow, ClosingDuringAParseStopsItFirst) {
   const QString big = writeBigFile(dir.path(), 3000);
   form().show();
+  // No time passes for the loops: the file is read without a visit of the event loop, and the
+  // parse visits it after its first 256 records, however slow the machine.
+  form().WorkClock = [] { return qint64(0); };
   // Fires inside the parse loop (the second visit of the event loop).
   QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { form().close(); }); });
   dialogs.queueMsgAnswer(vbYes);
   open(big);
+  form().WorkClock = {};
   EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
   const int64_t staged = count("Tabla3");
   EXPECT_GT(staged, 0);

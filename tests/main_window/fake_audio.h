@@ -1,6 +1,7 @@
 #pragma once
 // A recording audio player for the voice caller's tests.
 #include <QStringList>
+#include <memory>
 
 #include "platform/audio_player.h"
 
@@ -14,9 +15,13 @@ struct AudioLog {
   bool loadLater = false;  // loaded() from the event loop, as the real player does
 };
 
+// A player shares its log: the window that owns it may outlive the test's FakeAudio.
 class FakeAudioPlayer : public platform::AudioPlayer {
  public:
-  FakeAudioPlayer(AudioLog* log, QObject* parent) : platform::AudioPlayer(parent), log_(log) { log_->current = this; }
+  FakeAudioPlayer(std::shared_ptr<AudioLog> log, QObject* parent)
+      : platform::AudioPlayer(parent), log_(std::move(log)) {
+    log_->current = this;
+  }
   ~FakeAudioPlayer() override {
     if (log_->current == this) log_->current = nullptr;
   }
@@ -47,7 +52,7 @@ class FakeAudioPlayer : public platform::AudioPlayer {
   }
 
  private:
-  AudioLog* log_;
+  std::shared_ptr<AudioLog> log_;
   bool open_ = false;
   bool playing_ = false;
 };
@@ -59,7 +64,7 @@ class FakeAudio {
   FakeAudio() {
     platform::SetAudioPlayerFactory([this](QObject* parent) {
       ++built;
-      return std::unique_ptr<platform::AudioPlayer>(new FakeAudioPlayer(&log, parent));
+      return std::unique_ptr<platform::AudioPlayer>(new FakeAudioPlayer(shared_, parent));
     });
     platform::SetAudioOutputProbe([this] { return outputs; });
   }
@@ -73,7 +78,12 @@ class FakeAudio {
   void fail() {
     if (log.current) static_cast<FakeAudioPlayer*>(log.current)->fail();
   }
-  AudioLog log;
+
+ private:
+  std::shared_ptr<AudioLog> shared_ = std::make_shared<AudioLog>();
+
+ public:
+  AudioLog& log = *shared_;
   bool outputs = true;
   int built = 0;  // players made
 };
