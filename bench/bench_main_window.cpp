@@ -217,6 +217,49 @@ void BM_LoadLogPageMiddleAfterIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLogPageMiddleAfterIdle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The idle turns that follow page 1, each timed as the main window runs it, on the book as the
+// start-up check leaves it (range 1 = 0) and without its day index (range 1 = 1: a file the
+// check could not bring up to date, the index dropped by the program's own connection right after
+// the start and page 1 read again the plain way). The time is the longest turn of a run;
+// "turns" counts them, "steps_max" gives the most SQLite steps of one turn and "all_ms" their sum.
+void BM_IdleTurns(benchmark::State& state) {
+  useLog(state.range(0));
+  const bool withoutIndex = state.range(1) == 1;
+  double turns = 0, stepsMax = 0, all = 0;
+  for (auto _ : state) {
+    startProgram();
+    main_window::State& s = main_window::MainState();
+    if (withoutIndex) {
+      store::Db().exec(QStringLiteral("DROP INDEX IF EXISTS ix_tabla1_log_day"));
+      main_window::LoadLogPage(s.CurrentLogName, 1);
+    }
+    double longest = 0;
+    int64_t steps = 0;
+    QElapsedTimer t;
+    for (bool done = false; !done;) {
+      t.start();
+      done = store::FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, store::kIdleEdgeRows, store::kPageEdgeStep,
+                                     store::kIdleTurnSteps, &steps);
+      const double ms = double(t.nsecsElapsed()) / 1e6;
+      longest = std::max(longest, ms);
+      all += ms;
+      turns += 1;
+      stepsMax = std::max(stepsMax, double(steps));
+    }
+    state.SetIterationTime(longest / 1e3);
+    platform::ResetAllForms();
+  }
+  state.counters["turns"] = turns / double(state.iterations());
+  state.counters["steps_max"] = stepsMax;
+  state.counters["all_ms"] = all / double(state.iterations());
+}
+BENCHMARK(BM_IdleTurns)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // The middle page read right after a QSO was stored as the program stores a typed one (the store
 // itself is not timed; "store_ms" gives its mean): the rows remembered for seeking are moved, not
 // found afresh.

@@ -62,21 +62,27 @@ LoaderGuard& loader() {
 }
 
 // Idle turns find the remembered rows of the book toward its middle, a slice at a time, so that
-// the first "Ir" to a far page is as quick as the others.
+// the first "Ir" to a far page is as quick as the others. The turns belong to the window: a timer
+// of its own, so none is left pending (and none thought pending) when the window goes.
 void findPageEdgesWhenIdle(Form1& f) {
-  static bool scheduled = false;
-  if (scheduled) return;
-  scheduled = true;
-  QTimer::singleShot(0, &f, [&f] {
-    scheduled = false;
-    const State& s = MainState();
-    bool done = true;
-    try {
-      done = store::FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, store::kIdleEdgeRows);
-    } catch (const store::DbError&) {
-    }
-    if (!done) findPageEdgesWhenIdle(f);
-  });
+  const QString name = QStringLiteral("pageEdgesWhenIdle");
+  auto* turn = f.findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+  if (!turn) {
+    turn = new QTimer(&f);
+    turn->setObjectName(name);
+    turn->setSingleShot(true);
+    turn->setInterval(0);
+    QObject::connect(turn, &QTimer::timeout, &f, [turn] {
+      const State& s = MainState();
+      bool done = true;
+      try {
+        done = store::FindLogPageEdges(s.CurrentLogName, s.LogQsoCount, store::kIdleEdgeRows);
+      } catch (const store::DbError&) {
+      }
+      if (!done) turn->start();
+    });
+  }
+  if (!turn->isActive()) turn->start();
 }
 
 }  // namespace

@@ -69,8 +69,14 @@ bool mentionsCountTable(sqlite3* db) {
   return m && QByteArray(m).toLower().contains("logbookqsocounts");
 }
 
+// Connections whose statements neither wait for nor ask about another program's lock.
+int& noWaitDepth() {
+  static int depth = 0;
+  return depth;
+}
+
 // After the short wait: true when the operator wants another try.
-bool retryWhenBusy(sqlite3* db, int rc) { return rc == SQLITE_BUSY && busyQuestion()(fileOf(db)); }
+bool retryWhenBusy(sqlite3* db, int rc) { return rc == SQLITE_BUSY && !noWaitDepth() && busyQuestion()(fileOf(db)); }
 
 }  // namespace
 
@@ -345,6 +351,16 @@ void CloseDb() {
   // The page reader's statements kept prepared would keep the connection (and the file) open.
   ForgetQsoCounts();
   shared().reset();
+}
+
+NoWaitForLocks::NoWaitForLocks(Database& db) : db_(db) {
+  ++noWaitDepth();
+  sqlite3_busy_timeout(db_.handle(), 0);
+}
+
+NoWaitForLocks::~NoWaitForLocks() {
+  --noWaitDepth();
+  sqlite3_busy_timeout(db_.handle(), kBusyWaitMs);
 }
 
 void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : AskToRetryWhenBusy; }

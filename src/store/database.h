@@ -137,6 +137,20 @@ void SetBusyQuestion(BusyQuestion question);
 // The text of the failure when the operator gives up.
 QString BusyText(const QString& path);
 
+// While it lives, a statement of the connection that meets another program's lock fails at once
+// with kErrBusy, neither waiting nor asking the operator: for idle work, which simply stops and
+// is done another time.
+class NoWaitForLocks {
+ public:
+  explicit NoWaitForLocks(Database& db);
+  ~NoWaitForLocks();
+  NoWaitForLocks(const NoWaitForLocks&) = delete;
+  NoWaitForLocks& operator=(const NoWaitForLocks&) = delete;
+
+ private:
+  Database& db_;
+};
+
 // Path of base0.mdb in the program folder.
 QString DatabasePath();
 // The shared connection to base0.mdb in the program folder, opened on first use (and created with

@@ -7,6 +7,8 @@
 
 #include "store/count_table.h"
 #include "store/database.h"
+#include "store/schema.h"
+#include "store/step_budget.h"
 #include "store/stored_date.h"
 
 namespace store {
@@ -178,6 +180,14 @@ PreparedStatements& prepared() {
   return p;
 }
 
+// Statements an idle turn may still prepare (-1: any number). Preparing one costs as much as a
+// whole turn's walk, so a turn prepares one at the most and ends where it would need another.
+int& preparesLeft() {
+  static int left = -1;
+  return left;
+}
+struct TurnOver {};
+
 // The statement of a kind for this connection, prepared from `sql()` the first time.
 template <class Sql>
 store::Statement& preparedStatement(store::Database& db, int kind, Sql&& sql) {
@@ -187,7 +197,11 @@ store::Statement& preparedStatement(store::Database& db, int kind, Sql&& sql) {
     p.connection = db.serial();
   }
   auto it = p.byKind.find(kind);
-  if (it == p.byKind.end()) it = p.byKind.emplace(kind, db.prepare(sql())).first;
+  if (it == p.byKind.end()) {
+    if (preparesLeft() == 0) throw TurnOver{};
+    if (preparesLeft() > 0) --preparesLeft();
+    it = p.byKind.emplace(kind, db.prepare(sql())).first;
+  }
   it->second.reset();
   return it->second;
 }
@@ -239,21 +253,17 @@ class OrderReader {
   // the day key and time key in columns 1 and 2) and returns false to stop. Returns the rows read.
   template <class Take>
   int64_t read(const Edge* from, int64_t skip, int64_t limit, Take&& take) {
-    if (!from) return run(kWhole, orderBy(newestFirst_), nullptr, skip, limit, take);
+    if (!from) return run(kWhole, nullptr, skip, limit, take);
     int64_t got = 0;
     for (Part part : {Part::kTime, Part::kDay, Part::kBeyond}) {
-      const int64_t n = run(int(part), partSql(part, newestFirst_), from, skip, limit - got, take);
+      const int64_t n = run(int(part), from, skip, limit - got, take);
       got += n;
       if (got == limit || part == Part::kBeyond) break;
       if (n > 0) {
         skip = 0;
       } else if (skip > 0) {
         // The rows start beyond this part: its rows are counted off.
-        store::Statement& count = preparedStatement(db_, kind(kCount + int(part)), [&] {
-          QString where = partSql(part, newestFirst_);
-          where.truncate(where.indexOf(QStringLiteral(" ORDER BY ")));
-          return QStringLiteral("SELECT count(*) FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") + where;
-        });
+        store::Statement& count = preparedStatement(db_, kind(kCount + int(part)), [&] { return countSql(part); });
         bindFrom(count, *from);
         skip -= count.step() ? count.integer(0) : 0;
         count.reset();
@@ -264,6 +274,25 @@ class OrderReader {
 
  private:
   static constexpr int kWhole = 3, kCount = 4;  // after the parts' own numbers
+
+  // The rows of a part (or, for kWhole, of the whole order from its start).
+  QString rowsSql(int k) const {
+    // The table is read only for the rows returned, not for those skipped.
+    const QString columns =
+        columns_ == Columns::kKeys   ? QStringLiteral("[id], ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql()
+        : columns_ == Columns::kRows ? kListColumns
+                                     : QStringLiteral("[id]");
+    const QString tail = k == kWhole ? orderBy(newestFirst_) : partSql(Part(k), newestFirst_);
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
+           tail + QStringLiteral(" LIMIT ?6 OFFSET ?7");
+  }
+
+  // The number of rows of a part.
+  QString countSql(Part part) const {
+    QString where = partSql(part, newestFirst_);
+    where.truncate(where.indexOf(QStringLiteral(" ORDER BY ")));
+    return QStringLiteral("SELECT count(*) FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") + where;
+  }
 
   int kind(int k) const { return k * 8 + (newestFirst_ ? 4 : 0) + int(columns_); }
 
@@ -276,16 +305,8 @@ class OrderReader {
   }
 
   template <class Take>
-  int64_t run(int k, const QString& tail, const Edge* from, int64_t skip, int64_t limit, Take& take) {
-    store::Statement& st = preparedStatement(db_, kind(k), [&] {
-      // The table is read only for the rows returned, not for those skipped.
-      const QString columns =
-          columns_ == Columns::kKeys   ? QStringLiteral("[id], ") + store::DateKeySql() + QStringLiteral(", ") + store::TimeKeySql()
-          : columns_ == Columns::kRows ? kListColumns
-                                       : QStringLiteral("[id]");
-      return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Tabla1 WHERE [Nombre Log]=?1 AND [Modo]<>''") +
-             tail + QStringLiteral(" LIMIT ?6 OFFSET ?7");
-    });
+  int64_t run(int k, const Edge* from, int64_t skip, int64_t limit, Take& take) {
+    store::Statement& st = preparedStatement(db_, kind(k), [&] { return rowsSql(k); });
     if (from) bindFrom(st, *from);
     else st.bind(1, logName_);
     st.bind(6, limit).bind(7, skip);
@@ -463,6 +484,21 @@ void validateEdges(store::Database& db, const QString& logName, int64_t step) {
   e.stamp = sqlite3_total_changes64(db.handle());
 }
 
+// Whether the log book's day index is there to seek through, asked once per connection and change
+// of the schema.
+bool hasDayIndex(store::Database& db) {
+  static uint64_t connection = 0;
+  static int64_t schemaVersion = -1;
+  static bool has = false;
+  const int64_t version = pragma(db, "schema_version");
+  if (connection != db.serial() || schemaVersion != version) {
+    has = store::HasDayIndex(db);
+    connection = db.serial();
+    schemaVersion = version;
+  }
+  return has;
+}
+
 // The `want` rows of the list from position `offset` (counted from 0) in one direction, read from
 // the nearest remembered row before them. No rows are walked here: walking costs more than skipping
 // the same rows at once, so a far page read before the idle turns have found its rows costs what
@@ -571,29 +607,64 @@ void ForgetLogPageEdges() {
   }
 }
 
-bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep) {
+bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep, int64_t steps,
+                      int64_t* stepsUsed) {
+  if (stepsUsed) *stepsUsed = 0;
   store::Database* open = store::OpenDbOrNull();
   if (!open || !sqlite3_get_autocommit(open->handle()) || edgeStep < 1) return true;
   store::Database& db = *open;
-  validateEdges(db, logName, edgeStep);
-  PageEdges& e = edges();
-  // Pages past the middle are read from the oldest end: each end needs rows up to the middle.
-  const int64_t middle = (qsoCount + 1) / 2;
-  bool done = true;
-  for (int side = 0; side < 2; ++side) {
-    std::vector<Edge>& known = e.rows[side];
-    const auto reached = [&] { return known.empty() ? int64_t(0) : known.back().upTo; };
-    const int64_t before = reached();
-    if (before + edgeStep > middle) continue;
-    if (!walkEdges(db, logName, side == 0, edgeStep, std::min(middle, before + rows), known)) {
-      known.clear();
-      e.connection = 0;
-      return true;
+  StepBudget budget(db, steps);
+  NoWaitForLocks noWait(db);
+  struct Report {
+    const StepBudget& budget;
+    int64_t* out;
+    ~Report() {
+      if (out) *out = budget.used();
     }
-    // Not done while the walk still moves and the middle is not reached.
-    if (reached() != before && reached() + edgeStep <= middle) done = false;
+  } report{budget, stepsUsed};
+  PageEdges& e = edges();
+  bool validated = false;
+  size_t had[2] = {0, 0};
+  const auto found = [&] { return e.rows[0].size() != had[0] || e.rows[1].size() != had[1]; };
+  try {
+    // Without it every row found would cost a sort of the whole book: pages are read the plain way.
+    if (!hasDayIndex(db)) return true;
+    validateEdges(db, logName, edgeStep);
+    validated = true;
+    had[0] = e.rows[0].size();
+    had[1] = e.rows[1].size();
+    struct OnePrepare {
+      OnePrepare() { preparesLeft() = 1; }
+      ~OnePrepare() { preparesLeft() = -1; }
+    } onePrepare;
+    // Pages past the middle are read from the oldest end: each end needs rows up to the middle.
+    const int64_t middle = (qsoCount + 1) / 2;
+    bool done = true;
+    for (int side = 0; side < 2; ++side) {
+      std::vector<Edge>& known = e.rows[side];
+      const auto reached = [&] { return known.empty() ? int64_t(0) : known.back().upTo; };
+      const int64_t before = reached();
+      if (before + edgeStep > middle) continue;
+      if (!walkEdges(db, logName, side == 0, edgeStep, std::min(middle, before + rows), known)) {
+        known.clear();
+        e.connection = 0;
+        return true;
+      }
+      // Not done while the walk still moves and the middle is not reached.
+      if (reached() != before && reached() + edgeStep <= middle) done = false;
+    }
+    return done;
+  } catch (const TurnOver&) {
+    // The next turn goes on from here with one more statement prepared.
+    return false;
+  } catch (const store::DbError&) {
+    if (!budget.exhausted()) throw;
+    // Stopped at the bound. Rows are remembered only whole, so those found stay right; remembered
+    // rows being brought up to date are dropped. A turn that found nothing ends the idle work: the
+    // next would stop at the same place.
+    if (!validated) e = PageEdges{};
+    return !found();
   }
-  return done;
 }
 
 std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, int64_t qsoCount, int64_t edgeStep) {

@@ -49,13 +49,20 @@ std::vector<LogPageRow> ReadLogPage(const QString& logName, int64_t firstRow, in
 // its rows are not noted one by one.
 void ForgetLogPageEdges();
 
-// Rows walked per idle turn by the main window: a few milliseconds at the most.
+// Rows walked per idle turn by the main window, and the most work SQLite may do for one turn (in
+// steps of its virtual machine): a few milliseconds at the most, on any file.
 constexpr int64_t kIdleEdgeRows = 10000;
+constexpr int64_t kIdleTurnSteps = 200000;
 
 // Finds up to `rows` more of the remembered rows from each end of a log book of `qsoCount` QSOs
 // toward its middle, so that the first far page ("Ir") needs no long walk. For idle turns; true
-// when there is nothing more to find. Does nothing when the database is not open or a write is
-// under way. Throws store::DbError.
-bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep = kPageEdgeStep);
+// when there is nothing more to do. Does nothing when the database is not open or a write is
+// under way, and nothing either on a file without the day index in the program's form (one the
+// start-up check could not bring up to date): every row found would cost a sort of the whole
+// book, so pages are then read by the plain query.
+// SQLite's work stops after `steps` steps (0: no bound); `stepsUsed` gets the steps run. Another
+// program's lock is neither waited for nor asked about. Throws store::DbError.
+bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, int64_t edgeStep = kPageEdgeStep,
+                      int64_t steps = kIdleTurnSteps, int64_t* stepsUsed = nullptr);
 
 }  // namespace store

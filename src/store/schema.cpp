@@ -276,6 +276,16 @@ void CreateMissingTables(Database& db) {
   t.commit();
 }
 
+bool HasDayIndex(Database& db) {
+  for (const IndexStatement& ix : indexStatements()) {
+    if (qstrcmp(ix.name, "ix_tabla1_log_day") != 0) continue;
+    Statement st = db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?"));
+    st.bind(1, QLatin1String(ix.name));
+    return st.step() && st.text(0) == ix.sql;
+  }
+  return false;
+}
+
 bool IsOwnIndexName(const QString& name) {
   for (const IndexStatement& ix : indexStatements())
     if (name.compare(QLatin1String(ix.name), Qt::CaseInsensitive) == 0) return true;

@@ -20,6 +20,10 @@ QString OwnColumnSql(const QString& column);
 QString OwnColumnTypeSql(const QString& column);
 // True for the name of one of the program's own indexes (today's or a former one).
 bool IsOwnIndexName(const QString& name);
+// True when the file holds the index of each log book's QSOs in list order (by day, time and id)
+// exactly as the program makes it: a file the start-up check could not bring up to date (read-only,
+// or held by another program) may lack it. Reads one row of the schema.
+bool HasDayIndex(Database& db);
 // The statement creating a table with the program's columns in their current form, then `more`
 // (further column definitions and constraints).
 QString CreateTableSql(const QString& name, const QStringList& cols, const QStringList& more = {});

@@ -125,9 +125,10 @@ TEST_F(LogPages, PagesMatchThePlainOffsetQuery) {
   const QStringList times = {QStringLiteral("10:00"), QStringLiteral("10:00:00"), QStringLiteral("11:00"),
                              QStringLiteral("11:00:30"), QStringLiteral("9:05"), QStringLiteral("09:05:00"),
                              QStringLiteral("x")};
-  // The idle turns of the main window, each slice to the end.
+  // The idle turns of the main window, each slice to the end (the first ones also prepare the
+  // reader's statements, one a turn).
   const auto findEdges = [&](int64_t n) {
-    for (int slices = 0; !FindLogPageEdges(log, n, 1000, 7); ++slices) ASSERT_LT(slices, 10);
+    for (int slices = 0; !FindLogPageEdges(log, n, 1000, 7); ++slices) ASSERT_LT(slices, 25);
   };
   for (int i = 0; i < 130; ++i) {
     const int day = 1 + i / 12;

@@ -150,7 +150,8 @@ class PageSweep : public mwtest::MainWindowTest {
     // First the reader remembering a row every 37, as the last sweep left it: the writes since
     // then moved its many remembered rows.
     const int64_t n = int64_t(model.size());
-    for (int slices = 0; !store::FindLogPageEdges(kBook, n, 5000, 37); ++slices) ASSERT_LT(slices, 5);
+    // (A turn prepares one of the reader's statements at the most.)
+    for (int slices = 0; !store::FindLogPageEdges(kBook, n, 5000, 37); ++slices) ASSERT_LT(slices, 20);
     for (int64_t first = 1; first <= n; first += 13) {
       std::vector<int64_t> got, want;
       for (const store::LogPageRow& r : store::ReadLogPage(kBook, first, n, 37)) got.push_back(r[1].toLongLong());
