@@ -1024,6 +1024,9 @@ def scenario(name):
     if name == "satellite_qso":
         import satellite_road
         return satellite_road.satellite_qso
+    if name == "old_log_not_brought_up_to_date":
+        import old_log_road
+        return old_log_road.old_log_not_brought_up_to_date
     if name == "signal_at_start":
         import signal_at_start_road
         return signal_at_start_road.signal_at_start

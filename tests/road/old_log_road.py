@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Road test of an old log of 300,000 QSOs that the start-up check could not bring up to date:
+another program holds its write lock while the program starts, and the operator answers "Cancelar".
+The file keeps no day index. Once page 1 shows, the program is idle (its CPU time over a few
+seconds of the wall clock stays small), keys typed show at once, and SIGTERM ends it at once.
+Run by road_test.py as the scenario "old_log_not_brought_up_to_date"."""
+import os
+import signal
+import sqlite3
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test as rt  # noqa: E402
+from desktop import RoadError, wait_for  # noqa: E402
+
+QSOS = 300000
+# Generous bounds for a loaded machine: a busy program takes most of a core, an idle one next to
+# nothing; a key and a signal are handled in milliseconds.
+IDLE_SHARE = 0.25
+KEY_SECONDS = 5.0
+SIGTERM_SECONDS = 5.0
+
+
+def cpu_seconds(pid):
+    """User and system time of the process so far (fields 14 and 15 of /proc/<pid>/stat)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(d, seconds):
+    """The program's CPU time over `seconds` of the wall clock, as a share of one core."""
+    start, used = time.monotonic(), cpu_seconds(d.app.pid)
+    time.sleep(seconds)
+    return (cpu_seconds(d.app.pid) - used) / (time.monotonic() - start)
+
+
+def ink(d, x, y, w, h):
+    """The dark pixels (text) of the screen in a rectangle."""
+    width, _, rgb = d.pixels()
+    count = 0
+    for r in range(h):
+        row = rgb[((y + r) * width + x) * 3:((y + r) * width + x + w) * 3]
+        count += sum(1 for i in range(0, len(row), 3) if row[i] + row[i + 1] + row[i + 2] < 300)
+    return count
+
+
+def make_old_log(path):
+    """A file from before the five reference columns, without any index, its QSOs over ten years."""
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
+    con = sqlite3.connect(path, isolation_level=None)
+    with open(fixture, encoding="utf-8") as f:
+        con.executescript(f.read())
+    con.execute("BEGIN")
+    con.executemany(
+        "INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
+        "VALUES('SSB','40m','LU1ABC',?,?,?,'59','59','Log inicial','7.100')",
+        (("LU%dZZ" % (i % 9999), "%02d/%02d/%04d" % (1 + i % 28, 1 + i // 28 % 12, 2015 + i // 336 % 10),
+          "%02d:%02d:00" % (i * 7 % 24, i * 13 % 60)) for i in range(QSOS)))
+    con.execute("COMMIT")
+    con.close()
+
+
+def old_log_not_brought_up_to_date(d):
+    os.makedirs(d.folder, exist_ok=True)
+    make_old_log(d.file("base0.mdb"))
+    other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
+    other.execute("BEGIN IMMEDIATE")  # its write lock: the file can be read, not written
+
+    d.start(wait_main=False)
+    d.wait_window(rt.MESSAGE)  # the question about the other program
+    d.key("Escape")  # "Cancelar"
+    d.wait_window(rt.MESSAGE)  # told once that the file could not be brought up to date
+    other.execute("ROLLBACK")
+    other.close()
+    d.key("Return")
+    d.wait_window(rt.SETTINGS, timeout=60)
+    d.type("lu1abc")
+    d.key("Return")
+    d.wait_gone(rt.SETTINGS)
+    main, _ = d.wait_window(rt.MAIN)
+    wait_for("page 1 drawn", lambda: len(rt.list_rows(d, main)) >= 10, timeout=120, step=0.5)
+    rt.expect(d.query("SELECT COUNT(*) FROM sqlite_master WHERE name='ix_tabla1_log_day'")[0][0] == 0,
+              "the file was to stay without its day index")
+
+    # Idle: a few seconds of the wall clock cost next to no CPU time.
+    share = cpu_share(d, 3.0)
+    print("CPU share over 3 s after page 1: %.3f" % share)
+    rt.expect(share < IDLE_SHARE, "the program stays busy after the start: %.2f of a core" % share)
+
+    # Letters typed in the callsign box show at once: the box gains the ink of three wide letters,
+    # far more than its blinking cursor holds.
+    d.activate(main)
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    x, y, _, _ = d.settled_geometry(main)
+    box = (x + rt.CALLSIGN_BOX[0] - 80, y + rt.CALLSIGN_BOX[1] - 10, 150, 20)
+    before = ink(d, *box)
+    typed = time.monotonic()
+    d.type("www")
+    wait_for("the letters typed to show", lambda: ink(d, *box) > before + 60, timeout=KEY_SECONDS, step=0.1)
+    print("the letters showed within %.2f s" % (time.monotonic() - typed))
+
+    # SIGTERM ends it at once, through its own exit.
+    sent = time.monotonic()
+    d.app.send_signal(signal.SIGTERM)
+    try:
+        code = d.app.wait(SIGTERM_SECONDS)
+    except Exception:
+        raise RoadError("SIGTERM not obeyed within %.0f s" % SIGTERM_SECONDS)
+    print("ended %.2f s after SIGTERM" % (time.monotonic() - sent))
+    rt.expect(code == 128 + signal.SIGTERM, "the program ends through its normal exit: %s" % code)
