@@ -51,8 +51,8 @@ void ForgetLogPageEdges();
 
 // Rows walked per idle turn by the main window, and the most work SQLite may do for one turn (in
 // steps of its virtual machine): a few milliseconds at the most, on any file.
-constexpr int64_t kIdleEdgeRows = 10000;
-constexpr int64_t kIdleTurnSteps = 200000;
+constexpr int64_t kIdleEdgeRows = 5000;
+constexpr int64_t kIdleTurnSteps = 100000;
 
 // Finds up to `rows` more of the remembered rows from each end of a log book of `qsoCount` QSOs
 // toward its middle, so that the first far page ("Ir") needs no long walk. For idle turns; true
