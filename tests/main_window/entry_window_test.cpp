@@ -89,13 +89,7 @@ class EntryWindowTest : public mwtest::MainWindowTest {
     Form1& f = platform::SingleForm<Form1>();
     if (!started_) {
       started_ = true;
-      f.Timer2->stop();
-      f.Timer1->stop();  // the tests tick the clock themselves
-      f.Timer2_Timer();
-      f.show();
-      QApplication::setActiveWindow(&f);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-      f.Timer1_Timer();
+      mwtest::StartMainWindow();
       store::SetProgramDxccTable(store::DxccPrefixTable(
           {QStringLiteral("LU;Argentina"), QStringLiteral("EA;Spain"), QStringLiteral("CE;Chile")}));
       if (f.Combo3->count() == 0) dialogs::LoadSatellites(&f);
@@ -985,14 +979,7 @@ TEST_F(EntryWindowTest, LeavingSatelliteModeGivesBackTheOwnEntryAcrossRestarts) 
     }
     platform::ResetAllForms();
     ResetMainState();  // a new process
-    Form1& f = platform::SingleForm<Form1>();
-    f.Timer2->stop();
-    f.Timer1->stop();
-    f.Timer2_Timer();
-    f.show();
-    QApplication::setActiveWindow(&f);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Timer1_Timer();
+    Form1& f = mwtest::StartMainWindow();
     settle();
     return f;
   };

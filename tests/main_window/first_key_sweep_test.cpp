@@ -87,13 +87,7 @@ class FirstKeySweep : public mwtest::MainWindowTest {
     Form1& f = platform::SingleForm<Form1>();
     if (!started_) {
       started_ = true;
-      f.Timer2->stop();
-      f.Timer1->stop();
-      f.Timer2_Timer();
-      f.show();
-      QApplication::setActiveWindow(&f);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-      f.Timer1_Timer();
+      mwtest::StartMainWindow();
       f.Corresponsal->setFocus();
     }
     return f;

@@ -1,6 +1,9 @@
 #include "main_window_fixture.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 
 #include "main_window/main_window.h"
@@ -69,6 +72,18 @@ void MainWindowTest::TearDown() {
   main_window::ResetMainState();
   store::ForgetQsoCounts();
   store::CloseDb();
+}
+
+main_window::Form1& StartMainWindow() {
+  main_window::Form1& f = platform::SingleForm<main_window::Form1>();
+  f.Timer2->stop();
+  f.Timer1->stop();
+  f.Timer2_Timer();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Timer1_Timer();
+  return f;
 }
 
 }  // namespace mwtest

@@ -8,6 +8,10 @@
 
 #include "common/test_env.h"
 
+namespace main_window {
+class Form1;
+}
+
 namespace mwtest {
 
 struct QsoRow {
@@ -26,6 +30,10 @@ void InsertManyQsos(const QString& log, int64_t n);
 void WriteProgramFile(const QString& name, const QStringList& lines);
 QStringList ReadProgramFile(const QString& name);
 bool ProgramFileExists(const QString& name);
+
+// The main window as the program has it just after its start: the deferred start run, shown,
+// active and the clock ticked once; its timers stopped, so a test ticks the clock itself.
+main_window::Form1& StartMainWindow();
 
 class MainWindowTest : public ::testing::Test {
  protected:
