@@ -249,6 +249,16 @@ class OrderReader {
   OrderReader(store::Database& db, const QString& logName, bool newestFirst, Columns columns)
       : db_(db), logName_(logName), newestFirst_(newestFirst), columns_(columns) {}
 
+  // Prepares the statements that reading a page may need, so that the first far page does not pay
+  // for them (with one prepare a turn, TurnOver ends the turn at the next one).
+  void prepareAll() {
+    preparedStatement(db_, kind(kWhole), [&] { return rowsSql(kWhole); });
+    for (Part part : {Part::kTime, Part::kDay, Part::kBeyond}) {
+      preparedStatement(db_, kind(int(part)), [&] { return rowsSql(int(part)); });
+      if (part != Part::kBeyond) preparedStatement(db_, countKind(part), [&] { return countSql(part); });
+    }
+  }
+
   // Up to `limit` rows after skipping `skip` of them; `take` gets each row (id, and with keys
   // the day key and time key in columns 1 and 2) and returns false to stop. Returns the rows read.
   template <class Take>
@@ -263,7 +273,7 @@ class OrderReader {
         skip = 0;
       } else if (skip > 0) {
         // The rows start beyond this part: its rows are counted off.
-        store::Statement& count = preparedStatement(db_, kind(kCount + int(part)), [&] { return countSql(part); });
+        store::Statement& count = preparedStatement(db_, countKind(part), [&] { return countSql(part); });
         bindFrom(count, *from);
         skip -= count.step() ? count.integer(0) : 0;
         count.reset();
@@ -295,6 +305,8 @@ class OrderReader {
   }
 
   int kind(int k) const { return k * 8 + (newestFirst_ ? 4 : 0) + int(columns_); }
+  // A part's count is the same statement whatever columns its rows are read with.
+  int countKind(Part part) const { return (kCount + int(part)) * 8 + (newestFirst_ ? 4 : 0); }
 
   void bindFrom(store::Statement& st, const Edge& from) {
     const int params = sqlite3_bind_parameter_count(st.handle());
@@ -653,7 +665,11 @@ bool FindLogPageEdges(const QString& logName, int64_t qsoCount, int64_t rows, in
       // Not done while the walk still moves and the middle is not reached.
       if (reached() != before && reached() + edgeStep <= middle) done = false;
     }
-    return done;
+    if (!done) return false;
+    // Then, one a turn, the statements a far page is read with.
+    for (bool newestFirst : {true, false})
+      OrderReader(db, logName, newestFirst, OrderReader::Columns::kRows).prepareAll();
+    return true;
   } catch (const TurnOver&) {
     // The next turn goes on from here with one more statement prepared.
     return false;

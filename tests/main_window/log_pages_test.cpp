@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -287,9 +288,21 @@ TEST_F(LogPages, RowsFoundInIdleSlicesReachTheMiddleAndKeepPagesRight) {
   const auto expected = [&](int64_t first) { return OffsetPage(log, first); };
   // Slices of 14 rows with a row remembered every 7: a few slices each way to the middle, then done.
   int slices = 1;
-  while (!FindLogPageEdges(log, n, 14, 7)) ASSERT_LT(++slices, 20);
+  // Then one slice for each statement a far page is read with.
+  while (!FindLogPageEdges(log, n, 14, 7)) ASSERT_LT(++slices, 40);
   EXPECT_GT(slices, 3);
   EXPECT_TRUE(FindLogPageEdges(log, n, 14, 7));
+  // Every page after that is read without preparing a statement: the first far page costs what
+  // the others do.
+  const auto statements = [] {
+    int count = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(store::Db().handle(), nullptr); st; st = sqlite3_next_stmt(store::Db().handle(), st))
+      ++count;
+    return count;
+  };
+  const int before = statements();
+  for (int64_t first = 2; first <= n; ++first) ASSERT_FALSE(ReadLogPage(log, first, n, 7).empty()) << first;
+  EXPECT_EQ(statements(), before);
   for (int64_t first = 1; first <= n; ++first) ASSERT_EQ(calls(ReadLogPage(log, first, n, 7)), expected(first)) << first;
   // A closed database is left closed.
   store::CloseDb();
