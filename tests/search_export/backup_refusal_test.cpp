@@ -41,18 +41,19 @@ TEST(BackupRefusals, TheBackupNamesExactlyWhatTheImportRefuses) {
   const QStringList sats = {"", "SO-50", " "};
   const QStringList dates = {"05/03/2024", "5/3/2024", "2024-03-05", "20240305", "01/01/0999", "31/02/2024", "", "hoy"};
   const QStringList times = {"10:00", "9:05", "23:59:59", "24:00", "12:60", "", "ab", "1230", " 10:00 "};
-  {
-    store::Transaction t(log.db());
-    int n = 0;
-    for (const QString& call : calls)
-      for (const QString& mode : modes)
-        for (const QString& sat : sats)
-          for (const QString& date : dates)
-            for (const QString& time : times)
-              log.add(MakeQso(call, date, time,
-                              {{"Modo", mode}, {"Nombre_Sat", sat}, {"Nombre Log", ++n % 2 ? "Log inicial" : "Otro"}}));
-    t.commit();
-  }
+  // Every combination once, the last list varying fastest.
+  const int combinations = int(calls.size() * modes.size() * sats.size() * dates.size() * times.size());
+  log.addAll(combinations, [&](int n) {
+    const QString& time = times[n % times.size()];
+    int k = int(n / times.size());
+    const QString& date = dates[k % dates.size()];
+    k /= int(dates.size());
+    const QString& sat = sats[k % sats.size()];
+    k /= int(sats.size());
+    const QString& mode = modes[k % modes.size()];
+    const QString& call = calls[k / modes.size()];
+    return MakeQso(call, date, time, {{"Modo", mode}, {"Nombre_Sat", sat}, {"Nombre Log", (n + 1) % 2 ? "Log inicial" : "Otro"}});
+  });
   QBuffer out;
   out.open(QIODevice::WriteOnly);
   const BackupOutcome result = WriteBackup(log.db(), out, "2.1.28", kNow);

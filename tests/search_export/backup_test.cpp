@@ -273,11 +273,7 @@ TEST_F(BackupTest, WindowListsTheBooksAndWritesTheFile) {
 // the earlier file stays whole, no temporary is left, and nothing says "Guardado!". The database
 // itself, chosen by mistake as the target, is never replaced: the log would be lost with it.
 TEST_F(BackupTest, RealFailingWritesAreToldAndKeepTheEarlierFile) {
-  {
-    store::Transaction t(db());
-    for (int i = 0; i < 1500; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
-    t.commit();
-  }
+  addAll(1500, [](int i) { return MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"); });
   testenv::SmallDisk disk(64);
   ASSERT_TRUE(QDir(folder.path()).mkdir("carpeta.adi"));
   struct Case {
@@ -405,11 +401,7 @@ TEST_F(BackupTest, SizeWarningOncePerOpeningAboveTenThousand) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   };
-  {
-    store::Transaction t(db());
-    for (int i = 0; i < 10000; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
-    t.commit();
-  }
+  addAll(10000, [](int i) { return MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"); });
   OpenBackupWindow();
   settle();
   EXPECT_TRUE(dialogs.messages.empty()) << "10000 QSOs are no more than 10000";
@@ -478,12 +470,9 @@ TEST_F(BackupTest, EnterOnHacerAdifWritesTheFileAndEscCloses) {
 // Spanish and naming the database, not that the file could not be saved; the earlier backup
 // stays whole.
 TEST_F(BackupTest, ADamagedLogIsToldAsTheLogNotTheFile) {
-  {
-    store::Transaction t(db());
-    for (int i = 0; i < 3000; ++i)
-      add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00", {{"Obs", QString(60, 'x')}}));
-    t.commit();
-  }
+  addAll(3000, [](int i) {
+    return MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00", {{"Obs", QString(60, 'x')}});
+  });
   OpenBackupWindow();  // counted while the file was whole
   Form15& f = platform::SingleForm<Form15>();
   const QString dbPath = store::DatabasePath();

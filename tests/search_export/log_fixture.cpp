@@ -1,6 +1,7 @@
 #include "search_export/log_fixture.h"
 
 #include <QStringList>
+#include <map>
 
 #include "platform/form_registry.h"
 
@@ -20,18 +21,45 @@ LogFixture::~LogFixture() {
   store::CloseDb();
 }
 
-int64_t LogFixture::add(const Qso& qso) {
+namespace {
+
+QString insertSql(const Qso& qso) {
   QStringList cols, marks;
   for (auto it = qso.begin(); it != qso.end(); ++it) {
     cols << QLatin1Char('[') + it.key() + QLatin1Char(']');
     marks << QStringLiteral("?");
   }
-  store::Statement st = db().prepare(
-      QStringLiteral("INSERT INTO Tabla1 (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  return QStringLiteral("INSERT INTO Tabla1 (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+void bindAndRun(store::Statement& st, const Qso& qso) {
   int i = 1;
   for (auto it = qso.begin(); it != qso.end(); ++it) st.bind(i++, it.value());
   st.run();
+  st.reset();
+}
+
+}  // namespace
+
+int64_t LogFixture::add(const Qso& qso) {
+  store::Statement st = db().prepare(insertSql(qso));
+  bindAndRun(st, qso);
   return db().lastInsertId();
+}
+
+void LogFixture::addAll(int n, const std::function<Qso(int)>& make) {
+  store::Transaction t(db());
+  {
+    std::map<QString, store::Statement> inserts;
+    for (int i = 0; i < n; ++i) {
+      const Qso qso = make(i);
+      const QString sql = insertSql(qso);
+      auto it = inserts.find(sql);
+      if (it == inserts.end()) it = inserts.emplace(sql, db().prepare(sql)).first;
+      bindAndRun(it->second, qso);
+    }
+  }
+  t.commit();
 }
 
 }  // namespace setest

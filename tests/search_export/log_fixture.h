@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "common/test_env.h"
@@ -24,6 +25,9 @@ class LogFixture {
   LogFixture();
   ~LogFixture();
   int64_t add(const Qso& qso);
+  // Stores make(0) .. make(n-1) in one transaction, each insert prepared once: thousands of rows
+  // in a moment, where one prepare a row (every trigger compiled again) takes seconds.
+  void addAll(int n, const std::function<Qso(int)>& make);
   store::Database& db() { return store::Db(); }
   testenv::TempProgramFolder folder;
 };

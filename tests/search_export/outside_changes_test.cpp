@@ -29,12 +29,11 @@ std::vector<QString> Texts(const std::vector<SearchResultRow>& rows) {
 class OutsideChangesTest : public ::testing::Test, public setest::WindowFixture {
  protected:
   void SetUp() override {
-    store::Transaction t(db());
     add({{"Nombre Log", "Log inicial"}});
-    for (int i = 0; i < 1200; ++i)
-      add(MakeQso(QStringLiteral("LU%1AA").arg(i), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QChar('0')),
-                  QStringLiteral("%1:%2").arg(i % 24, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0'))));
-    t.commit();
+    addAll(1200, [](int i) {
+      return MakeQso(QStringLiteral("LU%1AA").arg(i), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QChar('0')),
+                     QStringLiteral("%1:%2").arg(i % 24, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')));
+    });
   }
   // The list as a fresh reading of the file gives it.
   std::vector<SearchResultRow> Fresh(const Form6& f, bool opening) {

@@ -97,12 +97,9 @@ TEST_F(Form6Test, OpeningListsTheLogBookNewestFirst) {
 }
 
 TEST_F(Form6Test, OpeningHoldsMoreRowsThanA16BitCounter) {
-  {
-    store::Transaction t(db());
-    for (int i = 0; i < 33000; ++i)
-      add(MakeQso(QStringLiteral("LU%1AA").arg(i), QStringLiteral("%1/01/2024").arg(1 + i % 28, 2, 10, QChar('0')), "10:00"));
-    t.commit();
-  }
+  addAll(33000, [](int i) {
+    return MakeQso(QStringLiteral("LU%1AA").arg(i), QStringLiteral("%1/01/2024").arg(1 + i % 28, 2, 10, QChar('0')), "10:00");
+  });
   Form6& f = Open();
   EXPECT_EQ(f.ResultCount(), 33000);
   EXPECT_EQ(f.Label6->text(), QString("33000"));
@@ -434,11 +431,7 @@ TEST_F(Form6Test, ExportQuestionsAndFailures) {
 }
 
 TEST_F(Form6Test, RowRefreshAfterEditOrDelete) {
-  {
-    store::Transaction t(db());
-    for (int i = 0; i < 12000; ++i) add(MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"));
-    t.commit();
-  }
+  addAll(12000, [](int i) { return MakeQso(QStringLiteral("LU%1AA").arg(i), "01/02/2024", "10:00"); });
   Form6& f = Open();
   // The opening lists newest first with equal dates in the database's order; take rows far down.
   const SearchResultRow deep = f.ResultRows()[11500];
