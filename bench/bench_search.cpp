@@ -194,19 +194,42 @@ void resetResidentPeak() {
 // A header click on the opened list of every QSO of the book, until the list shows its first
 // rows in the new order; against SQLite's own ORDER BY of the same rows by the same column, run
 // to its last row in the same iteration. Peak memory is what the click adds above the open list.
+// The first click orders the list as opened (newest first); each next one orders it the other
+// way round. The first click is also given alone (first_ms) against the bare ORDER BY run from
+// the same state just before (first_bare_ms): the window just opened on a fresh connection, in a
+// program whose memory has already held a page cache full of the log (as after the main
+// window's work).
 void BM_HeaderSort(benchmark::State& state) {
   const int column = int(state.range(1));
   const auto log = useLog(state.range(0), true);
-  OpenSearchWindow();
-  Form6& form = platform::SingleForm<Form6>();
-  drawList(form);
   const char* bare = column == kColObs        ? "[Obs]"
                      : column == kColFrec     ? "[Frecuencia]"
                      : column == kColEstacion ? "[Estacion]"
                                               : "[Fecha]";
   const QString sql = QStringLiteral("SELECT [id] FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY %1")
                           .arg(column == kColFecha ? store::DateKeySql() : QLatin1String(bare));
-  double clickSeconds = 0, bareSeconds = 0;
+  const auto runBare = [&sql, &log] {
+    int64_t rows = 0;
+    store::Statement st = store::Db().prepare(sql);
+    st.bind(1, log.bookInUse);
+    while (st.step()) ++rows;
+    return rows;
+  };
+  const auto freshWindow = [] {
+    closeSearchWindow();
+    store::CloseDb();
+    OpenSearchWindow();
+    drawList(platform::SingleForm<Form6>());
+  };
+  OpenSearchWindow();
+  runBare();
+  freshWindow();
+  const auto f0 = std::chrono::steady_clock::now();
+  runBare();
+  const double firstBare = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+  freshWindow();
+  Form6& form = platform::SingleForm<Form6>();
+  double clickSeconds = 0, bareSeconds = 0, firstClick = 0;
   int64_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -219,15 +242,11 @@ void BM_HeaderSort(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     state.PauseTiming();
     peak = std::max(peak, residentPeak() - before);
-    int64_t rows = 0;
     const auto b0 = std::chrono::steady_clock::now();
-    {
-      store::Statement st = store::Db().prepare(sql);
-      st.bind(1, log.bookInUse);
-      while (st.step()) ++rows;
-    }
+    const int64_t rows = runBare();
     const auto b1 = std::chrono::steady_clock::now();
     if (rows != form.ResultCount()) state.SkipWithError("wrong row count");
+    if (clickSeconds == 0) firstClick = std::chrono::duration<double>(t1 - t0).count();
     clickSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(b1 - b0).count();
     state.ResumeTiming();
@@ -236,6 +255,9 @@ void BM_HeaderSort(benchmark::State& state) {
   state.counters["bare_ms"] = bareSeconds * 1e3 / double(state.iterations());
   state.counters["ratio"] = clickSeconds / bareSeconds;
   state.counters["peak_MB"] = double(peak) / 1e6;
+  state.counters["first_ms"] = firstClick * 1e3;
+  state.counters["first_bare_ms"] = firstBare * 1e3;
+  state.counters["first_ratio"] = firstClick / firstBare;
   closeSearchWindow();
 }
 

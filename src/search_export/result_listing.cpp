@@ -14,8 +14,8 @@ RowReader ListingRowReader(const ResultListing& listing) {
 
 IdSorter ListingSorter(const ResultListing& listing) {
   return [scope = SortScope{listing.filter, listing.opening}](int column, Qt::SortOrder order,
-                                                              const std::vector<int64_t>& ids) {
-    return SortPositionsByColumn(store::Db(), scope, ids, column, order == Qt::DescendingOrder);
+                                                              const std::vector<int64_t>& ids, bool asFound) {
+    return SortPositionsByColumn(store::Db(), scope, ids, column, order == Qt::DescendingOrder, asFound);
   };
 }
 

@@ -26,6 +26,18 @@ namespace {
 constexpr size_t kPage = 200;  // rows read at once: a screenful and some more
 }
 
+SortedPositions ReversedRuns(const std::vector<int>& runStarts, int count) {
+  SortedPositions out;
+  out.order.reserve(size_t(count));
+  out.runStarts.reserve(runStarts.size());
+  for (size_t r = runStarts.size(); r-- > 0;) {
+    const int from = runStarts[r], to = r + 1 < runStarts.size() ? runStarts[r + 1] : count;
+    out.runStarts.push_back(int(out.order.size()));
+    for (int p = from; p < to; ++p) out.order.push_back(p);
+  }
+  return out;
+}
+
 store::SortKey SortKeyOf(int column, QStringView cell) {
   return store::SortKeyOf(column == kColFecha  ? store::CellOrder::Day
                           : column == kColFrec ? store::CellOrder::Number
@@ -50,6 +62,8 @@ void ResultListModel::setRows(std::vector<SearchResultRow> rows, unsigned greenC
   green_ = greenColumns;
   missingSeen_ = false;
   sorted_.reset();
+  runStarts_.reset();
+  asFound_ = true;
   endResetModel();
 }
 
@@ -64,6 +78,8 @@ void ResultListModel::setIds(std::vector<int64_t> ids, RowReader reader, unsigne
   green_ = greenColumns;
   missingSeen_ = false;
   sorted_.reset();
+  runStarts_.reset();
+  asFound_ = true;
   endResetModel();
 }
 
@@ -206,6 +222,8 @@ int ResultListModel::findId(int64_t id) const {
 void ResultListModel::replaceRow(int i, const SearchResultRow& r) {
   read_.insert_or_assign(ids_[size_t(i)], r);
   allValid_ = false;
+  runStarts_.reset();  // its cell may have changed
+  asFound_ = false;
   emit dataChanged(index(i, 0), index(i, kResultColumnCount - 1));
 }
 
@@ -214,22 +232,27 @@ void ResultListModel::removeRowAt(int i) {
   read_.erase(ids_[size_t(i)]);
   ids_.erase(ids_.begin() + i);
   allValid_ = false;
+  runStarts_.reset();
   endRemoveRows();
 }
 
-std::vector<int> ResultListModel::orderOfHeldRows(int column, Qt::SortOrder order) {
+SortedPositions ResultListModel::orderOfHeldRows(int column, Qt::SortOrder order) {
   readPositions(0, ids_.size());
   // Each cell's key made once: the comparisons then only compare characters (as a comparison
   // without letter case does after folding each one) or numbers.
   std::vector<store::SortKey> key(ids_.size());
   for (size_t i = 0; i < key.size(); ++i) key[i] = SortKeyOf(column, row(int(i)).cell(column));
-  std::vector<int> byPosition(ids_.size());
-  for (size_t i = 0; i < byPosition.size(); ++i) byPosition[i] = int(i);
-  std::stable_sort(byPosition.begin(), byPosition.end(), [&key, order](int a, int b) {
+  SortedPositions out;
+  out.order.resize(ids_.size());
+  for (size_t i = 0; i < out.order.size(); ++i) out.order[i] = int(i);
+  std::stable_sort(out.order.begin(), out.order.end(), [&key, order](int a, int b) {
     const int c = store::CompareSortKeys(key[size_t(a)], key[size_t(b)]);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
-  return byPosition;
+  for (size_t i = 0; i < out.order.size(); ++i)
+    if (i == 0 || store::CompareSortKeys(key[size_t(out.order[i - 1])], key[size_t(out.order[i])]) != 0)
+      out.runStarts.push_back(int(i));
+  return out;
 }
 
 void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
@@ -237,31 +260,66 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   // order of the last click that worked.
   const auto previous = sorted_;
   sorted_ = std::make_pair(column, order);
-  std::vector<int> byPosition;
+  SortedPositions sorted;
   try {
     if (!refilling_ && refreshIfChanged()) return;
-    byPosition = sorter_ ? sorter_(column, order, ids_) : orderOfHeldRows(column, order);
+    if (previous && previous->first == column && runStarts_) {
+      // Ordered by this column already: the other way round its runs turn around; the same way
+      // nothing moves.
+      if (previous->second == order) return;
+      sorted = ReversedRuns(*runStarts_, count());
+    } else {
+      sorted = sorter_ ? sorter_(column, order, ids_, asFound_) : orderOfHeldRows(column, order);
+    }
   } catch (...) {
     sorted_ = previous;
     throw;
   }
-  if (byPosition.size() != ids_.size()) return;
+  if (sorted.order.size() != ids_.size()) {
+    runStarts_.reset();
+    return;
+  }
+  runStarts_ = std::move(sorted.runStarts);
+  const std::vector<int>& byPosition = sorted.order;
+  bool moved = false;
+  for (size_t i = 0; i < byPosition.size() && !moved; ++i) moved = byPosition[i] != int(i);
+  if (!moved) return;  // a list already in this order: nothing to lay out or draw again
+  asFound_ = false;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Positions, not rows, are sorted, so every persistent index (selection, current row) can
-  // follow its row.
-  std::vector<int> newPosition(byPosition.size());
-  std::vector<int64_t> sorted;
-  sorted.reserve(ids_.size());
-  for (size_t i = 0; i < byPosition.size(); ++i) {
-    newPosition[size_t(byPosition[i])] = int(i);
-    sorted.push_back(ids_[size_t(byPosition[i])]);
-  }
-  ids_ = std::move(sorted);
-  allValid_ = false;
+  // follow its row: only those few rows' new places are looked for.
   const QModelIndexList before = persistentIndexList();
+  std::unordered_map<int, int> newPosition;
+  std::vector<bool> held(before.isEmpty() ? 0 : byPosition.size());
+  for (const QModelIndex& i : before) {
+    newPosition.emplace(i.row(), i.row());
+    held[size_t(i.row())] = true;
+  }
+  if (!newPosition.empty())
+    for (size_t i = 0; i < byPosition.size(); ++i)
+      if (held[size_t(byPosition[i])]) newPosition[byPosition[i]] = int(i);
+  // The ids are moved into their new places where they are, along the cycles of the order: a
+  // second list of them would cost fresh memory.
+  std::vector<bool> placed(byPosition.size());
+  for (size_t start = 0; start < byPosition.size(); ++start) {
+    if (placed[start]) continue;
+    const int64_t first = ids_[start];
+    size_t at = start;
+    while (true) {
+      placed[at] = true;
+      const size_t from = size_t(byPosition[at]);
+      if (from == start) {
+        ids_[at] = first;
+        break;
+      }
+      ids_[at] = ids_[from];
+      at = from;
+    }
+  }
+  allValid_ = false;
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& i : before) after << index(newPosition[size_t(i.row())], i.column());
+  for (const QModelIndex& i : before) after << index(newPosition.at(i.row()), i.column());
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

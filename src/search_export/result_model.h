@@ -21,11 +21,25 @@ int ResultColumnWidthTwips(int column);
 // without one first), otherwise the text without regard to letter case.
 store::SortKey SortKeyOf(int column, QStringView cell);
 
+// The new order of a list after a header click: the positions of its rows (as they were before
+// the click) in their new order, and where each run of equal cells starts in that order (ascending,
+// the first 0).
+struct SortedPositions {
+  std::vector<int> order;
+  std::vector<int> runStarts;
+};
+// The order of a list of `count` rows ordered the other way by the column it is ordered by now:
+// its runs of equal cells from the last to the first, each as it stands (a stable sort keeps the
+// order within a run).
+SortedPositions ReversedRuns(const std::vector<int>& runStarts, int count);
+
 // Reads the rows of some QSOs, in the order of their ids.
 using RowReader = std::function<std::vector<SearchResultRow>(const std::vector<int64_t>&)>;
 // Orders a list of ids by one column without reading their rows: the positions in `ids`, in the
-// new order.
-using IdSorter = std::function<std::vector<int>(int column, Qt::SortOrder order, const std::vector<int64_t>& ids)>;
+// new order, and its runs of equal cells. `asFound`: the ids are still in the order the list was
+// found in.
+using IdSorter =
+    std::function<SortedPositions(int column, Qt::SortOrder order, const std::vector<int64_t>& ids, bool asFound)>;
 
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -64,8 +78,9 @@ class ResultListModel : public QAbstractTableModel {
   void replaceRow(int i, const SearchResultRow& r);
   void removeRowAt(int i);
   // Orders the rows by one column (a stable sort): through the sorter when the list has one,
-  // without reading its rows; else by the rows held (see SortKeyOf). A read that fails throws and
-  // leaves the list as it was.
+  // without reading its rows; else by the rows held (see SortKeyOf). The same column the other
+  // way round only turns the runs of equal cells around, without reading anything. A read that
+  // fails throws and leaves the list as it was.
   void sortByColumn(int column, Qt::SortOrder order);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -75,7 +90,7 @@ class ResultListModel : public QAbstractTableModel {
 
  private:
   void readPositions(size_t from, size_t to) const;
-  std::vector<int> orderOfHeldRows(int column, Qt::SortOrder order);
+  SortedPositions orderOfHeldRows(int column, Qt::SortOrder order);
   bool fileChanged() const;
 
   struct Watch {
@@ -88,6 +103,9 @@ class ResultListModel : public QAbstractTableModel {
   mutable bool refreshQueued_ = false;
   bool refilling_ = false;
   std::optional<std::pair<int, Qt::SortOrder>> sorted_;  // the last header click since the list was found
+  // Where the runs of equal cells of that click start, while the list is still in its order.
+  std::optional<std::vector<int>> runStarts_;
+  bool asFound_ = true;  // the rows are in the order they were found in
 
   std::vector<int64_t> ids_;                                     // list order
   mutable std::unordered_map<int64_t, SearchResultRow> read_;  // rows read so far, by id

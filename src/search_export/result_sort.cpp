@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -37,8 +38,15 @@ class Positions {
       for (size_t i = 0; i < ids.size(); ++i) hash_.emplace(ids[i], int(i));
     }
   }
-  // The id's position, once: a second look-up of the same id gives -1 (one read of the table
-  // per row, where a separate "seen" mark would cost a second random access).
+  // The ids of a table by id are below 2^32: a statement's rows are kept as 4-byte slots, the
+  // id itself or kNoSlot for an id the list does not hold.
+  bool dense() const { return hash_.empty() && !byId_.empty(); }
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t slotOf(int64_t id) const {
+    return id >= 0 && size_t(id) < byId_.size() ? uint32_t(id) : kNoSlot;
+  }
+  // The position of an id, or of a slot, once: a second look-up of the same one gives -1 (one
+  // read of the table per row, where a separate "seen" mark would cost a second random access).
   int take(int64_t id) {
     if (hash_.empty()) {
       if (id < 0 || size_t(id) >= byId_.size()) return -1;
@@ -47,6 +55,12 @@ class Positions {
     const auto it = hash_.find(id);
     return it == hash_.end() ? -1 : std::exchange(it->second, -1);
   }
+  int take(uint32_t slot) { return slot == kNoSlot ? -1 : std::exchange(byId_[slot], -1); }
+  // Asks for the memory of a row's entry ahead of its look-up.
+  void prefetch(uint32_t slot) const {
+    if (slot != kNoSlot) __builtin_prefetch(&byId_[slot], 1);
+  }
+  void prefetch(int64_t) const {}
 
  private:
   std::vector<int> byId_;
@@ -178,21 +192,54 @@ void keepKey(sqlite3_stmt* st, int col, std::string& value, int& type) {
   value.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
 }
 
+// The positions of the rows a statement gave, run by run (`runStarts`, ending with the number of
+// rows): each run of equal keys in the list's order, and where it starts in `out`.
+template <typename Row>
+void placeRuns(const std::vector<Row>& rows, const std::vector<size_t>& runStarts, Positions& positions,
+               SortedPositions& out) {
+  // The look-ups go to the list's table in no order: each entry is asked for a few rows ahead.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < rows.size() && i < kAhead; ++i) positions.prefetch(rows[i]);
+  for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
+    const size_t groupStart = out.order.size();
+    for (size_t i = runStarts[r]; i < runStarts[r + 1]; ++i) {
+      if (i + kAhead < rows.size()) positions.prefetch(rows[i + kAhead]);
+      if (const int p = positions.take(rows[i]); p >= 0) out.order.push_back(p);
+    }
+    if (out.order.size() == groupStart) continue;  // none of the list's
+    out.runStarts.push_back(int(groupStart));
+    // A run often comes already in the list's order, or in its reverse (an index walked the
+    // other way): those take one pass, not a sort.
+    const auto from = out.order.begin() + ptrdiff_t(groupStart);
+    if (out.order.end() - from < 2 || std::is_sorted(from, out.order.end())) continue;
+    if (std::is_sorted(from, out.order.end(), std::greater<int>())) std::reverse(from, out.order.end());
+    else std::sort(from, out.order.end());
+  }
+}
+
 // Runs the statement of positions and keys: the positions once each, in its order, the rows of
-// equal keys in the list's order. False when a key was not ASCII and the keys ask for it.
-bool readPositions(store::Statement& statement, const SortKeys& keys, Positions& positions, std::vector<int>& out) {
+// equal keys in the list's order, and where each run of equal keys starts. False when a key was
+// not ASCII and the keys ask for it.
+bool readPositions(store::Statement& statement, const SortKeys& keys, Positions& positions, SortedPositions& out) {
   sqlite3_stmt* st = statement.handle();
   const int n = int(keys.exprs.size());
   std::vector<std::string> previous(static_cast<size_t>(n));
   std::vector<int> previousType(static_cast<size_t>(n), -1);
-  // The ids in the statement's order and where each run of equal keys starts; their positions are
-  // looked up after the statement, in a loop of their own: the look-ups go to the list's table
-  // in no order, and between steps each would wait for memory on its own.
+  // The statement's rows and where each run of equal keys starts; their positions are looked up
+  // after the statement, in a loop of their own: between steps each look-up would wait for
+  // memory on its own. A table by id keeps them in half the memory (fresh memory is slow too).
+  const bool dense = positions.dense();
+  std::vector<uint32_t> idSlots;
   std::vector<int64_t> rowIds;
-  rowIds.reserve(out.capacity());
+  if (dense) idSlots.reserve(out.order.capacity());
+  else rowIds.reserve(out.order.capacity());
   std::vector<size_t> runStarts;
+  size_t rows = 0;
   while (statement.step()) {
-    rowIds.push_back(sqlite3_column_int64(st, 0));
+    const int64_t id = sqlite3_column_int64(st, 0);
+    if (dense) idSlots.push_back(positions.slotOf(id));
+    else rowIds.push_back(id);
+    ++rows;
     if (keys.asciiOnly) {
       const auto* t = sqlite3_column_text(st, 1);
       const int len = sqlite3_column_bytes(st, 1);
@@ -200,25 +247,55 @@ bool readPositions(store::Statement& statement, const SortKeys& keys, Positions&
         if (t[i] >= 0x80) return false;
     }
     bool same = !runStarts.empty();
-    for (int k = 0; k < n && same; ++k) {
-      same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
-    }
+    for (int k = 0; k < n && same; ++k) same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
     if (!same) {
-      runStarts.push_back(rowIds.size() - 1);
+      runStarts.push_back(rows - 1);
       for (int k = 0; k < n; ++k) keepKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
     }
   }
-  runStarts.push_back(rowIds.size());
-  for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
-    const size_t groupStart = out.size();
-    for (size_t i = runStarts[r]; i < runStarts[r + 1]; ++i)
-      if (const int p = positions.take(rowIds[i]); p >= 0) out.push_back(p);
-    // A run often comes already in the list's order, or in its reverse (an index walked the
-    // other way): those take one pass, not a sort.
-    const auto from = out.begin() + ptrdiff_t(groupStart);
-    if (out.end() - from < 2 || std::is_sorted(from, out.end())) continue;
-    if (std::is_sorted(from, out.end(), std::greater<int>())) std::reverse(from, out.end());
-    else std::sort(from, out.end());
+  runStarts.push_back(rows);
+  if (dense) placeRuns(idSlots, runStarts, positions, out);
+  else placeRuns(rowIds, runStarts, positions, out);
+  return true;
+}
+
+// A list still in the order it was found in (day, time and id; newest first at the opening,
+// oldest first in a search) is read in that order along the date index, which gives each row's
+// day without a sort: ordered by the day the list keeps its order or turns its days around, and
+// no position needs looking up. False, with `out` untouched, when the file no longer holds
+// exactly the list's QSOs in that order (changed since the list was found).
+bool sortDateOrderedList(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
+                         bool descending, SortedPositions& out) {
+  const QString dir = scope.opening ? QStringLiteral(" DESC") : QString();
+  const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
+  store::Statement statement = db.prepare(QStringLiteral("SELECT [id], ") + store::DateKeySql() +
+                                          QStringLiteral(" FROM Tabla1 WHERE ") + where.sql +
+                                          QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir +
+                                          QStringLiteral(", ") + store::TimeKeySql() + dir +
+                                          QStringLiteral(", [id]") + dir);
+  for (int i = 0; i < where.params.size(); ++i) statement.bind(i + 1, where.params[i]);
+  sqlite3_stmt* st = statement.handle();
+  std::vector<int> days;  // where each day starts in the list
+  std::string previous;
+  size_t at = 0;
+  while (statement.step()) {
+    if (at == ids.size() || sqlite3_column_int64(st, 0) != ids[at]) return false;
+    // The key is the day as "yyyymmdd": equal days are equal bytes.
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 1));
+    const size_t bytes = size_t(sqlite3_column_bytes(st, 1));
+    if (at == 0 || bytes != previous.size() || std::memcmp(key, previous.data(), bytes) != 0) {
+      days.push_back(int(at));
+      previous.assign(key ? key : "", bytes);
+    }
+    ++at;
+  }
+  if (at != ids.size()) return false;
+  if (descending == scope.opening) {
+    out.order.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) out.order[i] = int(i);
+    out.runStarts = std::move(days);
+  } else {
+    out = ReversedRuns(days, int(ids.size()));
   }
   return true;
 }
@@ -282,16 +359,18 @@ QString orderSql(const SortKeys& keys, bool descending) {
 
 }  // namespace
 
-std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
-                                       int column, bool descending) {
+SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
+                                      int column, bool descending, bool asFound) {
+  SortedPositions out;
+  if (column == kColFecha && asFound && sortDateOrderedList(db, scope, ids, descending, out)) return out;
   const SortFunctions functions(db.handle());
-  std::vector<int> out;
-  out.reserve(ids.size());
+  out.order.reserve(ids.size());
   bool done = false;
   for (const bool asciiOrder : {true, false}) {
     const SortKeys keys = sortKeys(column, scope.opening, asciiOrder);
     if (asciiOrder && !keys.asciiOnly) continue;
-    out.clear();
+    out.order.clear();
+    out.runStarts.clear();
     Positions positions(ids);
     // The list's own statement, ordered by the column: the same rows the list was found with.
     const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
@@ -302,11 +381,12 @@ std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& sco
       break;
     }
   }
-  if (!done || out.size() < ids.size()) {
+  if (!done || out.order.size() < ids.size()) {
     // A QSO of the list no longer matching the filter (changed in the editor) keeps its place in
     // the list: the list's ids themselves are ordered instead.
     const SortKeys keys = sortKeys(column, scope.opening, false);
-    out.clear();
+    out.order.clear();
+    out.runStarts.clear();
     Positions positions(ids);
     QString json;
     json.reserve(qsizetype(ids.size()) * 8 + 2);
@@ -323,13 +403,22 @@ std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& sco
     st.bind(1, json);
     st.bind(2, scope.filter.logName);
     readPositions(st, keys, positions, out);
-    // QSOs gone from the book show empty rows: where an empty cell sorts.
+    // QSOs gone from the book show empty rows: where an empty cell sorts, in a run of their own.
     std::vector<char> seen(ids.size(), 0);
-    for (int p : out) seen[size_t(p)] = 1;
+    for (int p : out.order) seen[size_t(p)] = 1;
     std::vector<int> gone;
     for (size_t i = 0; i < ids.size(); ++i)
       if (!seen[i]) gone.push_back(int(i));
-    out.insert(descending ? out.end() : out.begin(), gone.begin(), gone.end());
+    if (!gone.empty()) {
+      if (descending) {
+        out.runStarts.push_back(int(out.order.size()));
+        out.order.insert(out.order.end(), gone.begin(), gone.end());
+      } else {
+        for (int& r : out.runStarts) r += int(gone.size());
+        out.runStarts.insert(out.runStarts.begin(), 0);
+        out.order.insert(out.order.begin(), gone.begin(), gone.end());
+      }
+    }
   }
   return out;
 }

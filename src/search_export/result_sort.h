@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search_export/result_model.h"
 #include "search_export/search_query.h"
 
 namespace store {
@@ -24,9 +25,11 @@ struct SortScope {
 // otherwise the cell's text without regard to letter case.
 // The positions of `ids` (the list in its order now) ordered by `column`; equal cells keep their
 // order (a stable sort). A QSO of the list that the file no longer holds as one of the scope's
-// book, whose row shows empty, goes where an empty cell goes: first ascending, last descending.
+// book, whose row shows empty, goes where an empty cell goes: first ascending, last descending,
+// in a run of its own. The runs of equal cells come with the order. `asFound`: the ids are in the
+// order the list was found in (day, time and id), which a click on Fecha can use.
 // Throws DbError when the file cannot be read.
-std::vector<int> SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
-                                       int column, bool descending);
+SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
+                                      int column, bool descending, bool asFound);
 
 }  // namespace search_export

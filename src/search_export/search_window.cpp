@@ -27,6 +27,7 @@
 #include "search_export/cell_text.h"
 #include "search_export/main_link.h"
 #include "search_export/pictures.h"
+#include "search_export/result_view.h"
 #include "store/database.h"
 #include "platform/text_limit.h"
 
@@ -222,7 +223,7 @@ void Form6::buildControls() {
   Label7->hide();
 
   Frame1 = make<QGroupBox>(this, "Frame1", tw(120, 3720, 16095, 4695));
-  ListView2 = make<QTreeView>(Frame1, "ListView2", tw(120, 240, 15735, 4335));
+  ListView2 = make<ResultListView>(Frame1, "ListView2", tw(120, 240, 15735, 4335));
   ListView2->setModel(model_);
   ListView2->setRootIsDecorated(false);
   ListView2->setUniformRowHeights(true);

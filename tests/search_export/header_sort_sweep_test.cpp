@@ -1,0 +1,125 @@
+// Header clicks on generated logs against a plain stable sort of the cells the list shows: random
+// books (ASCII and accented callsigns in every letter case, empty and null cells, dates of every
+// stored form, impossible dates, many ties), the opening and searches, and runs of clicks that
+// come back to a header, both ways and the same way twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "search_export/log_fixture.h"
+#include "search_export/result_listing.h"
+#include "search_export/result_model.h"
+#include "search_export/result_rows.h"
+
+using namespace search_export;
+using setest::MakeQso;
+
+namespace {
+
+// The list's rows in the order the list has them.
+std::vector<SearchResultRow> Shown(ResultListModel& m) {
+  std::vector<SearchResultRow> out;
+  for (int i = 0; i < m.count(); ++i) out.push_back(m.row(i));
+  return out;
+}
+
+std::vector<int64_t> Ids(const std::vector<SearchResultRow>& rows) {
+  std::vector<int64_t> out;
+  for (const SearchResultRow& r : rows) out.push_back(r.id);
+  return out;
+}
+
+// The reference: the rows ordered by their cells, equal cells keeping their order.
+void StableSortByCells(std::vector<SearchResultRow>& rows, int column, Qt::SortOrder order) {
+  std::stable_sort(rows.begin(), rows.end(), [column, order](const SearchResultRow& a, const SearchResultRow& b) {
+    const int c = store::CompareSortKeys(SortKeyOf(column, a.cell(column)), SortKeyOf(column, b.cell(column)));
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+}
+
+template <size_t N>
+QString Pick(std::mt19937& rng, const char* const (&pool)[N]) {
+  return QString::fromUtf8(pool[std::uniform_int_distribution<size_t>(0, N - 1)(rng)]);
+}
+
+// A book of `count` QSOs stored in no date order, and a few of another book.
+void FillLog(setest::LogFixture& log, std::mt19937& rng, int count) {
+  static const char* const calls[] = {"LU1ABC", "lu1abc", "Lu1AbC", "EA4XYZ", "ea4xyz", "ÑANDÚ", "ñandú",
+                                      "Ñandu",  "ÉCLAIR", "éclair", "Eclair", "CT1ZZ",  "",       "W1AW",
+                                      "w1aw",   "ß1A",    "SS1A",   "ÄB2C",   "äb2c",   "Z9Z"};
+  static const char* const dates[] = {"01/02/2024", "1/2/2024",   "2024-02-01", "2024/2/1",  "29/02/2023",
+                                      "15/13/2024", "31/04/2024", "",           "xx",        "05/05/2019",
+                                      "5.5.2019",   " 05/05/2019", "31/12/2023", "2023-12-31", "29/02/2024"};
+  static const char* const times[] = {"10:00", "9:05", "09:05", "10:00:30", "", "23:59:59", "xx", "00:00"};
+  static const char* const freqs[] = {"14.074", "7.1", "7,05", "", "abc", " 144.3", "1e3", "14.074", "7.100"};
+  static const char* const texts[] = {"QSL", "qsl", "", "Árbol", "árbol", "arbol", "zeta", "Zeta", "ñ"};
+  static const char* const bands[] = {"20m", "20M", "40m", "", "2m"};
+  std::uniform_int_distribution<int> coin(0, 9);
+  log.db().exec(QStringLiteral("BEGIN"));
+  for (int i = 0; i < count; ++i) {
+    setest::Qso over = {{"Frecuencia", Pick(rng, freqs)},
+                        {"Obs", Pick(rng, texts)},
+                        {"Banda", Pick(rng, bands)},
+                        {"Operador", Pick(rng, texts)},
+                        {"Nombre Log", coin(rng) == 0 ? "Otro log" : "Log inicial"}};
+    if (coin(rng) == 0) over.remove("Obs");
+    setest::Qso q = MakeQso(Pick(rng, calls), Pick(rng, dates), Pick(rng, times), over);
+    if (coin(rng) == 0) q.remove("Estacion");  // null
+    if (coin(rng) == 0) q.remove("Fecha");
+    log.add(q);
+  }
+  log.db().exec(QStringLiteral("COMMIT"));
+}
+
+}  // namespace
+
+TEST(HeaderSortSweepTest, ClicksOnGeneratedListsOrderAsAStableSortOfTheCells) {
+  const int columns[] = {kColEstacion, kColFecha, kColFrec, kColObs, kColBanda, kColHora, kColOperador, kColIndice};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    setest::LogFixture log;
+    std::mt19937 rng(seed);
+    FillLog(log, rng, 40 + int(seed) * 25);
+    ResultListing opening;
+    opening.filter.logName = QStringLiteral("Log inicial");
+    ResultListing search = opening;
+    search.opening = false;
+    search.filter.station = seed % 2 ? QStringLiteral("*1*") : QStringLiteral("lu*");
+    ResultListing remarks = opening;
+    remarks.opening = false;
+    remarks.filter.remarks = QStringLiteral("qsl");
+    for (const ResultListing* listing : {&opening, &search, &remarks}) {
+      ResultListModel model;
+      DateRanks ranks;
+      ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
+      std::vector<SearchResultRow> expected = Shown(model);
+      // The first click on each header straight after the list is found, then a run of clicks
+      // that often comes back to the header just clicked.
+      std::vector<std::pair<int, Qt::SortOrder>> clicks;
+      for (const int column : {kColFecha, kColEstacion})
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) clicks.push_back({column, order});
+      std::uniform_int_distribution<size_t> anyColumn(0, std::size(columns) - 1);
+      std::uniform_int_distribution<int> choice(0, 3);
+      for (int i = 0; i < 24; ++i) {
+        const int column = choice(rng) == 0 ? columns[anyColumn(rng)] : clicks.back().first;
+        const Qt::SortOrder order = choice(rng) == 0 ? clicks.back().second
+                                    : clicks.back().second == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                 : Qt::AscendingOrder;
+        clicks.push_back({column, order});
+      }
+      for (size_t i = 0; i < clicks.size(); ++i) {
+        // The first four clicks each start from the list as found.
+        if (i < 4) {
+          ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
+          expected = Shown(model);
+        }
+        const auto [column, order] = clicks[i];
+        model.sortByColumn(column, order);
+        StableSortByCells(expected, column, order);
+        ASSERT_EQ(Ids(Shown(model)), Ids(expected))
+            << "seed " << seed << ", listing " << (listing == &opening ? "opening" : listing == &search ? "search" : "remarks")
+            << ", click " << i << ": column " << column << " order " << order;
+      }
+    }
+  }
+}
