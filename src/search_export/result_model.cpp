@@ -279,7 +279,8 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
     runStarts_.reset();
     return;
   }
-  runStarts_ = std::move(sorted.runStarts);
+  if (sorted.runStarts.empty() && count() > 0) runStarts_.reset();  // not known: the next click sorts
+  else runStarts_ = std::move(sorted.runStarts);
   const std::vector<int>& byPosition = sorted.order;
   bool moved = false;
   for (size_t i = 0; i < byPosition.size() && !moved; ++i) moved = byPosition[i] != int(i);

@@ -23,7 +23,7 @@ store::SortKey SortKeyOf(int column, QStringView cell);
 
 // The new order of a list after a header click: the positions of its rows (as they were before
 // the click) in their new order, and where each run of equal cells starts in that order (ascending,
-// the first 0).
+// the first 0; none when not known).
 struct SortedPositions {
   std::vector<int> order;
   std::vector<int> runStarts;

@@ -260,15 +260,19 @@ bool readPositions(store::Statement& statement, const SortKeys& keys, Positions&
 }
 
 // A list still in the order it was found in (day, time and id; newest first at the opening,
-// oldest first in a search) is read in that order along the date index, which gives each row's
-// day without a sort: ordered by the day the list keeps its order or turns its days around, and
-// no position needs looking up. False, with `out` untouched, when the file no longer holds
-// exactly the list's QSOs in that order (changed since the list was found).
+// oldest first in a search) is read in that order along the date index, each id checked against
+// the list: ordered by the day the other way round, the list turns its days around (their runs
+// come from the days read with the ids); the same way round, it keeps its order, and only the ids
+// are read, as quick as the index itself, the runs left unknown. No position needs looking up.
+// False, with `out` untouched, when the file no longer holds exactly the list's QSOs in that order
+// (changed since the list was found).
 bool sortDateOrderedList(store::Database& db, const SortScope& scope, const std::vector<int64_t>& ids,
                          bool descending, SortedPositions& out) {
+  const bool keepsOrder = descending == scope.opening;
   const QString dir = scope.opening ? QStringLiteral(" DESC") : QString();
   const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
-  store::Statement statement = db.prepare(QStringLiteral("SELECT [id], ") + store::DateKeySql() +
+  store::Statement statement = db.prepare(QStringLiteral("SELECT [id]") +
+                                          (keepsOrder ? QString() : QStringLiteral(", ") + store::DateKeySql()) +
                                           QStringLiteral(" FROM Tabla1 WHERE ") + where.sql +
                                           QStringLiteral(" ORDER BY ") + store::DateKeySql() + dir +
                                           QStringLiteral(", ") + store::TimeKeySql() + dir +
@@ -280,20 +284,21 @@ bool sortDateOrderedList(store::Database& db, const SortScope& scope, const std:
   size_t at = 0;
   while (statement.step()) {
     if (at == ids.size() || sqlite3_column_int64(st, 0) != ids[at]) return false;
-    // The key is the day as "yyyymmdd": equal days are equal bytes.
-    const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 1));
-    const size_t bytes = size_t(sqlite3_column_bytes(st, 1));
-    if (at == 0 || bytes != previous.size() || std::memcmp(key, previous.data(), bytes) != 0) {
-      days.push_back(int(at));
-      previous.assign(key ? key : "", bytes);
+    if (!keepsOrder) {
+      // The key is the day as "yyyymmdd": equal days are equal bytes.
+      const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      const size_t bytes = size_t(sqlite3_column_bytes(st, 1));
+      if (at == 0 || bytes != previous.size() || std::memcmp(key, previous.data(), bytes) != 0) {
+        days.push_back(int(at));
+        previous.assign(key ? key : "", bytes);
+      }
     }
     ++at;
   }
   if (at != ids.size()) return false;
-  if (descending == scope.opening) {
+  if (keepsOrder) {
     out.order.resize(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) out.order[i] = int(i);
-    out.runStarts = std::move(days);
   } else {
     out = ReversedRuns(days, int(ids.size()));
   }

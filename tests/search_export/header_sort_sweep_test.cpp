@@ -91,34 +91,37 @@ TEST(HeaderSortSweepTest, ClicksOnGeneratedListsOrderAsAStableSortOfTheCells) {
     for (const ResultListing* listing : {&opening, &search, &remarks}) {
       ResultListModel model;
       DateRanks ranks;
-      ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
-      std::vector<SearchResultRow> expected = Shown(model);
-      // The first click on each header straight after the list is found, then a run of clicks
-      // that often comes back to the header just clicked.
-      std::vector<std::pair<int, Qt::SortOrder>> clicks;
-      for (const int column : {kColFecha, kColEstacion})
-        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) clicks.push_back({column, order});
+      // Runs of clicks, each on the list as found: both ways on Fecha and on Estación and back
+      // again, and a random run that often comes back to the header just clicked.
+      using Click = std::pair<int, Qt::SortOrder>;
+      const Qt::SortOrder up = Qt::AscendingOrder, down = Qt::DescendingOrder;
+      std::vector<std::vector<Click>> runs = {{{kColFecha, down}, {kColFecha, up}, {kColFecha, down}, {kColFecha, down}},
+                                              {{kColFecha, up}, {kColFecha, down}, {kColFecha, up}},
+                                              {{kColEstacion, down}, {kColEstacion, up}, {kColEstacion, up}},
+                                              {{kColEstacion, up}, {kColFecha, down}, {kColFecha, up}}};
+      std::vector<Click> random = {{kColFrec, down}};
       std::uniform_int_distribution<size_t> anyColumn(0, std::size(columns) - 1);
       std::uniform_int_distribution<int> choice(0, 3);
       for (int i = 0; i < 24; ++i) {
-        const int column = choice(rng) == 0 ? columns[anyColumn(rng)] : clicks.back().first;
-        const Qt::SortOrder order = choice(rng) == 0 ? clicks.back().second
-                                    : clicks.back().second == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                 : Qt::AscendingOrder;
-        clicks.push_back({column, order});
+        const int column = choice(rng) == 0 ? columns[anyColumn(rng)] : random.back().first;
+        const Qt::SortOrder order = choice(rng) == 0 ? random.back().second
+                                    : random.back().second == up ? down
+                                                                 : up;
+        random.push_back({column, order});
       }
-      for (size_t i = 0; i < clicks.size(); ++i) {
-        // The first four clicks each start from the list as found.
-        if (i < 4) {
-          ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
-          expected = Shown(model);
+      runs.push_back(random);
+      for (size_t r = 0; r < runs.size(); ++r) {
+        ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
+        std::vector<SearchResultRow> expected = Shown(model);
+        for (size_t i = 0; i < runs[r].size(); ++i) {
+          const auto [column, order] = runs[r][i];
+          model.sortByColumn(column, order);
+          StableSortByCells(expected, column, order);
+          ASSERT_EQ(Ids(Shown(model)), Ids(expected))
+              << "seed " << seed << ", listing "
+              << (listing == &opening ? "opening" : listing == &search ? "search" : "remarks") << ", run " << r
+              << ", click " << i << ": column " << column << " order " << order;
         }
-        const auto [column, order] = clicks[i];
-        model.sortByColumn(column, order);
-        StableSortByCells(expected, column, order);
-        ASSERT_EQ(Ids(Shown(model)), Ids(expected))
-            << "seed " << seed << ", listing " << (listing == &opening ? "opening" : listing == &search ? "search" : "remarks")
-            << ", click " << i << ": column " << column << " order " << order;
       }
     }
   }
