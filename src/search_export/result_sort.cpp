@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -67,24 +69,54 @@ class Positions {
   std::unordered_map<int64_t, int> hash_;
 };
 
+// The number of a cell of plain digits with at most one decimal point or comma between them, as
+// most frequencies are stored ("14.074", "7,05"), read without making a text of it: the number
+// the general reading (SortKeyOf) gives, both rounding the decimal to the nearest double.
+std::optional<double> plainDecimal(const char* p, int n) {
+  char digits[32];
+  if (n <= 0 || n > int(sizeof digits)) return std::nullopt;
+  bool point = false;
+  for (int i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c >= '0' && c <= '9') {
+      digits[i] = c;
+    } else if ((c == '.' || c == ',') && !point && i > 0 && i + 1 < n) {
+      digits[i] = '.';
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  double v = 0;
+  const auto [end, error] = std::from_chars(digits, digits + n, v);
+  if (error != std::errc() || end != digits + n) return std::nullopt;
+  return v;
+}
+
 // What a result cell is ordered by. Frec (1 as the second argument 0): the frequency, as 8 bytes
 // that compare as the numbers do, after every cell without one, which gives its text (the engine
 // orders texts before bytes); LdA of the search (1): the leading number.
 void numberFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   const int bytes = sqlite3_value_bytes(argv[0]);
-  const QString cell = text ? store::StoredUtf8(text, bytes) : QString();
+  std::optional<double> number;
   if (sqlite3_value_int(argv[1]) == 1) {
+    const QString cell = text ? store::StoredUtf8(text, bytes) : QString();
     sqlite3_result_int64(ctx, LeadingNumber(QStringView(cell).trimmed()));
     return;
   }
-  const store::SortKey k = store::SortKeyOf(store::CellOrder::Number, cell);
-  if (!k.hasNumber) {
-    sqlite3_result_text(ctx, text ? text : "", text ? bytes : 0, SQLITE_TRANSIENT);
-    return;
+  if (text) number = plainDecimal(text, bytes);
+  if (!number) {
+    const store::SortKey k =
+        store::SortKeyOf(store::CellOrder::Number, text ? store::StoredUtf8(text, bytes) : QString());
+    if (!k.hasNumber) {
+      sqlite3_result_text(ctx, text ? text : "", text ? bytes : 0, SQLITE_TRANSIENT);
+      return;
+    }
+    number = k.number;
   }
   uint64_t bits = 0;
-  const double v = k.number == 0 ? 0.0 : k.number;  // -0 and 0 are one number
+  const double v = *number == 0 ? 0.0 : *number;  // -0 and 0 are one number
   std::memcpy(&bits, &v, sizeof bits);
   bits = bits >> 63 ? ~bits : bits ^ (uint64_t(1) << 63);
   unsigned char key[8];

@@ -126,3 +126,40 @@ TEST(HeaderSortSweepTest, ClicksOnGeneratedListsOrderAsAStableSortOfTheCells) {
     }
   }
 }
+
+// Frequencies as they come: generated texts of digits, points, commas, signs, exponents and blanks,
+// long mantissas, words and overflowing numbers, ordered by the database as their cells order.
+TEST(HeaderSortSweepTest, FrequenciesOfEveryShapeOrderByTheirNumber) {
+  setest::LogFixture log;
+  std::mt19937 rng(7);
+  const char alphabet[] = "0123456789..,, -+eE";
+  std::uniform_int_distribution<int> letter(0, int(sizeof alphabet) - 2), length(0, 9), digit(0, 9), shape(0, 9);
+  static const char* const words[] = {"nan", "inf", "-inf", "1e400", "-0", "0", "0.0", "abc", "", "7.1.2"};
+  log.db().exec(QStringLiteral("BEGIN"));
+  for (int i = 0; i < 1500; ++i) {
+    QString f;
+    const int kind = shape(rng);
+    if (kind < 5) {
+      for (int n = length(rng); n > 0; --n) f += QLatin1Char(alphabet[letter(rng)]);
+    } else if (kind < 8) {  // plain decimals, some longer than a double holds, some with leading zeros
+      for (int n = 1 + length(rng) * 3; n > 0; --n) f += QChar(u'0' + digit(rng));
+      if (kind != 7) f.insert(1 + int(rng() % unsigned(f.size())), kind == 5 ? u'.' : u',');
+    } else {
+      f = QString::fromLatin1(words[rng() % std::size(words)]);
+    }
+    log.add(MakeQso(QStringLiteral("LU%1A").arg(i % 50), QStringLiteral("01/02/2024"), QStringLiteral("10:00"),
+                    {{"Frecuencia", f}}));
+  }
+  log.db().exec(QStringLiteral("COMMIT"));
+  ResultListing opening;
+  opening.filter.logName = QStringLiteral("Log inicial");
+  for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    ResultListModel model;
+    DateRanks ranks;
+    ASSERT_EQ(FillResultList(model, log.db(), opening, ranks, nullptr), SearchOutcome::Ok);
+    std::vector<SearchResultRow> expected = Shown(model);
+    model.sortByColumn(kColFrec, order);
+    StableSortByCells(expected, kColFrec, order);
+    ASSERT_EQ(Ids(Shown(model)), Ids(expected)) << "order " << order;
+  }
+}
