@@ -110,17 +110,23 @@ TEST(HeaderSortSweepTest, ClicksOnGeneratedListsOrderAsAStableSortOfTheCells) {
         random.push_back({column, order});
       }
       runs.push_back(random);
-      for (size_t r = 0; r < runs.size(); ++r) {
-        ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
-        std::vector<SearchResultRow> expected = Shown(model);
-        for (size_t i = 0; i < runs[r].size(); ++i) {
-          const auto [column, order] = runs[r][i];
-          model.sortByColumn(column, order);
-          StableSortByCells(expected, column, order);
-          ASSERT_EQ(Ids(Shown(model)), Ids(expected))
-              << "seed " << seed << ", listing "
-              << (listing == &opening ? "opening" : listing == &search ? "search" : "remarks") << ", run " << r
-              << ", click " << i << ": column " << column << " order " << order;
+      // The list ordered by the database, and the same rows held and ordered by their cells (as a
+      // search with a date range has them).
+      for (const bool heldRows : {false, true}) {
+        for (size_t r = 0; r < runs.size(); ++r) {
+          ASSERT_EQ(FillResultList(model, log.db(), *listing, ranks, nullptr), SearchOutcome::Ok);
+          std::vector<SearchResultRow> expected = Shown(model);
+          if (heldRows) model.setRows(expected, 0);
+          for (size_t i = 0; i < runs[r].size(); ++i) {
+            const auto [column, order] = runs[r][i];
+            model.sortByColumn(column, order);
+            StableSortByCells(expected, column, order);
+            ASSERT_EQ(Ids(Shown(model)), Ids(expected))
+                << "seed " << seed << ", listing "
+                << (listing == &opening ? "opening" : listing == &search ? "search" : "remarks")
+                << (heldRows ? " held" : "") << ", run " << r << ", click " << i << ": column " << column
+                << " order " << order;
+          }
         }
       }
     }
