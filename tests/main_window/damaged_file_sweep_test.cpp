@@ -145,21 +145,6 @@ const std::vector<Window>& Windows() {
   return windows;
 }
 
-// The window classes declared under src/.
-std::set<QString> WindowClassesInSources() {
-  std::set<QString> found;
-  const QRegularExpression declaration(QStringLiteral("^class (Form\\d+) : public Q"), QRegularExpression::MultilineOption);
-  QDirIterator it(QStringLiteral(TEST_FIXTURES_DIR "/../../src"), {QStringLiteral("*.h")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QFile file(it.next());
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (auto m = declaration.globalMatch(text); m.hasNext();) found.insert(m.next().captured(1));
-  }
-  return found;
-}
-
 // The number of rows of each list of the window.
 QList<int> ListedRows(QWidget* window) {
   QList<int> rows;
@@ -227,7 +212,7 @@ class DamagedFileSweep : public mwtest::MainWindowTest {
 TEST_F(DamagedFileSweep, TheSweepKnowsEveryWindow) {
   std::set<QString> swept;
   for (const Window& w : Windows()) swept.insert(QLatin1String(w.form));
-  const std::set<QString> declared = WindowClassesInSources();
+  const std::set<QString> declared = mwtest::WindowClassesInSources();
   EXPECT_GE(declared.size(), 20u);
   EXPECT_EQ(swept, declared);
 }

@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QTest>
 #include <QTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "main_window/main_window.h"
 #include "store/log_pages.h"
@@ -84,6 +86,20 @@ main_window::Form1& StartMainWindow() {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
   f.Timer1_Timer();
   return f;
+}
+
+std::set<QString> WindowClassesInSources() {
+  std::set<QString> found;
+  const QRegularExpression declaration(QStringLiteral("^class (Form\\d+) : public Q"), QRegularExpression::MultilineOption);
+  QDirIterator it(QStringLiteral(TEST_FIXTURES_DIR "/../../src"), {QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = declaration.globalMatch(text); m.hasNext();) found.insert(m.next().captured(1));
+  }
+  return found;
 }
 
 }  // namespace mwtest

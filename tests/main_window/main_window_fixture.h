@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <set>
 
 #include "common/test_env.h"
 
@@ -34,6 +35,9 @@ bool ProgramFileExists(const QString& name);
 // The main window as the program has it just after its start: the deferred start run, shown,
 // active and the clock ticked once; its timers stopped, so a test ticks the clock itself.
 main_window::Form1& StartMainWindow();
+
+// The window classes (FormN) declared in the program's headers, to check a sweep misses none.
+std::set<QString> WindowClassesInSources();
 
 class MainWindowTest : public ::testing::Test {
  protected:

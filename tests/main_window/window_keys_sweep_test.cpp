@@ -110,21 +110,6 @@ const std::vector<Window>& Windows() {
   return windows;
 }
 
-// The window classes declared under src/.
-std::set<QString> WindowClassesInSources() {
-  std::set<QString> found;
-  const QRegularExpression declaration(QStringLiteral("^class (Form\\d+) : public Q"), QRegularExpression::MultilineOption);
-  QDirIterator it(QStringLiteral(TEST_FIXTURES_DIR "/../../src"), {QStringLiteral("*.h")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QFile file(it.next());
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (auto m = declaration.globalMatch(text); m.hasNext();) found.insert(m.next().captured(1));
-  }
-  return found;
-}
-
 class WindowKeysSweep : public mwtest::MainWindowTest {
  protected:
   // Opens the window fresh (every other window closed) and gives it the keyboard.
@@ -140,7 +125,7 @@ class WindowKeysSweep : public mwtest::MainWindowTest {
 TEST_F(WindowKeysSweep, TheSweepKnowsEveryWindow) {
   std::set<QString> swept;
   for (const Window& w : Windows()) swept.insert(QLatin1String(w.form));
-  const std::set<QString> declared = WindowClassesInSources();
+  const std::set<QString> declared = mwtest::WindowClassesInSources();
   EXPECT_GE(declared.size(), 20u);
   EXPECT_EQ(swept, declared);
 }
