@@ -299,22 +299,26 @@ void ResultListModel::sortByColumn(int column, Qt::SortOrder order) {
   if (!newPosition.empty())
     for (size_t i = 0; i < byPosition.size(); ++i)
       if (held[size_t(byPosition[i])]) newPosition[byPosition[i]] = int(i);
-  // The ids are moved into their new places where they are, along the cycles of the order: a
-  // second list of them would cost fresh memory.
-  std::vector<bool> placed(byPosition.size());
-  for (size_t start = 0; start < byPosition.size(); ++start) {
-    if (placed[start]) continue;
-    const int64_t first = ids_[start];
-    size_t at = start;
-    while (true) {
-      placed[at] = true;
-      const size_t from = size_t(byPosition[at]);
-      if (from == start) {
-        ids_[at] = first;
-        break;
+  if (sorted.ids.size() == ids_.size()) {
+    ids_.swap(sorted.ids);
+  } else {
+    // The ids are moved into their new places where they are, along the cycles of the order: a
+    // second list of them would cost fresh memory.
+    std::vector<bool> placed(byPosition.size());
+    for (size_t start = 0; start < byPosition.size(); ++start) {
+      if (placed[start]) continue;
+      const int64_t first = ids_[start];
+      size_t at = start;
+      while (true) {
+        placed[at] = true;
+        const size_t from = size_t(byPosition[at]);
+        if (from == start) {
+          ids_[at] = first;
+          break;
+        }
+        ids_[at] = ids_[from];
+        at = from;
       }
-      ids_[at] = ids_[from];
-      at = from;
     }
   }
   allValid_ = false;

@@ -23,10 +23,12 @@ store::SortKey SortKeyOf(int column, QStringView cell);
 
 // The new order of a list after a header click: the positions of its rows (as they were before
 // the click) in their new order, and where each run of equal cells starts in that order (ascending,
-// the first 0; none when not known).
+// the first 0; none when not known), and, when the sorter has them at hand, the ids in the new
+// order (`ids[i]` is the id at position `order[i]`; else empty).
 struct SortedPositions {
   std::vector<int> order;
   std::vector<int> runStarts;
+  std::vector<int64_t> ids;
 };
 // The order of a list of `count` rows ordered the other way by the column it is ordered by now:
 // its runs of equal cells from the last to the first, each as it stands (a stable sort keeps the

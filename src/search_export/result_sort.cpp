@@ -7,7 +7,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -40,13 +45,6 @@ class Positions {
       for (size_t i = 0; i < ids.size(); ++i) hash_.emplace(ids[i], int(i));
     }
   }
-  // The ids of a table by id are below 2^32: a statement's rows are kept as 4-byte slots, the
-  // id itself or kNoSlot for an id the list does not hold.
-  bool dense() const { return hash_.empty() && !byId_.empty(); }
-  static constexpr uint32_t kNoSlot = UINT32_MAX;
-  uint32_t slotOf(int64_t id) const {
-    return id >= 0 && size_t(id) < byId_.size() ? uint32_t(id) : kNoSlot;
-  }
   // The position of an id, or of a slot, once: a second look-up of the same one gives -1 (one
   // read of the table per row, where a separate "seen" mark would cost a second random access).
   int take(int64_t id) {
@@ -57,12 +55,10 @@ class Positions {
     const auto it = hash_.find(id);
     return it == hash_.end() ? -1 : std::exchange(it->second, -1);
   }
-  int take(uint32_t slot) { return slot == kNoSlot ? -1 : std::exchange(byId_[slot], -1); }
-  // Asks for the memory of a row's entry ahead of its look-up.
-  void prefetch(uint32_t slot) const {
-    if (slot != kNoSlot) __builtin_prefetch(&byId_[slot], 1);
+  // Asks for the memory of an id's entry ahead of its look-up.
+  void prefetch(int64_t id) const {
+    if (id >= 0 && size_t(id) < byId_.size()) __builtin_prefetch(&byId_[size_t(id)], 1);
   }
-  void prefetch(int64_t) const {}
 
  private:
   std::vector<int> byId_;
@@ -151,27 +147,21 @@ int cellCollation(void*, int n1, const void* v1, int n2, const void* v2) {
   return n1 - n2;
 }
 
-// The functions and the collation exist on the connection while one sort runs.
-class SortFunctions {
- public:
-  explicit SortFunctions(sqlite3* db) : db_(db) {
-    sqlite3_create_function_v2(db, "cell_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberFunction,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "hora_cell", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, horaFunction, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "RESULT_CELL", SQLITE_UTF8, nullptr, cellCollation, nullptr);
-  }
-  ~SortFunctions() {
-    sqlite3_create_function_v2(db_, "cell_number", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "hora_cell", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db_, "RESULT_CELL", SQLITE_UTF8, nullptr, nullptr, nullptr);
-  }
-  SortFunctions(const SortFunctions&) = delete;
-  SortFunctions& operator=(const SortFunctions&) = delete;
-
- private:
-  sqlite3* db_;
-};
+// The functions and the collation stay on the connection once made: taking a function away, or
+// making it again, has the engine prepare every statement of the connection again, the list's
+// page readers among them.
+void ensureSortFunctions(sqlite3* db) {
+  sqlite3_stmt* probe = nullptr;
+  const int rc = sqlite3_prepare_v2(db, "SELECT cell_number(NULL, 0), hora_cell(NULL), '' COLLATE RESULT_CELL", -1,
+                                    &probe, nullptr);
+  sqlite3_finalize(probe);
+  if (rc == SQLITE_OK) return;
+  sqlite3_create_function_v2(db, "cell_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberFunction,
+                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "hora_cell", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, horaFunction, nullptr,
+                             nullptr, nullptr);
+  sqlite3_create_collation_v2(db, "RESULT_CELL", SQLITE_UTF8, nullptr, cellCollation, nullptr);
+}
 
 QString text(const char* column) {
   return QStringLiteral("IFNULL([%1],'') COLLATE RESULT_CELL").arg(QLatin1String(column));
@@ -188,106 +178,229 @@ struct SortKeys {
   bool asciiOnly = false;
 };
 
+// A key cell of the statement's current row, read once.
+struct KeyCell {
+  int type = SQLITE_NULL;
+  const char* p = nullptr;  // the bytes of a text or a blob
+  int n = 0;
+  double number = 0;  // an integer or a real
+};
+KeyCell readKey(sqlite3_stmt* st, int col) {
+  // One look-up of the column, then its value (a third less work a row than a call per part).
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  KeyCell c;
+  c.type = sqlite3_value_type(v);
+  if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
+    c.number = sqlite3_value_double(v);
+  } else if (c.type != SQLITE_NULL) {
+    c.p = static_cast<const char*>(sqlite3_value_blob(v));
+    c.n = sqlite3_value_bytes(v);
+  }
+  return c;
+}
+
+// The same bytes as the key kept before (most rows of a run repeat them).
+bool sameBytes(const KeyCell& c, const std::string& previous, int previousType) {
+  return (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) && c.type == previousType &&
+         size_t(c.n) == previous.size() && (c.n == 0 || std::memcmp(c.p, previous.data(), size_t(c.n)) == 0);
+}
+
 // Two key values equal as the sort compares them.
-bool sameKey(sqlite3_stmt* st, int col, const std::string& previous, int previousType) {
-  const int type = sqlite3_column_type(st, col);
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, col));
-  const int n = sqlite3_column_bytes(st, col);
-  // Most rows of a run repeat the bytes of the one before: no folding needed.
-  if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && type == previousType && size_t(n) == previous.size() &&
-      (n == 0 || std::memcmp(p, previous.data(), size_t(n)) == 0))
-    return true;
+bool sameKey(const KeyCell& c, const std::string& previous, int previousType) {
+  if (sameBytes(c, previous, previousType)) return true;
   // NULL reads as the empty text it shows.
-  const bool emptyNow = type == SQLITE_NULL || (type == SQLITE_TEXT && n == 0);
+  const bool emptyNow = c.type == SQLITE_NULL || (c.type == SQLITE_TEXT && c.n == 0);
   const bool emptyBefore = previousType == SQLITE_NULL || (previousType == SQLITE_TEXT && previous.empty());
   if (emptyNow || emptyBefore) return emptyNow && emptyBefore;
-  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+  if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
     if (previousType != SQLITE_FLOAT) return false;
     double before = 0;
     std::memcpy(&before, previous.data(), sizeof before);
-    return sqlite3_column_double(st, col) == before;
+    return c.number == before;
   }
-  if (type != previousType) return false;
-  if (type == SQLITE_TEXT) return cellCollation(nullptr, n, p, int(previous.size()), previous.data()) == 0;
-  return size_t(n) == previous.size() && std::equal(p, p + n, previous.data());
+  if (c.type != previousType) return false;
+  if (c.type == SQLITE_TEXT) return cellCollation(nullptr, c.n, c.p, int(previous.size()), previous.data()) == 0;
+  return size_t(c.n) == previous.size() && std::equal(c.p, c.p + c.n, previous.data());
 }
 
-void keepKey(sqlite3_stmt* st, int col, std::string& value, int& type) {
-  type = sqlite3_column_type(st, col);
-  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-    const double v = sqlite3_column_double(st, col);
-    value.assign(reinterpret_cast<const char*>(&v), sizeof v);
+void keepKey(const KeyCell& c, std::string& value, int& type) {
+  type = c.type;
+  if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
+    value.assign(reinterpret_cast<const char*>(&c.number), sizeof c.number);
     type = SQLITE_FLOAT;
     return;
   }
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, col));
-  value.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+  value.assign(c.p ? c.p : "", size_t(c.n));
 }
 
-// The positions of the rows a statement gave, run by run (`runStarts`, ending with the number of
-// rows): each run of equal keys in the list's order, and where it starts in `out`.
-template <typename Row>
-void placeRuns(const std::vector<Row>& rows, const std::vector<size_t>& runStarts, Positions& positions,
-               SortedPositions& out) {
-  // The look-ups go to the list's table in no order: each entry is asked for a few rows ahead.
-  constexpr size_t kAhead = 16;
-  for (size_t i = 0; i < rows.size() && i < kAhead; ++i) positions.prefetch(rows[i]);
-  for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
-    const size_t groupStart = out.order.size();
-    for (size_t i = runStarts[r]; i < runStarts[r + 1]; ++i) {
-      if (i + kAhead < rows.size()) positions.prefetch(rows[i + kAhead]);
-      if (const int p = positions.take(rows[i]); p >= 0) out.order.push_back(p);
-    }
-    if (out.order.size() == groupStart) continue;  // none of the list's
-    out.runStarts.push_back(int(groupStart));
-    // A run often comes already in the list's order, or in its reverse (an index walked the
-    // other way): those take one pass, not a sort.
-    const auto from = out.order.begin() + ptrdiff_t(groupStart);
-    if (out.order.end() - from < 2 || std::is_sorted(from, out.order.end())) continue;
-    if (std::is_sorted(from, out.order.end(), std::greater<int>())) std::reverse(from, out.order.end());
-    else std::sort(from, out.order.end());
+// Places a statement's rows in the list while the statement steps, on a thread of its own: the
+// table of places is built and each row's place looked up as the rows come, a block at a time,
+// so that the click costs little more than the statement itself. The rows of a run of equal keys
+// are put in the list's order (a stable sort), and the ids come with their places, so the list
+// takes its new order without looking them up again.
+class Placer {
+ public:
+  explicit Placer(const std::vector<int64_t>& ids) : listIds_(ids), thread_([this] { run(); }) {
+    block_.ids.reserve(kBlockRows);
   }
-}
+  ~Placer() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      cancelled_ = true;
+    }
+    ready_.notify_all();
+    thread_.join();
+  }
+  Placer(const Placer&) = delete;
+  Placer& operator=(const Placer&) = delete;
 
-// Runs the statement of positions and keys: the positions once each, in its order, the rows of
-// equal keys in the list's order, and where each run of equal keys starts. False when a key was
-// not ASCII and the keys ask for it.
-bool readPositions(store::Statement& statement, const SortKeys& keys, Positions& positions, SortedPositions& out) {
+  // The next row of the statement; `runStart`: its keys differ from the row before.
+  void add(int64_t id, bool runStart) {
+    if (runStart) block_.runStarts.push_back(uint32_t(block_.ids.size()));
+    block_.ids.push_back(id);
+    if (block_.ids.size() == kBlockRows) handOver();
+  }
+  // After the last row: the positions placed, their runs and their ids.
+  SortedPositions finish() {
+    handOver();
+    {
+      const std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    ready_.notify_all();
+    thread_.join();
+    if (error_) std::rethrow_exception(error_);
+    return std::move(out_);
+  }
+
+ private:
+  static constexpr size_t kBlockRows = 8192;
+  struct Block {
+    std::vector<int64_t> ids;
+    std::vector<uint32_t> runStarts;  // where in `ids` a run of equal keys starts
+  };
+
+  void handOver() {
+    if (block_.ids.empty()) return;
+    Block next;
+    {
+      const std::lock_guard lock(mutex_);
+      full_.push_back(std::move(block_));
+      if (!spare_.empty()) {
+        next = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    ready_.notify_all();
+    next.ids.clear();
+    next.runStarts.clear();
+    next.ids.reserve(kBlockRows);
+    block_ = std::move(next);
+  }
+
+  void run() {
+    try {
+      Positions positions(listIds_);
+      out_.order.reserve(listIds_.size());
+      out_.ids.reserve(listIds_.size());
+      while (true) {
+        Block b;
+        {
+          std::unique_lock lock(mutex_);
+          ready_.wait(lock, [this] { return cancelled_ || finished_ || !full_.empty(); });
+          if (cancelled_ || full_.empty()) break;
+          b = std::move(full_.front());
+          full_.pop_front();
+        }
+        place(b, positions);
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(b));
+      }
+      closeRun();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+
+  void place(const Block& b, Positions& positions) {
+    // The look-ups go to the table of places in no order: each entry is asked for a few rows ahead.
+    constexpr size_t kAhead = 16;
+    const size_t n = b.ids.size();
+    for (size_t i = 0; i < n && i < kAhead; ++i) positions.prefetch(b.ids[i]);
+    size_t nextRun = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (nextRun < b.runStarts.size() && b.runStarts[nextRun] == i) {
+        closeRun();
+        ++nextRun;
+      }
+      if (i + kAhead < n) positions.prefetch(b.ids[i + kAhead]);
+      if (const int p = positions.take(b.ids[i]); p >= 0) run_.emplace_back(p, b.ids[i]);
+    }
+  }
+
+  // The run read so far goes into the order, in the list's order; a run with none of the list's
+  // rows leaves no trace.
+  void closeRun() {
+    if (run_.empty()) return;
+    out_.runStarts.push_back(int(out_.order.size()));
+    // A run often comes already in the list's order, or in its reverse (an index walked the other
+    // way): those take one pass, not a sort.
+    const auto byPlace = [](const std::pair<int, int64_t>& a, const std::pair<int, int64_t>& b) {
+      return a.first < b.first;
+    };
+    if (!std::is_sorted(run_.begin(), run_.end(), byPlace)) {
+      if (std::is_sorted(run_.rbegin(), run_.rend(), byPlace)) std::reverse(run_.begin(), run_.end());
+      else std::sort(run_.begin(), run_.end(), byPlace);
+    }
+    for (const auto& [p, id] : run_) {
+      out_.order.push_back(p);
+      out_.ids.push_back(id);
+    }
+    run_.clear();
+  }
+
+  const std::vector<int64_t>& listIds_;
+  Block block_;  // being filled by the stepping thread
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Block> full_;
+  std::vector<Block> spare_;
+  bool finished_ = false;
+  bool cancelled_ = false;
+  // The placing thread's own until it ends.
+  std::vector<std::pair<int, int64_t>> run_;
+  SortedPositions out_;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything above is made
+};
+
+// Runs the statement of ids and keys: the positions once each, in its order, the rows of equal
+// keys in the list's order, and where each run of equal keys starts. False when a key was not
+// ASCII and the keys ask for it.
+bool readPositions(store::Statement& statement, const SortKeys& keys, const std::vector<int64_t>& ids,
+                   SortedPositions& out) {
   sqlite3_stmt* st = statement.handle();
   const int n = int(keys.exprs.size());
   std::vector<std::string> previous(static_cast<size_t>(n));
   std::vector<int> previousType(static_cast<size_t>(n), -1);
-  // The statement's rows and where each run of equal keys starts; their positions are looked up
-  // after the statement, in a loop of their own: between steps each look-up would wait for
-  // memory on its own. A table by id keeps them in half the memory (fresh memory is slow too).
-  const bool dense = positions.dense();
-  std::vector<uint32_t> idSlots;
-  std::vector<int64_t> rowIds;
-  if (dense) idSlots.reserve(out.order.capacity());
-  else rowIds.reserve(out.order.capacity());
-  std::vector<size_t> runStarts;
-  size_t rows = 0;
+  Placer placer(ids);
+  std::vector<KeyCell> cells(static_cast<size_t>(n));
+  bool first = true;
   while (statement.step()) {
-    const int64_t id = sqlite3_column_int64(st, 0);
-    if (dense) idSlots.push_back(positions.slotOf(id));
-    else rowIds.push_back(id);
-    ++rows;
-    if (keys.asciiOnly) {
-      const auto* t = sqlite3_column_text(st, 1);
-      const int len = sqlite3_column_bytes(st, 1);
-      for (int i = 0; i < len; ++i)
-        if (t[i] >= 0x80) return false;
-    }
-    bool same = !runStarts.empty();
-    for (int k = 0; k < n && same; ++k) same = sameKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
-    if (!same) {
-      runStarts.push_back(rows - 1);
-      for (int k = 0; k < n; ++k) keepKey(st, k + 1, previous[size_t(k)], previousType[size_t(k)]);
-    }
+    for (int k = 0; k < n; ++k) cells[size_t(k)] = readKey(st, k + 1);
+    // A key equal in its bytes to the one before was checked with it.
+    if (keys.asciiOnly && !sameBytes(cells[0], previous[0], previousType[0]))
+      for (int i = 0; i < cells[0].n; ++i)
+        if (static_cast<unsigned char>(cells[0].p[i]) >= 0x80) return false;
+    bool same = !first;
+    for (int k = 0; k < n && same; ++k) same = sameKey(cells[size_t(k)], previous[size_t(k)], previousType[size_t(k)]);
+    if (!same)
+      for (int k = 0; k < n; ++k) keepKey(cells[size_t(k)], previous[size_t(k)], previousType[size_t(k)]);
+    placer.add(sqlite3_column_int64(st, 0), !same);
+    first = false;
   }
-  runStarts.push_back(rows);
-  if (dense) placeRuns(idSlots, runStarts, positions, out);
-  else placeRuns(rowIds, runStarts, positions, out);
+  out = placer.finish();
   return true;
 }
 
@@ -400,20 +513,17 @@ SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scop
                                       int column, bool descending, bool asFound) {
   SortedPositions out;
   if (column == kColFecha && asFound && sortDateOrderedList(db, scope, ids, descending, out)) return out;
-  const SortFunctions functions(db.handle());
-  out.order.reserve(ids.size());
+  ensureSortFunctions(db.handle());
   bool done = false;
   for (const bool asciiOrder : {true, false}) {
     const SortKeys keys = sortKeys(column, scope.opening, asciiOrder);
     if (asciiOrder && !keys.asciiOnly) continue;
-    out.order.clear();
-    out.runStarts.clear();
-    Positions positions(ids);
+    out = {};
     // The list's own statement, ordered by the column: the same rows the list was found with.
     const SqlQuery where = BuildListingConditions(scope.filter, scope.opening);
     store::Statement st = db.prepare(selectSql(keys) + where.sql + orderSql(keys, descending));
     for (int i = 0; i < where.params.size(); ++i) st.bind(i + 1, where.params[i]);
-    if (readPositions(st, keys, positions, out)) {
+    if (readPositions(st, keys, ids, out)) {
       done = true;
       break;
     }
@@ -424,7 +534,7 @@ SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scop
     const SortKeys keys = sortKeys(column, scope.opening, false);
     out.order.clear();
     out.runStarts.clear();
-    Positions positions(ids);
+    out.ids.clear();
     QString json;
     json.reserve(qsizetype(ids.size()) * 8 + 2);
     json += u'[';
@@ -439,7 +549,7 @@ SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scop
                                      orderSql(keys, descending));
     st.bind(1, json);
     st.bind(2, scope.filter.logName);
-    readPositions(st, keys, positions, out);
+    readPositions(st, keys, ids, out);
     // QSOs gone from the book show empty rows: where an empty cell sorts, in a run of their own.
     std::vector<char> seen(ids.size(), 0);
     for (int p : out.order) seen[size_t(p)] = 1;
@@ -447,13 +557,17 @@ SortedPositions SortPositionsByColumn(store::Database& db, const SortScope& scop
     for (size_t i = 0; i < ids.size(); ++i)
       if (!seen[i]) gone.push_back(int(i));
     if (!gone.empty()) {
+      std::vector<int64_t> goneIds;
+      for (int p : gone) goneIds.push_back(ids[size_t(p)]);
       if (descending) {
         out.runStarts.push_back(int(out.order.size()));
         out.order.insert(out.order.end(), gone.begin(), gone.end());
+        out.ids.insert(out.ids.end(), goneIds.begin(), goneIds.end());
       } else {
         for (int& r : out.runStarts) r += int(gone.size());
         out.runStarts.insert(out.runStarts.begin(), 0);
         out.order.insert(out.order.begin(), gone.begin(), gone.end());
+        out.ids.insert(out.ids.begin(), goneIds.begin(), goneIds.end());
       }
     }
   }

@@ -2,6 +2,7 @@
 // rows held and compared), for every column both ways, on the opening and on a search, and with
 // rows changed or gone since the list was found.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "search_export/result_model.h"
 #include "search_export/result_rows.h"
 #include "search_export/result_sort.h"
+#include "store/database.h"
 
 using namespace search_export;
 using setest::MakeQso;
@@ -119,4 +121,23 @@ TEST_F(HeaderSortTest, RowsChangedOrGoneSinceTheListWasFound) {
       ASSERT_EQ(rest, Order(held)) << "column " << column << " order " << order;
     }
   }
+}
+
+// The list's page readers are prepared ahead, in idle turns: a header click, with the functions it
+// orders by, must not have the engine prepare them again.
+TEST_F(HeaderSortTest, ClicksLeaveTheOtherStatementsPrepared) {
+  ResultListing opening;
+  opening.filter.logName = QStringLiteral("Log inicial");
+  Fill(opening);
+  store::Statement other = log.db().prepare(QStringLiteral("SELECT count(*) FROM Tabla1 WHERE [Estacion]=?"));
+  other.bind(1, QStringLiteral("LU1X"));
+  ASSERT_TRUE(other.step());
+  other.reset();
+  for (int round = 0; round < 2; ++round)
+    for (const int column : {int(kColFrec), int(kColHora), int(kColObs), int(kColLdA), int(kColEstacion)}) {
+      lazy.sortByColumn(column, Qt::AscendingOrder);
+      ASSERT_TRUE(other.step()) << column;
+      other.reset();
+      EXPECT_EQ(sqlite3_stmt_status(other.handle(), SQLITE_STMTSTATUS_REPREPARE, 0), 0) << "column " << column;
+    }
 }
