@@ -19,6 +19,7 @@ DESDE = (543, 47)
 HASTA = (543, 79)
 BORRAR_FILTROS = (63, 206)
 FECHA_HEADER = (390, 275)
+ESTACION_HEADER = (50, 275)
 
 CALLS = ["LU", "lu", "LW", "EA"]
 REMARKS = ["Feliz a\u00f1o", "FELIZ A\u00d1O nuevo", "50% de copia", "5000 de copia", "a_b", "axb",
@@ -78,18 +79,22 @@ def search_window(d):
     d.write("INSERT INTO Tabla1 (Modo, Banda, Frecuencia, Estacion, Fecha, Hora, Obs, MyCall, RSE, RSR, [Nombre Log]) "
             "VALUES (?,?,?,?,?,?,?,'LU1ABC','59','59','Log inicial')", rows)
 
-    def in_order(found, newest_first):
-        """The stored QSOs the rules find, oldest first; after a click on "Fecha", newest first with
-        the QSOs of one day as they were."""
+    def in_order(found, header):
+        """The stored QSOs the rules find, oldest first; after the window's first header click, on
+        "Fecha", newest first; after its second, on "Estación", by callsign from A to Z without
+        regard to case (the clicks alternate the direction); equal cells as they were."""
         picked = [r for r in rows if found(r) and day_of(r[4])]  # the export leaves out a QSO without a day
         listed = sorted(picked, key=lambda r: (day_of(r[4]), r[5]))
-        if newest_first:
+        if header == FECHA_HEADER:
             listed = sorted(listed, key=lambda r: day_of(r[4]), reverse=True)
+        elif header == ESTACION_HEADER:
+            listed = sorted(listed, key=lambda r: r[3].casefold())
         return [r[3] for r in listed]
 
     cases = [
         ({CORRESPONSAL: "lu?a*"}, lambda r: re.fullmatch(r"LU.A.*", r[3].upper()) is not None),
         ({CORRESPONSAL: "*a", FECHA_HEADER: None}, lambda r: r[3].upper().endswith("A")),
+        ({CORRESPONSAL: "l*", ESTACION_HEADER: None}, lambda r: r[3].upper().startswith("L")),
         ({OBSERVACIONES: "50%"}, lambda r: "50%" in r[6]),
         ({OBSERVACIONES: "a_b"}, lambda r: "a_b" in r[6]),
         ({OBSERVACIONES: "fELIZ"}, lambda r: "feliz" in r[6].lower()),
@@ -110,9 +115,10 @@ def search_window(d):
                 d.click_in(search, *place)
                 d.type(text)
         d.key("Return")
-        if FECHA_HEADER in boxes:
-            d.click_in(search, *FECHA_HEADER)  # the first click after a search: newest first
-        expected = in_order(found, FECHA_HEADER in boxes)
+        header = next((h for h in (FECHA_HEADER, ESTACION_HEADER) if h in boxes), None)
+        if header:
+            d.click_in(search, *header)
+        expected = in_order(found, header)
         rt.expect(expected, "the case finds something: %s" % boxes)
         got = exported_calls(d, search, path)
         rt.expect(got == expected, "typed %s: listed %s, the rules find %s" % (boxes, got, expected))
