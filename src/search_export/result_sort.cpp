@@ -5,15 +5,15 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -45,8 +45,8 @@ class Positions {
       for (size_t i = 0; i < ids.size(); ++i) hash_.emplace(ids[i], int(i));
     }
   }
-  // The position of an id, or of a slot, once: a second look-up of the same one gives -1 (one
-  // read of the table per row, where a separate "seen" mark would cost a second random access).
+  // The position of an id, once: a second look-up of the same one gives -1 (one read of the table
+  // per row, where a separate "seen" mark would cost a second random access).
   int take(int64_t id) {
     if (hash_.empty()) {
       if (id < 0 || size_t(id) >= byId_.size()) return -1;
