@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include "keyer/morse.h"
 #include "keyer/state.h"
 #include "main_window/voice_caller.h"
+#include "platform/closed_lists.h"
 #include "platform/held_keys.h"
 #include "platform/popup_keys.h"
 #include "platform/serial_line.h"
@@ -148,6 +150,9 @@ void ContestKeyer::savePortSettings() {
 
 bool ContestKeyer::keyPressed(QKeyEvent* event) {
   const int key = event->key();
+  // An arrow sent on to the list of its run is the list's.
+  if (forwarding_) return false;
+  if (key != Qt::Key_Up && key != Qt::Key_Down) arrows_.end();
   // Ctrl is read from the event itself: a Ctrl released elsewhere must not make "W" a command.
   const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
   switch (key) {
@@ -176,16 +181,9 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
       if (!ctrl) return false;
       if (c_.Check7) c_.Check7->click();
       return true;
+    case Qt::Key_Up:
     case Qt::Key_Down:
-      if (!Visible(c_.Frame1)) return false;
-      // In a band, mode or port list Down chooses there; keying the transmitter while choosing
-      // would go out on the wrong band.
-      if (c_.window && platform::ArrowsBelongToListIn(c_.window->focusWidget())) return false;
-      if (!manualDown_) {
-        manualDown_ = true;
-        KeyerPort().keyDown();
-      }
-      return true;
+      return arrowPressed(event);
     case Qt::Key_Escape:
       StopTransmitting();
       return false;  // the window hides its worked-before frame too
@@ -203,6 +201,47 @@ bool ContestKeyer::keyPressed(QKeyEvent* event) {
     return true;
   }
   return false;
+}
+
+bool ContestKeyer::arrowPressed(QKeyEvent* event) {
+  QWidget* focus = c_.window ? c_.window->focusWidget() : nullptr;
+  // In a band, mode or port list the arrows choose there; keying the transmitter while choosing
+  // would go out on the wrong band.
+  // A run begins only in a list that the arrows step while closed; one that opens on them gives
+  // its keys to the open list.
+  QComboBox* list = nullptr;
+  for (QWidget* p = focus; p && !p->isWindow() && !list; p = p->parentWidget()) list = qobject_cast<QComboBox*>(p);
+  if (list && !platform::ArrowsStepIn(list)) return false;
+  const bool inList = list != nullptr;
+  const bool repeat = event->isAutoRepeat() || platform::IsRepeatPress(event);
+  switch (arrows_.press(event->timestamp(), inList, repeat)) {
+    case ListArrowRun::Owner::List:
+      arrowsList_ = list;
+      return false;
+    case ListArrowRun::Owner::RunsList: {
+      // Stepping the mode list put the focus in the callsign box; the arrows that followed were
+      // meant for the list.
+      list = arrowsList_;
+      if (list && list->isVisible() && list->isEnabled() &&
+          (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QKeyEvent step(QEvent::KeyPress, event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat());
+        step.setTimestamp(event->timestamp());
+        forwarding_ = true;
+        QCoreApplication::sendEvent(list, &step);
+        forwarding_ = false;
+      }
+      return true;
+    }
+    case ListArrowRun::Owner::Free:
+      break;
+  }
+  if (event->key() != Qt::Key_Down || !Visible(c_.Frame1)) return false;
+  if (!manualDown_) {
+    manualDown_ = true;
+    KeyerPort().keyDown();
+  }
+  return true;
 }
 
 bool ContestKeyer::keyReleased(QKeyEvent* event) {
@@ -225,10 +264,18 @@ void ContestKeyer::panelChanged() {
 bool ContestKeyer::eventFilter(QObject* watched, QEvent* event) {
   // The release of the manual key is taken wherever it arrives, an open list included: a key
   // held down must never stay down.
-  if (event->type() == QEvent::KeyRelease) return keyReleased(static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+      arrows_.release(key->timestamp(), key->isAutoRepeat() || platform::IsRepeatRelease(key));
+    return keyReleased(key);
+  }
   if (watched == c_.window) {
     // A key held while the window loses the keyboard would never see its release.
-    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) releaseManualKey();
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) {
+      releaseManualKey();
+      arrows_.end();
+    }
     return false;
   }
   if (event->type() == QEvent::MouseButtonPress) {

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+#include "keyer/list_arrow_run.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -98,6 +100,8 @@ class ContestKeyer : public QObject {
 
  private:
   void connectOnce();
+  // Up or Down: true when used up here (an arrow of a run begun in a list goes to that list).
+  bool arrowPressed(QKeyEvent* event);
   void releaseManualKey();
   void showTx(bool on);
   void showPortStatus();
@@ -109,6 +113,9 @@ class ContestKeyer : public QObject {
   bool manualDown_ = false;
   bool speedFromSender_ = false;
   QPointer<QWidget> lamp_;
+  ListArrowRun arrows_;
+  QPointer<QComboBox> arrowsList_;  // the list the run of arrows began in
+  bool forwarding_ = false;
 };
 
 // The keyer of a window, made on first use and owned by it.

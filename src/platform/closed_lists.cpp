@@ -66,6 +66,11 @@ void ArrowsStepClosedList(QComboBox* list) {
   list->findChild<ClosedListKeys*>(kFilterName, Qt::FindDirectChildrenOnly)->arrowsStep = true;
 }
 
+bool ArrowsStepIn(const QComboBox* list) {
+  const auto* keys = list ? list->findChild<ClosedListKeys*>(kFilterName, Qt::FindDirectChildrenOnly) : nullptr;
+  return keys && keys->arrowsStep;
+}
+
 void ChooseOnlyInOpenLists(QWidget* window) {
   for (QComboBox* list : window->findChildren<QComboBox*>()) ChooseOnlyInOpenList(list);
 }

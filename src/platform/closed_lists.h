@@ -18,6 +18,9 @@ void ChooseOnlyInOpenList(QComboBox* list);
 // an open list would take the keys typed ahead. Not for a list that opens a port.
 void ArrowsStepClosedList(QComboBox* list);
 
+// True when plain Up and Down step `list` while it is closed (ArrowsStepClosedList).
+bool ArrowsStepIn(const QComboBox* list);
+
 // Every drop-down list inside `window`; lists made later need another call.
 void ChooseOnlyInOpenLists(QWidget* window);
 

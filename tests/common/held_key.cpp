@@ -12,14 +12,8 @@ namespace {
 
 quint64 g_time = 1000;  // the desktop's clock, in milliseconds
 
-// The shortcut check, then the focused control (and its parents when it does not take the key).
 void Send(QWidget* window, QEvent::Type type, int key, const QString& text, bool marked, quint64 time) {
-  QWidget* target = window->window()->focusWidget();
-  if (!target) target = window->window();
-  if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, time, key, Qt::NoModifier, text, marked)) return;
-  QKeyEvent e(type, key, Qt::NoModifier, 0, 0, 0, text, marked);
-  e.setTimestamp(time);
-  QApplication::sendEvent(target, &e);
+  SendKey(window, type, key, time, marked, text);
 }
 
 QString StyleName(RepeatStyle s) {
@@ -33,6 +27,18 @@ QString StyleName(RepeatStyle s) {
 }
 
 }  // namespace
+
+// The shortcut check, then the focused control (and its parents when it does not take the key).
+void SendKey(QWidget* window, QEvent::Type type, int key, quint64 time, bool marked, const QString& text) {
+  QWidget* target = window->window()->focusWidget();
+  if (!target) target = window->window();
+  if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, time, key, Qt::NoModifier, text, marked)) return;
+  QKeyEvent e(type, key, Qt::NoModifier, 0, 0, 0, text, marked);
+  e.setTimestamp(time);
+  QApplication::sendEvent(target, &e);
+}
+
+quint64& DesktopTime() { return g_time; }
 
 QList<HoldPattern> HoldPatterns() {
   QList<HoldPattern> patterns{{QStringLiteral("a tap"), 0, RepeatStyle::X11Marked, true}};

@@ -6,6 +6,7 @@
 // check, then the focused control and on to its parents). While the key is held the test's probe
 // answers, as the X server would, that it is down. How many repeats arrive and whether the event
 // loop runs between them stands for the repeat rate and the machine's load.
+#include <QEvent>
 #include <QList>
 #include <QString>
 
@@ -33,5 +34,13 @@ QList<HoldPattern> HoldPatterns();
 // Holds `key` on the focused control of `window`'s top-level window and lets it go; the event
 // loop runs after the release. A tap is a pattern of no repeats.
 void HoldKey(QWidget* window, int key, const HoldPattern& pattern, const QString& text = QString());
+
+// One key event as the desktop delivers it, at the desktop's time `time` in ms, to the focused
+// control of `window`'s top-level window.
+void SendKey(QWidget* window, QEvent::Type type, int key, quint64 time, bool marked = false,
+             const QString& text = QString());
+
+// The desktop's clock that HoldKey moves on; keys sent with SendKey take their times from it too.
+quint64& DesktopTime();
 
 }  // namespace testenv

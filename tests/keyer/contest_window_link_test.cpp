@@ -1,6 +1,9 @@
 // The keyer inside the real contest window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -448,8 +451,8 @@ class HeldKeysTest : public ContestWindowKeyerTest {
     dialogs::ClosePttPort();
     ContestWindowKeyerTest::TearDown();
   }
-  contest::Form4& shown(const QString& mode) {
-    contest::Form4& f = create("HOLD");
+  contest::Form4& shown(const QString& mode, const QString& name = QStringLiteral("HOLD")) {
+    contest::Form4& f = create(name);
     f.Combo1->setCurrentText(mode);
     f.Combo1_Click();
     f.show();
@@ -531,6 +534,108 @@ TEST_F(HeldKeysTest, PttTestHeldWithTheSpaceBarRaisesPttOnce) {
     EXPECT_EQ(linesSince(mark), (QStringList{"COM2 RTS 1", "COM2 RTS 0"})) << hold.name.toStdString();
   }
   settings.hide();
+}
+
+
+// Arrows on the closed band and mode lists, as an operator's hands give them: every sequence of up
+// to three arrows from every mode and from the ends and middle of the band list, tapped at 5 ms a
+// key with the program busy (typed ahead), at human speed, and held with every repeat style, on a
+// keying port switched by DTR and by RTS, with the PTT port open. Stepping the mode puts the focus
+// in the callsign box; the arrows that follow step the list on and key nothing, PTT included. A
+// fresh press of Down in the callsign box afterwards keys while CW shows.
+TEST_F(HeldKeysTest, ArrowsBegunInABandOrModeListNeverKey) {
+  struct Speed {
+    const char* name;
+    int between;  // ms from one press to the next
+    bool loop;    // the program handles each key as it comes
+  };
+  const std::vector<Speed> speeds{{"typed ahead at 5 ms", 5, false}, {"typed ahead through a stall", 120, false},
+                                  {"human speed", 180, true}, {"slow", 450, true}};
+  std::vector<std::vector<int>> sequences;
+  for (int length = 1; length <= 3; ++length)
+    for (int bits = 0; bits < (1 << length); ++bits) {
+      std::vector<int> keys;
+      for (int k = 0; k < length; ++k) keys.push_back(bits & (1 << k) ? Qt::Key_Up : Qt::Key_Down);
+      sequences.push_back(keys);
+    }
+  const auto stepped = [](int index, int count, const std::vector<int>& keys) {
+    for (int key : keys) index = std::clamp(index + (key == Qt::Key_Down ? 1 : -1), 0, count - 1);
+    return index;
+  };
+  int cases = 0;
+  for (const bool dtr : {true, false}) {
+    ASSERT_TRUE(SaveCwPortSettings(QStringLiteral("COM3"), dtr ? 1 : 0));
+    contest::Form4& f = shown(QStringLiteral("SSB"), dtr ? QStringLiteral("FLECHAS DTR") : QStringLiteral("FLECHAS RTS"));
+    const QString line = dtr ? QStringLiteral("COM3 DTR") : QStringLiteral("COM3 RTS");
+    for (QComboBox* list : {f.Combo1, f.Combo2}) {
+      const bool mode = list == f.Combo1;
+      // The band list is stepped in CW, where a leaked Down would key.
+      if (!mode) {
+        f.Combo1->setCurrentText(QStringLiteral("CW"));
+        f.Combo1_Click();
+      }
+      const std::vector<int> starts = mode ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 3, 7};
+      const auto check = [&](const std::string& where, int expected) {
+        EXPECT_EQ(list->currentIndex(), expected) << where;
+        // The mode's panel follows the list.
+        if (mode) EXPECT_EQ(f.Frame1->isHidden(), list->currentText() != QLatin1String("CW")) << where;
+        // Whatever the list shows, Down pressed afresh in the callsign box keys only in CW.
+        f.Corresponsal->setFocus();
+        const int mark = int(ports.log.named.size());
+        quint64& now = testenv::DesktopTime();
+        now += 1000;
+        testenv::SendKey(&f, QEvent::KeyPress, Qt::Key_Down, now);
+        now += 60;
+        testenv::SendKey(&f, QEvent::KeyRelease, Qt::Key_Down, now);
+        QCoreApplication::processEvents();
+        const QStringList keyed = f.Combo1->currentText() == QLatin1String("CW") ? QStringList{line + " 1", line + " 0"} : QStringList{};
+        EXPECT_EQ(linesSince(mark), keyed) << where << ", then a fresh Down in the callsign box";
+        ++cases;
+      };
+      for (const int start : starts) {
+        for (const auto& keys : sequences) {
+          for (const Speed& speed : speeds) {
+            std::string where = (mode ? "mode " : "band ") + list->itemText(start).toStdString() + ", " + speed.name + ":";
+            for (int key : keys) where += key == Qt::Key_Down ? " Down" : " Up";
+            list->setCurrentIndex(start);
+            if (mode) f.Combo1_Click();
+            list->setFocus();
+            const int mark = int(ports.log.named.size());
+            quint64& now = testenv::DesktopTime();
+            now += 1000;
+            for (int key : keys) {
+              testenv::SendKey(&f, QEvent::KeyPress, key, now);
+              if (speed.loop) QCoreApplication::processEvents();
+              testenv::SendKey(&f, QEvent::KeyRelease, key, now + std::min(speed.between / 2, 40));
+              if (speed.loop) QCoreApplication::processEvents();
+              now += speed.between;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(linesSince(mark), QStringList{}) << where;
+            EXPECT_FALSE(KeyerPort().isDown()) << where;
+            check(where, stepped(start, list->count(), keys));
+          }
+        }
+        for (const int key : {Qt::Key_Down, Qt::Key_Up}) {
+          for (const testenv::HoldPattern& hold : testenv::HoldPatterns()) {
+            const std::string where = (mode ? "mode " : "band ") + list->itemText(start).toStdString() + ", " +
+                                      (key == Qt::Key_Down ? "Down" : "Up") + " held, " + hold.name.toStdString();
+            list->setCurrentIndex(start);
+            if (mode) f.Combo1_Click();
+            list->setFocus();
+            const int mark = int(ports.log.named.size());
+            testenv::HoldKey(&f, key, hold);
+            EXPECT_EQ(linesSince(mark), QStringList{}) << where;
+            check(where, stepped(start, list->count(), std::vector<int>(size_t(hold.repeats + 1), key)));
+          }
+        }
+      }
+    }
+    platform::ResetAllForms();
+    ResetState();
+  }
+  EXPECT_GT(cases, 1000);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join(" | ").toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ from desktop import RoadError, wait_for  # noqa: E402
 
 BANDS = ["160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"]
 MODES = ["SSB", "FM", "CW", "DG"]
+# Seconds between arrows that the program takes as separate presses (the desktop's own times of
+# the keys are compared, so the program's load does not matter).
+ListGap = 1.0
 
 
 def open_contest(d, name):
@@ -170,3 +173,92 @@ def contest_typed_ahead(d):
                         % (wrong, got[wrong:wrong + 2], expected[wrong:wrong + 2], len(got), len(expected)))
     rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
     rt.expect(d.active_title() is not None and "Concurso" in d.active_title(), "the contest window lost the keyboard")
+
+
+def contest_list_keys(d):
+    """Arrows on the closed mode and band lists of the contest window in CW keying a pseudo-terminal,
+    with the X server's auto-repeat on. Stepping the mode puts the focus in the callsign box, where
+    Down is the manual key: the arrows that follow (typed at 5 ms a key, at human speed, through a
+    stall of the program, or the repeats of a held arrow) step the list on and never key; the QSO
+    then stored shows the mode they stepped to. A fresh press of Down in the callsign box keys."""
+    master, port, record = rt.keying_port(d)
+    try:
+        rt.first_run(d)
+        d.run(["xset", "r", "on"])
+        rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
+        open_contest(d, "listas")
+        wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
+        rises = lambda: rt.recorded(record, port).count("DTR 1")
+        serial = [0]
+
+        def stored_qso():
+            """A QSO from the callsign box (Ctrl+W empties it and puts the focus there); its row."""
+            serial[0] += 1
+            before = len(contest_rows(d))
+            d.key("ctrl+w")
+            d.type("lu%dab" % (serial[0] % 9 + 1))
+            d.key("Tab", "Tab")
+            d.type(str(serial[0]))
+            d.key("Return")
+            wait_for("the QSO stored", lambda: len(contest_rows(d)) == before + 1)
+            return contest_rows(d)[-1]
+
+        mode = [MODES.index(stored_qso()[3])]
+
+        def to_mode(target):
+            """One arrow at a time on the mode list, each from the callsign box."""
+            while mode[0] != target:
+                d.key("ctrl+w", "Tab", "Tab", "Tab", "Tab")
+                d.key("Down" if target > mode[0] else "Up")
+                mode[0] += 1 if target > mode[0] else -1
+
+        def case(what, start, keys, expected):
+            to_mode(start)
+            d.key("ctrl+w", "Tab", "Tab", "Tab", "Tab")
+            before = rises()
+            keys()
+            quiet(record, port)
+            row = stored_qso()
+            mode[0] = MODES.index(row[3])
+            rt.expect(rises() == before, "%s keyed the transmitter: %s" % (what, rt.recorded(record, port)[-6:]))
+            rt.expect(row[3] == MODES[expected], "%s: the QSO stored in %s, not %s" % (what, row[3], MODES[expected]))
+
+        def stalled(*keys):
+            d.app.send_signal(signal.SIGSTOP)
+            try:
+                d.run(["xdotool", "key", "--delay", "5"] + list(keys))
+                time.sleep(0.3)
+            finally:
+                d.app.send_signal(signal.SIGCONT)
+
+        fm, cw, dg = MODES.index("FM"), MODES.index("CW"), MODES.index("DG")
+        case("Down Down from FM at 5 ms a key", fm, lambda: d.run(["xdotool", "key", "--delay", "5", "Down", "Down"]), dg)
+        case("Up Down from DG at 5 ms a key", dg, lambda: d.run(["xdotool", "key", "--delay", "5", "Up", "Down"]), dg)
+        case("Down Down from FM at human speed", fm, lambda: d.run(["xdotool", "key", "--delay", "150", "Down", "Down"]), dg)
+        case("Down Down from FM through a stall", fm, lambda: stalled("Down", "Down"), dg)
+        case("Down held from FM", fm, lambda: hold(d, "Down", 1.5), dg)
+        case("Up held from DG", dg, lambda: hold(d, "Up", 1.5), 0)
+
+        # The band list keeps the focus: Down held there moves the band only, in CW.
+        to_mode(cw)
+        d.key("ctrl+w", "Tab", "Tab", "Tab")
+        before = rises()
+        hold(d, "Down", 1.5)
+        quiet(record, port)
+        row = stored_qso()
+        rt.expect(rises() == before, "Down held in the band list keyed: %s" % rt.recorded(record, port)[-6:])
+        rt.expect((row[2], row[3]) == ("2m", "CW"), "Down held in the band list: %s" % (row,))
+
+        # The mode stepped to CW, then a fresh press of Down in the callsign box: the manual key.
+        to_mode(fm)
+        d.key("ctrl+w", "Tab", "Tab", "Tab", "Tab")
+        d.key("Down")
+        time.sleep(ListGap)
+        before = rises()
+        hold(d, "Down", 0.5)
+        after = quiet(record, port)
+        rt.expect(rises() == before + 1 and after[-1] == "DTR 0", "a fresh Down in the callsign box: %s" % after[-6:])
+        rt.expect(stored_qso()[3] == "CW", "the fresh Down stepped the mode")
+        rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+    finally:
+        os.close(master)

@@ -1030,7 +1030,7 @@ def scenario(name):
     if name == "signal_at_start":
         import signal_at_start_road
         return signal_at_start_road.signal_at_start
-    if name in ("contest_held_keys", "contest_typed_ahead"):
+    if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys"):
         import contest_keys_road
         return getattr(contest_keys_road, name)
     return SCENARIOS[name]
