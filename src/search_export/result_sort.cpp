@@ -456,9 +456,10 @@ SortKeys sortKeys(int column, bool opening, bool asciiOrder) {
     case kColIndice: break;  // every cell reads "nombre1"
     case kColId: keys.exprs << QStringLiteral("[id]"); break;
     case kColEstacion:
-      // The callsign index gives this order without a sort.
+      // The callsign index gives this order without a sort. The comparison is named, not left to
+      // the column: a file the start-up check could not bring up to date compares bytes there.
       if (asciiOrder) {
-        keys.exprs << QStringLiteral("[Estacion]");
+        keys.exprs << QStringLiteral("[Estacion] COLLATE NOCASE");
         keys.asciiOnly = true;
       } else {
         keys.exprs << text("Estacion");

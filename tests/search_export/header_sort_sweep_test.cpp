@@ -1,7 +1,8 @@
 // Header clicks on generated logs against a plain stable sort of the cells the list shows: random
 // books (ASCII and accented callsigns in every letter case, empty and null cells, dates of every
 // stored form, impossible dates, many ties), the opening and searches, and runs of clicks that
-// come back to a header, both ways and the same way twice.
+// come back to a header, both ways and the same way twice; and every header of a log whose
+// columns still compare bytes against the same log brought up to date.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "search_export/result_listing.h"
 #include "search_export/result_model.h"
 #include "search_export/result_rows.h"
+#include "store/log_pages.h"
+#include "store/schema.h"
 
 using namespace search_export;
 using setest::MakeQso;
@@ -43,11 +46,16 @@ QString Pick(std::mt19937& rng, const char* const (&pool)[N]) {
   return QString::fromUtf8(pool[std::uniform_int_distribution<size_t>(0, N - 1)(rng)]);
 }
 
-// A book of `count` QSOs stored in no date order, and a few of another book.
-void FillLog(setest::LogFixture& log, std::mt19937& rng, int count) {
-  static const char* const calls[] = {"LU1ABC", "lu1abc", "Lu1AbC", "EA4XYZ", "ea4xyz", "ÑANDÚ", "ñandú",
-                                      "Ñandu",  "ÉCLAIR", "éclair", "Eclair", "CT1ZZ",  "",       "W1AW",
-                                      "w1aw",   "ß1A",    "SS1A",   "ÄB2C",   "äb2c",   "Z9Z"};
+// A book of `count` QSOs stored in no date order, and a few of another book. `asciiCalls`: every
+// callsign of plain ASCII letters, digits and signs, as most logs hold.
+void FillLog(setest::LogFixture& log, std::mt19937& rng, int count, bool asciiCalls = false) {
+  static const char* const anyCalls[] = {"LU1ABC", "lu1abc", "Lu1AbC", "EA4XYZ", "ea4xyz", "ÑANDÚ", "ñandú",
+                                         "Ñandu",  "ÉCLAIR", "éclair", "Eclair", "CT1ZZ",  "",       "W1AW",
+                                         "w1aw",   "ß1A",    "SS1A",   "ÄB2C",   "äb2c",   "Z9Z"};
+  static const char* const asciiOnly[] = {"LU1ABC", "lu1abc", "Lu1AbC", "LU9ZC", "lu9zc", "LU9ZB", "lu9zd",
+                                          "EA4XYZ", "ea4xyz", "CT1ZZ",  "",      "W1AW",  "w1aw",  "W1AW/P",
+                                          "w1aw/p", "_1A",    "[1A",    "Z9Z",   "z9z",   "a1a"};
+  const auto& calls = asciiCalls ? asciiOnly : anyCalls;
   static const char* const dates[] = {"01/02/2024", "1/2/2024",   "2024-02-01", "2024/2/1",  "29/02/2023",
                                       "15/13/2024", "31/04/2024", "",           "xx",        "05/05/2019",
                                       "5.5.2019",   " 05/05/2019", "31/12/2023", "2023-12-31", "29/02/2024"};
@@ -167,5 +175,66 @@ TEST(HeaderSortSweepTest, FrequenciesOfEveryShapeOrderByTheirNumber) {
     model.sortByColumn(kColFrec, order);
     StableSortByCells(expected, kColFrec, order);
     ASSERT_EQ(Ids(Shown(model)), Ids(expected)) << "order " << order;
+  }
+}
+
+namespace {
+
+// Tabla1 as a file from before text compared without regard to case keeps it, and as the start-up
+// check leaves it when it cannot bring the file up to date: the same rows, every text column
+// comparing bytes; with or without a callsign index of that form.
+void MakeColumnsCompareBytes(store::Database& db, bool callsignIndex) {
+  db.exec(QStringLiteral("BEGIN"));
+  QStringList cols;
+  for (const QString& c : store::Tabla1Columns())
+    cols << (c == QLatin1String("id") ? QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT")
+                                      : QLatin1Char('[') + c + QStringLiteral("] TEXT"));
+  db.exec(QStringLiteral("ALTER TABLE Tabla1 RENAME TO Tabla1_nuevo; CREATE TABLE Tabla1 (%1);"
+                         "INSERT INTO Tabla1 SELECT * FROM Tabla1_nuevo; DROP TABLE Tabla1_nuevo;")
+              .arg(cols.join(QStringLiteral(", "))));
+  if (callsignIndex) db.exec(QStringLiteral("CREATE INDEX ix_tabla1_call ON Tabla1([Estacion])"));
+  db.exec(QStringLiteral("COMMIT"));
+  store::ForgetQsoCounts();
+}
+
+// Every click of every column both ways on the opening and a search, each on the list as found.
+std::vector<std::vector<int64_t>> EveryClick(store::Database& db) {
+  std::vector<std::vector<int64_t>> out;
+  ResultListing opening;
+  opening.filter.logName = QStringLiteral("Log inicial");
+  ResultListing search = opening;
+  search.opening = false;
+  search.filter.station = QStringLiteral("*1*");
+  for (const ResultListing* listing : {&opening, &search})
+    for (int column = 0; column < kResultColumnCount; ++column)
+      for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        ResultListModel model;
+        DateRanks ranks;
+        EXPECT_EQ(FillResultList(model, db, *listing, ranks, nullptr), SearchOutcome::Ok);
+        model.sortByColumn(column, order);
+        out.push_back(Ids(Shown(model)));
+      }
+  return out;
+}
+
+}  // namespace
+
+// A log whose columns still compare bytes (the start-up check could not bring it up to date) is
+// ordered by every header exactly as the same rows in an up-to-date log: "lu1abc" beside "LU1ABC".
+TEST(HeaderSortSweepTest, ALogNotBroughtUpToDateOrdersEveryColumnAsAnUpToDateOne) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (const bool callsignIndex : {true, false}) {
+      setest::LogFixture log;
+      std::mt19937 rng(seed);
+      FillLog(log, rng, 60 + int(seed) * 30, seed % 3 != 0);
+      const std::vector<std::vector<int64_t>> upToDate = EveryClick(log.db());
+      MakeColumnsCompareBytes(log.db(), callsignIndex);
+      const std::vector<std::vector<int64_t>> old = EveryClick(log.db());
+      ASSERT_EQ(old.size(), upToDate.size());
+      for (size_t i = 0; i < old.size(); ++i)
+        ASSERT_EQ(old[i], upToDate[i]) << "seed " << seed << (seed % 3 ? ", ASCII callsigns" : "") << (callsignIndex ? " with" : " without")
+                                       << " the callsign index, " << (i < old.size() / 2 ? "opening" : "search")
+                                       << ", column " << (i % (old.size() / 2)) / 2 << (i % 2 ? " descending" : " ascending");
+    }
   }
 }
