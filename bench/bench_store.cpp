@@ -4,13 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <sqlite3.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/program_folder.h"
 #include "store/database.h"
+#include "store/log_pages.h"
 #include "store/main_log_ops.h"
+#include "store/qso_counts.h"
 #include "store/schema.h"
 #include "support/log_generator.h"
 
@@ -164,6 +171,131 @@ void BM_StartupAfterAnotherProgramWrote(benchmark::State& state) {
   store::CloseDb();
 }
 BENCHMARK(BM_StartupAfterAnotherProgramWrote)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The window's wait for the first count of the book in use after another program's commit (one
+// QSO's remarks changed by a plain connection, untimed, every other time with the kept count of
+// the book put one off past the triggers): its kept count is compared with its rows within a bound
+// on the window's thread, or on a thread of its own past it. The time is the window's wait; the
+// counters: the share compared on the window's thread, the longest wait, and how long the thread
+// took until its answer. Second argument 1: the same file without its day index, as an old log
+// the start-up check could not bring up to date keeps it. Beside BM_CountLogQsos, the bare count.
+void BM_CountAfterAnotherProgramWrote(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  store::CloseDb();
+  store::EnsureSchemaUpToDate();
+  if (state.range(1)) store::Db().exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
+  store::QsoCount(log.bookInUse);
+  const QByteArray path = QFile::encodeName(store::DatabasePath());
+  sqlite3* other = nullptr;
+  if (sqlite3_open(path.constData(), &other) != SQLITE_OK) state.SkipWithError("another program cannot open the file");
+  int64_t n = 0, onThread = 0;
+  double longest = 0, threadSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QByteArray sql = n % 2 ? "UPDATE LogBookQsoCounts SET n=n+1 WHERE [Nombre Log]='Log inicial'"
+                                 : "UPDATE Tabla1 SET [Obs]='otro programa " + QByteArray::number(n) + "' WHERE id=1";
+    ++n;
+    if (sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError("another program's write failed");
+    QElapsedTimer wait;
+    state.ResumeTiming();
+    wait.start();
+    benchmark::DoNotOptimize(store::QsoCount(log.bookInUse));
+    const double waited = double(wait.nsecsElapsed()) / 1e9;
+    state.PauseTiming();
+    longest = std::max(longest, waited);
+    if (store::QsoCountCheckPending()) {
+      ++onThread;
+      while (!store::QsoCountCheckDone(nullptr)) QThread::usleep(200);
+      threadSeconds += double(wait.nsecsElapsed()) / 1e9;
+    }
+    state.ResumeTiming();
+  }
+  sqlite3_close(other);
+  state.counters["here_share"] = 1.0 - double(onThread) / double(std::max<int64_t>(1, n));
+  state.counters["longest_ms"] = longest * 1000.0;
+  state.counters["thread_ms"] = onThread ? threadSeconds * 1000.0 / double(onThread) : 0.0;
+  store::CloseDb();
+}
+BENCHMARK(BM_CountAfterAnotherProgramWrote)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// Another program storing a QSO every 3 ms (each its own transaction, through the count triggers,
+// every tenth one past them) while the window reads the count and page 1 of the book in use again
+// and again: the time is one such reading; the counter, how many times the operator would have
+// been asked about the other program's lock over all of them.
+void BM_PagesBesideABusyWriter(benchmark::State& state) {
+  const auto log = useLog(state.range(0), true);
+  store::CloseDb();
+  store::EnsureSchemaUpToDate();
+  int asked = 0;
+  store::SetBusyQuestion([&](const QString&) {
+    ++asked;
+    return true;  // "Reintentar"
+  });
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> written{0};
+  const QByteArray path = QFile::encodeName(store::DatabasePath());
+  std::thread writer([&] {
+    sqlite3* other = nullptr;
+    if (sqlite3_open(path.constData(), &other) != SQLITE_OK) return;
+    sqlite3_busy_timeout(other, 5000);
+    for (int64_t i = 0; !stop.load(); ++i) {
+      const QByteArray sql =
+          (i % 10 == 9 ? QByteArray("DROP TRIGGER tr_tabla1_count_insert; ") : QByteArray()) +
+          "INSERT INTO Tabla1([Modo],[Banda],[MyCall],[Estacion],[Fecha],[Hora],[Nombre Log]) VALUES "
+          "('CW','20m','LU9ZZ','K" + QByteArray::number(i) + "AB','01/02/2024','10:00','Log inicial')" +
+          (i % 10 == 9 ? QByteArray("; CREATE TRIGGER tr_tabla1_count_insert AFTER INSERT ON Tabla1 "
+                                    "WHEN NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
+                                    "INSERT INTO LogBookQsoCounts([Nombre Log], n) VALUES (NEW.[Nombre Log], 1) "
+                                    "ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END")
+                       : QByteArray());
+      if (sqlite3_exec(other, ("BEGIN IMMEDIATE; " + sql + "; COMMIT").constData(), nullptr, nullptr, nullptr) ==
+          SQLITE_OK)
+        ++written;
+      else
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      QThread::usleep(3000);
+    }
+    sqlite3_close(other);
+  });
+  int64_t reads = 0;
+  for (auto _ : state) {
+    try {
+      const int64_t n = store::QsoCount(log.bookInUse);
+      benchmark::DoNotOptimize(store::ReadLogPage(log.bookInUse, 1, n));
+    } catch (const store::DbError&) {
+      state.SkipWithError("a reading failed");
+    }
+    ++reads;
+    state.PauseTiming();
+    QThread::usleep(20000);  // the operator's pace: a page now and then
+    state.ResumeTiming();
+  }
+  stop = true;
+  writer.join();
+  while (!store::QsoCountCheckDone(nullptr)) QThread::usleep(200);
+  store::SetBusyQuestion(nullptr);
+  state.counters["questions"] = asked;
+  state.counters["writes"] = double(written.load());
+  store::CloseDb();
+}
+BENCHMARK(BM_PagesBesideABusyWriter)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The bare count of the book in use without the day index, beside the one above.
+void BM_CountLogQsosWithoutDayIndex(benchmark::State& state) {
+  useLog(state.range(0), true);
+  store::CloseDb();
+  store::EnsureSchemaUpToDate();
+  store::Db().exec(QStringLiteral("DROP INDEX ix_tabla1_log_day"));
+  for (auto _ : state) benchmark::DoNotOptimize(store::CountLogQsos(QStringLiteral("Log inicial")));
+  store::CloseDb();
+}
+BENCHMARK(BM_CountLogQsosWithoutDayIndex)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // SQLite alone opening the same file and reading its schema, the floor under the check above.
 void BM_OpenOnly(benchmark::State& state) {

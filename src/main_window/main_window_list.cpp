@@ -1,11 +1,14 @@
 // The log list: page loader, page commands and sorting.
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "dialogs/qso_editor.h"
 #include "main_window/main_window.h"
 #include "store/log_pages.h"
+#include "store/qso_counts.h"
 #include "main_window/page_rules.h"
 #include "main_window/state.h"
 #include "platform/dialogs.h"
@@ -83,6 +86,39 @@ void findPageEdgesWhenIdle(Form1& f) {
     });
   }
   if (!turn->isActive()) turn->start();
+}
+
+// A count that could not be compared with the rows at once is compared on a thread of its own;
+// the window looks now and then whether it ended, and reads the page again when the count it
+// showed was not the book's rows.
+void followCountCheck(Form1& f) {
+  const QString name = QStringLiteral("countCheckWhenIdle");
+  auto* turn = f.findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+  if (!turn) {
+    turn = new QTimer(&f);
+    turn->setObjectName(name);
+    turn->setSingleShot(true);
+    turn->setInterval(20);
+    QObject::connect(turn, &QTimer::timeout, &f, [turn] {
+      bool changed = false;
+      if (!store::QsoCountCheckDone(&changed)) {
+        turn->start();
+        return;
+      }
+      // At most one such reading a second: a program writing past the triggers all the time does
+      // not keep the window reading.
+      static QElapsedTimer lastRead;
+      const qint64 wait = lastRead.isValid() ? std::max<qint64>(0, 1000 - lastRead.elapsed()) : 0;
+      if (changed)
+        QTimer::singleShot(int(wait), turn, [] {
+          const State& s = MainState();
+          if (!s.LogLoaded) return;
+          lastRead.start();
+          LoadLogPage(s.CurrentLogName, s.LogPageFirstRow);
+        });
+    });
+  }
+  if (!turn->isActive() && store::QsoCountCheckPending()) turn->start();
 }
 
 }  // namespace
@@ -171,6 +207,7 @@ void LoadLogPage(const QString& /*logName*/, int64_t firstRow) {
   }
   g.busy = false;
   if (MainState().LogLoaded) findPageEdgesWhenIdle(f);
+  followCountCheck(f);
 }
 
 void Form1::setPageButtonsFor(int64_t page) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/log_pages.h"
+#include "store/qso_counts.h"
 
 namespace store {
 namespace {
@@ -100,19 +101,19 @@ bool QsoCountTableIsRight(Database& db) {
   return seen == kObjects.size() && right == kObjects.size();
 }
 
-bool QsoCountsMatchRows(Database& db) {
-  // Every book with QSOs has its count; the kept counts then add up to the QSOs exactly when no
-  // other book has a count left over (none is below 0). One pass over an index of the QSOs.
-  Statement rows = db.prepare(QStringLiteral(
-      "WITH r AS (SELECT [Nombre Log] AS b, COUNT(*) AS n FROM Tabla1 WHERE [Modo]<>'' AND [Nombre Log] IS NOT NULL "
-      "GROUP BY [Nombre Log] COLLATE NOCASE) "
-      "SELECT count(*) FILTER (WHERE c.n IS NOT r.n), total(r.n) FROM r LEFT JOIN LogBookQsoCounts c ON c.[Nombre Log]=r.b"));
-  Statement kept = db.prepare(
-      QStringLiteral("SELECT total(n), count(*) FILTER (WHERE n<0 OR n IS NULL) FROM LogBookQsoCounts"));
-  if (!rows.step() || !kept.step()) return false;
-  return rows.integer(0) == 0 && sqlite3_column_double(rows.handle(), 1) == sqlite3_column_double(kept.handle(), 0) &&
-         kept.integer(1) == 0;
+QHash<QString, int64_t> QsoCountDifferences(Database& db) {
+  // One pass over an index of the QSOs, book by book as the database tells them apart, and the
+  // kept counts (a row a book), in one statement: one moment of the file.
+  QHash<QString, int64_t> difference;
+  Statement st = db.prepare(QStringLiteral(
+      "SELECT [Nombre Log], COUNT(*) FROM Tabla1 WHERE [Modo]<>'' AND [Nombre Log] IS NOT NULL "
+      "GROUP BY [Nombre Log] COLLATE NOCASE UNION ALL SELECT [Nombre Log], -n FROM LogBookQsoCounts"));
+  while (st.step()) difference[QsoCountKey(st.text(0))] += st.integer(1);
+  difference.removeIf([](const QHash<QString, int64_t>::iterator& it) { return it.value() == 0; });
+  return difference;
 }
+
+bool QsoCountsMatchRows(Database& db) { return QsoCountDifferences(db).isEmpty(); }
 
 bool QsoCountsUnchangedSinceStamp(Database& db) {
   const std::optional<int64_t> now = changeCounter(db.path());

@@ -2,6 +2,8 @@
 // The per-book QSO count table (LogBookQsoCounts) and the triggers on Tabla1 that keep it up to
 // date: checked exactly, and rebuilt with a fresh count when another program dropped or changed
 // any of them (a table rebuilt the usual way loses its triggers).
+#include <QHash>
+
 #include "store/database.h"
 
 namespace store {
@@ -14,9 +16,12 @@ bool QsoCountTableIsRight(Database& db);
 // also nests in a caller's transaction). Throws DbError.
 void RebuildQsoCountTable(Database& db);
 
-// True when every log book's kept count equals its QSO rows. Reads the index entry of every QSO
-// (a few hundred milliseconds at a million QSOs): the start-up check runs it only when the file
-// shows a write since the program last left it (QsoCountsUnchangedSinceStamp). Throws DbError.
+// The log books whose kept count differs from their rows, each with its rows less its kept count
+// (keyed by QsoCountKey); empty when every count is right. Reads the index entry of every QSO (a
+// few hundred milliseconds at a million QSOs): the start-up check runs it only when the file shows
+// a write since the program last left it (QsoCountsUnchangedSinceStamp). Throws DbError.
+QHash<QString, int64_t> QsoCountDifferences(Database& db);
+// True when every log book's kept count equals its rows (QsoCountDifferences is empty).
 bool QsoCountsMatchRows(Database& db);
 
 // True when the file was written by nobody since the program last left it with its counts right

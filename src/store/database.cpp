@@ -11,6 +11,7 @@
 #include "store/db_error_text.h"
 #include "store/like_match.h"
 #include "store/log_pages.h"
+#include "store/qso_counts.h"
 #include "store/schema.h"
 #include "store/stored_date.h"
 #include "store/utf8_text.h"
@@ -75,8 +76,12 @@ int& noWaitDepth() {
   return depth;
 }
 
-// After the short wait: true when the operator wants another try.
-bool retryWhenBusy(sqlite3* db, int rc) { return rc == SQLITE_BUSY && !noWaitDepth() && busyQuestion()(fileOf(db)); }
+// After the short wait: true when the operator wants another try. The program's own comparison of
+// counts on its thread may hold the read lock a write waits for: it gives way first, unasked.
+bool retryWhenBusy(sqlite3* db, int rc) {
+  if (rc != SQLITE_BUSY || noWaitDepth()) return false;
+  return StopQsoCountCheck() || busyQuestion()(fileOf(db));
+}
 
 }  // namespace
 

@@ -7,72 +7,13 @@
 
 #include "store/count_table.h"
 #include "store/database.h"
+#include "store/qso_counts.h"
 #include "store/schema.h"
 #include "store/step_budget.h"
 #include "store/stored_date.h"
 
 namespace store {
 namespace {
-
-// Log-book names compare without regard to ASCII letter case, as the database does.
-QString countKey(const QString& name) {
-  QString k = name;
-  for (QChar& c : k)
-    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-  return k;
-}
-
-struct CountCache {
-  QHash<QString, int64_t> counts;
-  bool countTable = false;  // the connection's database keeps its counts in LogBookQsoCounts
-  sqlite3* handle = nullptr;
-  uint64_t connection = 0;  // a handle's address may come back for another connection
-  QString path;
-  int64_t stamp = -1;  // total changes of the connection when the counts were last known right
-  int64_t dataVersion = -1;  // changes committed by other connections (another program) show here
-  int64_t schemaVersion = -1;
-};
-
-CountCache& cache() {
-  static CountCache c;
-  return c;
-}
-
-// Drops the counts when the connection changed or saw writes nobody reported.
-void validate(store::Database& db) {
-  CountCache& c = cache();
-  const int64_t now = sqlite3_total_changes64(db.handle());
-  int64_t dataVersion = -1, schemaVersion = -1;
-  {
-    store::Statement st = db.prepare(QStringLiteral("PRAGMA data_version"));
-    if (st.step()) dataVersion = st.integer(0);
-    store::Statement sv = db.prepare(QStringLiteral("PRAGMA schema_version"));
-    if (sv.step()) schemaVersion = sv.integer(0);
-  }
-  const bool sameConnection = c.handle == db.handle() && c.connection == db.serial() && c.path == db.path();
-  if (!sameConnection || c.stamp != now || c.dataVersion != dataVersion || c.schemaVersion != schemaVersion) {
-    c.counts.clear();
-    // The kept counts are read only while the table and its triggers are exactly the program's;
-    // otherwise (dropped or changed by another program, read-only file) the rows are counted.
-    if (!sameConnection || c.schemaVersion != schemaVersion) c.countTable = QsoCountTableIsRight(db);
-    // Another program wrote meanwhile: its writes may have passed the triggers (a replace over an
-    // existing id, rows loaded with the triggers set aside, the counts written). Until the next
-    // start puts the counts right, the rows are counted when they no longer match.
-    if (sameConnection && c.dataVersion != dataVersion && c.countTable) {
-      try {
-        c.countTable = QsoCountsMatchRows(db);
-      } catch (const store::DbError&) {
-        c.countTable = false;
-      }
-    }
-    c.dataVersion = dataVersion;
-    c.schemaVersion = schemaVersion;
-    c.handle = db.handle();
-    c.connection = db.serial();
-    c.path = db.path();
-    c.stamp = now;
-  }
-}
 
 QString orderBy(bool newestFirst) {
   const QString dir = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
@@ -421,8 +362,7 @@ bool noteWrites(store::Database& db) {
 void clearNotes(store::Database& db) {
   const int64_t before = sqlite3_total_changes64(db.handle());
   db.exec(QStringLiteral("DELETE FROM page_edge_log"));
-  CountCache& c = cache();
-  if (c.handle == db.handle() && c.stamp == before) c.stamp = sqlite3_total_changes64(db.handle());
+  KeepQsoCountsOverWrite(db.handle(), before);
 }
 
 // Moves the edges past the rows noted since the last page; false when they must be found afresh.
@@ -466,7 +406,7 @@ bool applyNotes(store::Database& db, PageEdges& e, const QString& logName) {
 // Brings the remembered rows up to date with the database, or drops them.
 void validateEdges(store::Database& db, const QString& logName, int64_t step) {
   PageEdges& e = edges();
-  const QString book = countKey(logName);
+  const QString book = QsoCountKey(logName);
   const bool sameConnection = e.connection == db.serial();
   const int64_t dataVersion = pragma(db, "data_version"), schemaVersion = pragma(db, "schema_version");
   bool keep = sameConnection && e.book == book && e.step == step && e.dataVersion == dataVersion &&
@@ -539,53 +479,9 @@ std::vector<LogPageRow> pageRows(store::Database& db, const QString& logName, bo
 
 }  // namespace
 
-int64_t QsoCount(const QString& logName) {
-  store::Database& db = store::Db();
-  validate(db);
-  const QString key = countKey(logName);
-  auto it = cache().counts.constFind(key);
-  if (it != cache().counts.constEnd()) return *it;
-  store::Statement st =
-      cache().countTable
-          ? db.prepare(QStringLiteral("SELECT n FROM LogBookQsoCounts WHERE [Nombre Log]=?"))
-          : db.prepare(QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"));
-  st.bind(1, logName);
-  int64_t n = 0;
-  if (st.step()) n = st.integer(0);
-  cache().counts.insert(key, n);
-  return n;
-}
-
-void EnsureQsoCountTable() {
-  store::Database& db = store::Db();
-  if (!db.hasTable(QStringLiteral("Tabla1")) || QsoCountTableIsRight(db)) return;
-  try {
-    // New, or changed by another program (a Tabla1 rebuilt the usual way has lost the triggers):
-    // made afresh and counted again, once.
-    RebuildQsoCountTable(db);
-  } catch (const store::DbError& e) {
-    if (e.number() == store::kErrBusy) throw;
-    // A read-only file: the counts are taken from the rows.
-  }
-  ForgetQsoCounts();
-}
-
-void ReportQsoCountChange(const QString& logName, int64_t delta) {
-  CountCache& c = cache();
-  if (!c.handle) return;
-  const int64_t now = sqlite3_total_changes64(c.handle);
-  auto it = c.counts.find(countKey(logName));
-  if (it != c.counts.end()) *it = std::max<int64_t>(0, *it + delta);
-  c.stamp = now;
-}
-
-void ForgetQsoCounts() {
+void ForgetLogPageReader() {
   edges() = PageEdges{};
   prepared() = PreparedStatements{};
-  cache().counts.clear();
-  cache().stamp = -1;
-  cache().handle = nullptr;  // the count table is looked at again
-  cache().connection = 0;
 }
 
 QString ListDate(const QString& stored) {

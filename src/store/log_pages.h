@@ -7,8 +7,12 @@
 
 namespace store {
 
-// Number of QSOs (rows with a mode) of a log book. Kept in memory per log book; counted again
-// only when the database changed in a way no writer reported.
+// Number of QSOs (rows with a mode) of a log book. Kept in memory per log book; read again only
+// when the database changed in a way no writer reported. After another program's write (which may
+// pass the count triggers) the book's kept count is compared with its rows: within a bound on the
+// calling thread, past it on a thread of its own, the kept count with what it was last found off by
+// given meanwhile (see qso_counts.h). Never stores anything: a file that cannot be written holds
+// its differences in memory.
 int64_t QsoCount(const QString& logName);
 // Every writer of Tabla1 calls this right after its write: `delta` QSOs were added to (or, when
 // negative, removed from) the log book. 0 reports a write that left the count as it was.

@@ -5,11 +5,13 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "store/count_table.h"
 #include "store/log_pages.h"
+#include "store/qso_counts.h"
 #include "store/table_rebuild.h"
 
 namespace store {
@@ -324,15 +326,16 @@ bool lacksLaterColumns(Database& db) {
   return false;
 }
 
-// The kept counts equal the rows: trusted at once when the file shows no write since the program
-// stamped it at its last close, otherwise compared with the rows.
-bool countsMatch(Database& db) {
-  if (QsoCountsUnchangedSinceStamp(db)) return true;
+// The books whose kept count differs from their rows (none: every count right): trusted at once
+// when the file shows no write since the program stamped it at its last close, otherwise compared
+// with the rows. Nothing when they could not be compared.
+std::optional<QHash<QString, int64_t>> countDifferences(Database& db) {
+  if (QsoCountsUnchangedSinceStamp(db)) return QHash<QString, int64_t>();
   try {
-    return QsoCountsMatchRows(db);
+    return QsoCountDifferences(db);
   } catch (const DbError& e) {
     if (e.number() == kErrBusy) throw;
-    return false;  // a Tabla1 without the columns counted: made again below, or counted from the rows
+    return std::nullopt;  // a Tabla1 without the columns counted: made again below, or counted from the rows
   }
 }
 
@@ -355,9 +358,14 @@ void bringUpToDate(Database& db) {
   // nobody wrote the file since the program left it, or the counts match the rows: another
   // program's writes may have passed the triggers (a replace over an existing id, a bulk load with
   // the triggers set aside and put back).
-  const bool countsRight = !hasMain || (QsoCountTableIsRight(db) && countsMatch(db));
+  std::optional<QHash<QString, int64_t>> differences;
+  if (hasMain && QsoCountTableIsRight(db)) differences = countDifferences(db);
+  const bool countsRight = !hasMain || (differences && differences->isEmpty());
   if (rebuilds.empty() && indexesToMake(db).empty() && !hasFormerIndexes(db) && countsRight) {
-    if (hasMain) NoteQsoCountsRight(db);
+    if (hasMain) {
+      NoteQsoCountsRight(db);
+      NoteQsoCountsCompared(db, {});
+    }
     return;
   }
 
@@ -400,10 +408,12 @@ void bringUpToDate(Database& db) {
   // The count table and its triggers: made again from the rows when another program dropped or
   // changed any of them (a Tabla1 rebuilt the usual way has lost its triggers), so the counts
   // agree with the rows from here on.
+  bool rebuilt = false;
   if (db.hasTable(QStringLiteral("Tabla1")) && (!countsRight || !QsoCountTableIsRight(db))) {
     work.at(0.9, 1.0);
     try {
       RebuildQsoCountTable(db);
+      rebuilt = true;
     } catch (const DbError& e) {
       if (e.number() == kErrBusy) throw;
       // Read-only, or a Tabla1 without the columns counted: the counts are taken from the rows.
@@ -412,7 +422,16 @@ void bringUpToDate(Database& db) {
   }
   work.at(1.0);
   work.finish();
-  if (db.hasTable(QStringLiteral("Tabla1")) && QsoCountTableIsRight(db)) NoteQsoCountsRight(db);
+  if (db.hasTable(QStringLiteral("Tabla1")) && QsoCountTableIsRight(db)) {
+    if (countsRight || rebuilt) {
+      NoteQsoCountsRight(db);
+      NoteQsoCountsCompared(db, {});
+    } else if (differences) {
+      // Found wrong and not stored right (a read-only file): held in memory for the session, and
+      // never stamped as right.
+      NoteQsoCountsCompared(db, *differences);
+    }
+  }
   if (!failures.isEmpty()) tellRebuildFailed(failures.join(QStringLiteral("\r\n\r\n")));
 }
 

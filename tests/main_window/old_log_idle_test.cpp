@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "store/database.h"
 #include "store/log_pages.h"
 #include "store/main_log_ops.h"
+#include "store/qso_counts.h"
 #include "store/schema.h"
 #include "store/step_budget.h"
 
@@ -207,6 +209,36 @@ TEST_F(OldLog, TheIndexMadeAgainBringsTheIdleWorkBack) {
   ASSERT_TRUE(store::HasDayIndex(store::Db()));
   EXPECT_GT(IdleSteps(), 5000);
   ExpectPagesRight(f, "with the index");
+}
+
+// Another program loads QSOs past the count triggers while the window runs. The count of the next
+// page, compared on a thread of its own (a bound too small for the window's thread), is the kept
+// one for a moment; once the comparison ends the window reads the page again: the caption says
+// the book's rows and every page command lists them.
+TEST_F(OldLog, ACountComparedOnItsOwnThreadIsPutRightInTheList) {
+  WriteConfig();
+  FillLog(store::Db(), 3000);
+  Form1& f = Start();
+  ASSERT_EQ(MainState().LogQsoCount, 2700);
+  {
+    store::Database other(store::DatabasePath());
+    other.exec(QStringLiteral("DROP TRIGGER tr_tabla1_count_insert"));
+    FillLog(other, 50);  // 45 of them in the book
+    other.exec(QStringLiteral("CREATE TRIGGER tr_tabla1_count_insert AFTER INSERT ON Tabla1 "
+                              "WHEN NEW.[Modo]<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
+                              "INSERT INTO LogBookQsoCounts([Nombre Log], n) VALUES (NEW.[Nombre Log], 1) "
+                              "ON CONFLICT([Nombre Log]) DO UPDATE SET n = n + 1; END"));
+  }
+  store::SetQsoCountCompareSteps(1);
+  f.Command11_Click();
+  for (int i = 0; store::QsoCountCheckPending() || MainState().LogQsoCount != 2745; ++i) {
+    ASSERT_LT(i, 20000) << "the list was not read again";
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log A, con 2745 QSOs"));
+  ExpectPagesRight(f, "after the comparison on its thread");
+  store::SetQsoCountCompareSteps(0);
 }
 
 // One idle turn never runs more SQLite steps than its bound (give or take the count's grain), on a

@@ -2,7 +2,8 @@
 """Road test of an old log of 300,000 QSOs that the start-up check could not bring up to date:
 another program holds its write lock while the program starts, and the operator answers "Cancelar".
 The file keeps no day index. Once page 1 shows, the program is idle (its CPU time over a few
-seconds of the wall clock stays small), keys typed show at once, and SIGTERM ends it at once.
+seconds of the wall clock stays small), keys typed show at once, QSOs another program stores
+meanwhile are counted and paged, and SIGTERM ends it at once.
 Run by road_test.py as the scenario "old_log_not_brought_up_to_date"."""
 import os
 import signal
@@ -100,6 +101,29 @@ def old_log_not_brought_up_to_date(d):
     d.type("www")
     wait_for("the letters typed to show", lambda: ink(d, *box) > before + 60, timeout=KEY_SECONDS, step=0.1)
     print("the letters showed within %.2f s" % (time.monotonic() - typed))
+
+    # Another program stores 7 QSOs older than all the others while the program runs. "Ultima"
+    # (End) then lists them alone on the last page: the count follows the rows (compared on a
+    # thread of its own, as counting 300,000 rows of a file without indexes is long), every QSO on
+    # one page. An End pressed before the comparison ends may still page by the count from before
+    # the write; once it ends the page is read again, and End goes to the last page there is.
+    older = [("SSB", "40m", "LU1ABC", "LU%dOLD" % i, "01/01/2000", "10:%02d:00" % i, "59", "59", "Log inicial",
+              "7.100") for i in range(7)]
+    d.write("INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
+            "VALUES(?,?,?,?,?,?,?,?,?,?)", older)
+    d.activate(main)
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    seen = []
+
+    def last_page_of_seven():  # End until the last page lists the 7 QSOs alone
+        d.key("End")
+        try:
+            return wait_for("7 rows", lambda: len(rt.list_rows(d, main)) == 7, timeout=2.0, step=0.2)
+        except RoadError:
+            seen.append(len(rt.list_rows(d, main)))
+            return False
+    wait_for("the last page of 7 QSOs", last_page_of_seven, timeout=60, step=0.1)
+    print("End pressed %d times before the last page listed the 7 QSOs (rows seen before: %s)" % (len(seen) + 1, seen))
 
     # SIGTERM ends it at once, through its own exit.
     sent = time.monotonic()

@@ -2,13 +2,18 @@
 // between two starts by a plain connection (replaces over existing ids, bulk loads with the count
 // triggers set aside and put back, moves between books, rebuilds, compaction, write-ahead log),
 // each followed by the next start's check; every book's count then equals its rows and every QSO
-// is on exactly one page of the list. And every writer of the log, with the count table or its
-// triggers dropped or changed while the program runs, repairs them and stores.
+// is on exactly one page of the list; the same on a log the program cannot write (a read-only
+// file, or one held by another program at the start). And every writer of the log, with the count
+// table or its triggers dropped or changed while the program runs, repairs them and stores.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/mount.h>
+
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <set>
 
@@ -18,6 +23,8 @@
 #include "store/log_pages.h"
 #include "store/main_log_ops.h"
 #include "store/maintenance.h"
+#include "store/qso_counts.h"
+#include "platform/program_folder.h"
 #include "store/schema.h"
 
 using namespace store;
@@ -29,8 +36,8 @@ const QStringList kBooks = {"Base 1", "Concurso", "DX"};
 // Another program: a plain connection, default settings (no recursive triggers).
 class Other {
  public:
-  Other() {
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(DatabasePath()).constData(), &db_), SQLITE_OK);
+  explicit Other(const QString& path = DatabasePath()) {
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db_), SQLITE_OK);
     sqlite3_busy_timeout(db_, 2000);
   }
   ~Other() { sqlite3_close(db_); }
@@ -285,6 +292,194 @@ TEST_F(CountSweep, TheStampIsTrustedOnlyUntilSomebodyElseWrites) {
   }
   CloseDb();
   EXPECT_FALSE(QsoCountsUnchangedSinceStamp(Db()));
+}
+
+}  // namespace
+
+namespace {
+
+// A log the program cannot write: the folder seen through a read-only view of it (a bind mount),
+// while another program writes the same file through the folder itself. Needs the right to mount.
+class ReadOnlyView {
+ public:
+  explicit ReadOnlyView(const QString& folder) {
+    const QByteArray from = QFile::encodeName(folder), to = QFile::encodeName(view_.path());
+    mounted_ = view_.isValid() && ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      ::umount2(to.constData(), MNT_DETACH);
+      mounted_ = false;
+    }
+  }
+  ~ReadOnlyView() {
+    if (mounted_) ::umount2(QFile::encodeName(view_.path()).constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  QString path() const { return view_.path(); }
+
+ private:
+  QTemporaryDir view_;
+  bool mounted_ = false;
+};
+
+// Waits for the comparison handed to its own thread; true when it found the count given wrong.
+bool WaitForCountCheck() {
+  bool changed = false;
+  for (int i = 0; !QsoCountCheckDone(&changed); ++i) {
+    if (i > 20000) ADD_FAILURE() << "the comparison did not end";
+    if (i > 20000) break;
+    QThread::msleep(1);
+  }
+  return changed;
+}
+
+class UnwritableLog : public CountSweep {
+ protected:
+  testenv::ScriptedDialogs dialogs_;
+
+  void TearDown() override {
+    SetQsoCountCompareSteps(0);
+    SetBusyQuestion(nullptr);
+    CountSweep::TearDown();
+  }
+
+  // 90 QSOs over the books, the file started once (count table, triggers, stamp) and left.
+  static void MakeLog(QRandomGenerator& g) {
+    Database& db = Db();
+    Transaction t(db);
+    for (int i = 0; i < 90; ++i) db.exec("INSERT INTO Tabla1" + kCols + " VALUES " + qsoValues(g, kBooks[i % 3]));
+    t.commit();
+    EnsureSchemaUpToDate();
+    CloseDb();
+  }
+
+  // Another program's write while the program runs, followed by the next counts: compared on the
+  // window's thread, or (with a bound too small for any) on their own thread, the count given
+  // meanwhile put right once it ends.
+  void writeAndFollow(const QString& file, const Kind& kind, QRandomGenerator& g, const std::string& what) {
+    for (const bool onThread : {false, true}) {
+      for (const QString& book : kBooks) QsoCount(book);  // counts read before the write
+      {
+        Other other(file);
+        kind.write(other, g);
+      }
+      SetQsoCountCompareSteps(onThread ? 1 : 0);
+      const std::string how = what + (onThread ? " (compared on its thread)" : "");
+      for (const QString& book : kBooks) {
+        const int64_t given = QsoCount(book);
+        if (onThread) {
+          const bool changed = WaitForCountCheck();
+          Statement st = Db().prepare("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''");
+          st.bind(1, book);
+          ASSERT_TRUE(st.step());
+          EXPECT_EQ(changed, given != st.integer(0)) << how << " " << book.toStdString();
+        }
+      }
+      expectCountsFollowRows(how);
+      SetQsoCountCompareSteps(0);
+    }
+  }
+};
+
+// The sweep of other programs' writes on a log the program cannot write (a read-only view of the
+// folder): made before the start, and while the program runs. The counts cannot be stored: they
+// are held in memory, and every book's count shown and paged by equals its rows.
+TEST_F(UnwritableLog, ReadOnlyFileFollowsOtherProgramsWrites) {
+  const auto& k = kinds();
+  for (size_t i = 0; i < k.size(); ++i) {
+    // A read-only connection cannot read a file another program keeps in write-ahead-log mode.
+    if (QByteArray(k[i].name) == "write-ahead log") continue;
+    QRandomGenerator g(uint32_t(300 + i));
+    testenv::TempProgramFolder writable;
+    MakeLog(g);
+    const QString file = DatabasePath();
+    {
+      Other other(file);
+      k[i].write(other, g);
+    }
+    ReadOnlyView view(writable.path());
+    if (!view.mounted()) GTEST_SKIP() << "no read-only view of a folder can be mounted here";
+    platform::SetProgramFolder(view.path());
+    EnsureSchemaUpToDate();  // cannot store anything
+    {
+      Statement st = Db().prepare("SELECT count(*) FROM sqlite_master");
+      ASSERT_TRUE(st.step());
+      ASSERT_TRUE(sqlite3_db_readonly(Db().handle(), "main"));
+    }
+    expectCountsFollowRows(std::string(k[i].name) + " before the start");
+    writeAndFollow(file, k[i], g, std::string(k[i].name) + " while running");
+    CloseDb();
+    platform::SetProgramFolder(writable.path());
+  }
+}
+
+// Another program holds the file at the start and the question is answered "Cancelar": the check
+// could not compare or store anything. The counts of another program's earlier writes, and of its
+// writes while the program runs, follow the rows.
+TEST_F(UnwritableLog, HeldAtTheStartAndCancelledFollowsOtherProgramsWrites) {
+  const auto& k = kinds();
+  for (size_t i = 0; i < k.size(); ++i) {
+    QRandomGenerator g(uint32_t(400 + i));
+    MakeLog(g);
+    {
+      Other other;
+      k[i].write(other, g);
+    }
+    {
+      Other holder;
+      holder.exec("BEGIN IMMEDIATE");  // its write lock: the file can be read, not written
+      int asked = 0;
+      SetBusyQuestion([&](const QString&) {
+        ++asked;
+        return false;  // "Cancelar"
+      });
+      EnsureSchemaUpToDate();
+      SetBusyQuestion(nullptr);
+      holder.exec("ROLLBACK");
+    }
+    expectCountsFollowRows(std::string(k[i].name) + " before the start");
+    writeAndFollow(DatabasePath(), k[i], g, std::string(k[i].name) + " while running");
+    CloseDb();
+    {
+      Other other;
+      other.exec("PRAGMA journal_mode=DELETE");
+      other.exec("DELETE FROM Tabla1");
+      other.exec("DELETE FROM LogBookQsoCounts");
+    }
+    CloseDb();
+  }
+}
+
+// A count compared on its own thread holds the file's read lock a moment: a QSO stored meanwhile
+// is stored without asking the operator anything, and counted.
+TEST_F(UnwritableLog, AStoreWhileACountIsComparedAsksNothing) {
+  Db().exec("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM k WHERE i<2999) INSERT INTO Tabla1" + kCols +
+            " SELECT 'CW','20m','LU9ZZ','K'||i||'AB',printf('%02d/%02d/2024',1+i%28,1+i%12),'10:00','599','599','DX' FROM k");
+  EnsureSchemaUpToDate();
+  int asked = 0;
+  SetBusyQuestion([&](const QString&) {
+    ++asked;
+    return false;
+  });
+  SetQsoCountCompareSteps(1);
+  for (int round = 0; round < 20; ++round) {
+    {
+      Other other;
+      other.exec("UPDATE LogBookQsoCounts SET n=n+1");  // past the triggers
+    }
+    QsoCount("DX");  // compared on its thread from here
+    QsoRecord q;
+    q.station = "LU1AA";
+    q.mode = "CW";
+    q.band = "20m";
+    q.date = "01/02/2024";
+    q.time = "10:00";
+    ASSERT_NO_THROW(AddQsoToMainLog("DX", q));
+    ReportQsoCountChange("DX", 1);
+    WaitForCountCheck();
+  }
+  EXPECT_EQ(asked, 0);
+  SetQsoCountCompareSteps(0);
+  expectCountsFollowRows("stored while compared");
 }
 
 }  // namespace
