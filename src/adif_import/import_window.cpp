@@ -19,6 +19,7 @@
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/exception_text.h"
 #include "platform/form_registry.h"
 #include "store/schema.h"
 
@@ -177,10 +178,10 @@ void Form12::endWithoutParse() {
 }
 
 void Form12::Command1_Click() {
+  QString path;
   try {
     // Cancelling the dialog leaves the window and the staged rows of an earlier file as they were.
-    const QString path = GetOpenFileName(QStringLiteral("Abrir Archivo de ADIF ..."),
-                                         QStringLiteral("ADIF (*.adi *.adif)"));
+    path = GetOpenFileName(QStringLiteral("Abrir Archivo de ADIF ..."), QStringLiteral("ADIF (*.adi *.adif)"));
     if (path.isEmpty()) return;
     Command1->setEnabled(true);
     Command3->setEnabled(false);
@@ -265,7 +266,8 @@ void Form12::Command1_Click() {
     Command1->setEnabled(true);
     if (closeRequested_) close();
   } catch (const std::exception& e) {
-    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+    const QString doing = QStringLiteral("abrir el archivo ") + QFileInfo(path).fileName();
+    MsgBox(platform::ExceptionText(e, doing.trimmed()), vbOKOnly);
     endWithoutParse();
   }
 }
@@ -295,7 +297,7 @@ void Form12::Command2_Click() {
   try {
     parseRecords();
   } catch (const std::exception& e) {
-    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+    MsgBox(platform::ExceptionText(e), vbOKOnly);
   }
 }
 
@@ -376,7 +378,7 @@ void Form12::Command3_Click() {
     if (loaded.lastAppendedId) SetLastStoredIdFromImport(*loaded.lastAppendedId);
   } catch (const std::exception& e) {
     // The load is one transaction: after a failure the log book is as it was.
-    MsgBox(QStringLiteral("Error de la base de datos al cargar los QSOs:\r\n") + QString::fromStdString(e.what()) +
+    MsgBox(QStringLiteral("Error de la base de datos al cargar los QSOs:\r\n") + platform::ExceptionText(e) +
                QStringLiteral("\r\n\r\nSe habían escrito ") + QString::number(written) +
                QStringLiteral(" QSOs; la carga se deshizo y el log quedó como estaba."),
            vbCritical);

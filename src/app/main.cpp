@@ -49,14 +49,25 @@ int main(int argc, char** argv) {
   struct TransmittersOff {
     ~TransmittersOff() { keyer::ReleaseTransmitters(); }
   } transmittersOff;
-  // Logout, shutdown, kill or Ctrl+C: the lines drop and the ports close before the program ends.
-  platform::EndOnSignals([] { keyer::ReleaseTransmitters(); });
+  // Logout, shutdown, kill or Ctrl+C: the lines drop and the ports close before the program ends;
+  // a start still under way goes no further (its deferred part does not run).
+  platform::EndOnSignals([] {
+    main_window::MainState().Ending = true;
+    keyer::ReleaseTransmitters();
+  });
   QApplication::setApplicationName(QStringLiteral("tolvaran"));
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
   main_window::InstallSpanishTranslations(app);
   platform::InitProgramFolder(QApplication::applicationDirPath());
   keyer::InstallContestKeyer();
   main_window::Form1& w = platform::SingleForm<main_window::Form1>();
+  // A signal taken during the load step (a box of it open, or not): the window is not shown, the
+  // database closes whole.
+  if (const int sig = platform::EndSignal()) {
+    platform::ResetAllForms();
+    store::CloseDb();
+    return 128 + sig;
+  }
   // The load step may already have ended the program (a database it cannot open).
   if (main_window::MainState().Ending) {
     platform::ResetAllForms();

@@ -22,6 +22,7 @@
 #include "online/replies.h"
 #include "online/service_urls.h"
 #include "platform/enter_keys.h"
+#include "platform/exception_text.h"
 #include "platform/screen_fit.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
@@ -405,7 +406,7 @@ void ShowProvincesGrid() {
     progress({});
     listVisible(true);
     running = false;
-    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + platform::ExceptionText(e),
                      platform::vbCritical);
     return;
   }

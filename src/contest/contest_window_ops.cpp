@@ -12,6 +12,7 @@
 #include "contest/main_link.h"
 #include "contest/master_update.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "store/database.h"
 
 namespace contest {
@@ -52,8 +53,7 @@ void Form4::Command4_Click() {
   try {
     res = TransferContestToLogBook(ContestName, logName);
   } catch (const std::exception& e) {
-    const QString why = dynamic_cast<const store::DbError*>(&e) ? static_cast<const store::DbError&>(e).message()
-                                                                  : QString::fromUtf8(e.what());
+    const QString why = platform::ExceptionText(e);
     platform::MsgBox(QStringLiteral("No se pudo transferir el log de concurso ") + ContestName + QStringLiteral(":\r\n") + why +
                          QStringLiteral("\r\n\r\nNo se copió ningún QSO."),
                      platform::vbCritical);

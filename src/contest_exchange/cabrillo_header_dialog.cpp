@@ -16,6 +16,7 @@
 #include "platform/closed_lists.h"
 #include "platform/dialogs.h"
 #include "platform/enter_keys.h"
+#include "platform/exception_text.h"
 #include "platform/shell.h"
 #include "platform/text_file.h"
 #include "platform/text_limit.h"
@@ -209,7 +210,7 @@ void Form9::Command1_Click() {
     if (answer == platform::vbYes) platform::ShellOpen(path);
     hide();
   } catch (const std::exception& e) {
-    platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical);
+    platform::MsgBox(platform::ExceptionText(e), platform::vbCritical);
   }
 }
 

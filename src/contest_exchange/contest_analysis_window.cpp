@@ -15,6 +15,7 @@
 
 #include "contest/contest_store.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/screen_fit.h"
 #include "store/callsign_rules.h"
 #include "store/database.h"
@@ -156,7 +157,7 @@ void Form13::Form_Activate() {
       item->setData(1, kNameRole, c.name);
     }
   } catch (const std::exception& e) {
-    platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical);
+    platform::MsgBox(platform::ExceptionText(e), platform::vbCritical);
   }
 }
 
@@ -208,7 +209,7 @@ void Form13::analyse(const QString& contestName) {
       stations[g]->addItems(a.groups[g].stations);
     }
   } catch (const std::exception& e) {
-    platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical);
+    platform::MsgBox(platform::ExceptionText(e), platform::vbCritical);
   }
   ProgressBar1->setValue(100);
   ListView1->setEnabled(true);

@@ -18,6 +18,7 @@
 #include "main_window/state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/form_registry.h"
 #include "platform/text_file.h"
 #include "search_export/file_questions.h"
@@ -46,7 +47,7 @@ QString programVersion() {
   return v.isEmpty() ? main_window::kProgramVersion : v;
 }
 
-void reportFailure(const std::exception& e) { platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical); }
+void reportFailure(const std::exception& e) { platform::MsgBox(platform::ExceptionText(e), platform::vbCritical); }
 
 }  // namespace
 

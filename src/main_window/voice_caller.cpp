@@ -4,6 +4,7 @@
 
 #include "dialogs/ptt_line.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 
 namespace main_window {
 
@@ -73,7 +74,7 @@ void VoiceCaller::loaded() {
   } catch (const std::exception& e) {
     ptt_.reset();
     stopPlayback();
-    platform::MsgBox(QStringLiteral("No se pudo reproducir el llamado de CQ:\r\n") + QString::fromLocal8Bit(e.what()),
+    platform::MsgBox(QStringLiteral("No se pudo reproducir el llamado de CQ:\r\n") + platform::ExceptionText(e),
                      platform::vbCritical);
   }
 }

@@ -14,6 +14,7 @@
 #include "online/upload_values.h"
 #include "online/web_request.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/form_registry.h"
 #include "search_export/search_window.h"
 #include "search_export/main_link.h"
@@ -184,7 +185,7 @@ void Upload(Form6& form, Service service) {
     g_run.reset();
     search_export::ShowLogReadFailure(e);  // the rows to send could not be read
   } catch (const std::exception& e) {
-    platform::MsgBox(QString::fromUtf8(e.what()), platform::vbCritical);
+    platform::MsgBox(platform::ExceptionText(e), platform::vbCritical);
   }
 }
 }  // namespace

@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "platform/exit_signals.h"
 
 namespace platform {
 namespace {
@@ -53,6 +57,25 @@ QMessageBox::StandardButton toButton(int result) {
   }
   return QMessageBox::NoButton;
 }
+
+std::vector<int> buttonsOf(int style) {
+  switch (style & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+// The answer of a box closed without a button (its loop ended, or never shown because the
+// program is ending): the one that goes no further.
+int closedAnswer(const std::vector<int>& buttons) {
+  for (int b : {vbCancel, vbNo, vbAbort})
+    if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
+  return vbOK;
+}
 }  // namespace
 
 void SetDialogParent(QWidget* parent) { g_parent = parent; }
@@ -74,18 +97,12 @@ void SetFileDialogResponder(FileDialogResponder r) { g_file = std::move(r); }
 
 int MsgBox(const QString& text, int style, const QString& title) {
   const QString t = title.isEmpty() ? kProgramTitle : title;
+  const std::vector<int> buttons = buttonsOf(style);
+  // A program ending on a signal asks nothing more: the box answers as if closed.
+  if (EndSignal()) return closedAnswer(buttons);
   const OpenBox open;
   if (g_msg) return g_msg({text, style, t});
 
-  std::vector<int> buttons;
-  switch (style & 7) {
-    case vbOKCancel: buttons = {vbOK, vbCancel}; break;
-    case vbAbortRetryIgnore: buttons = {vbAbort, vbRetry, vbIgnore}; break;
-    case vbYesNoCancel: buttons = {vbYes, vbNo, vbCancel}; break;
-    case vbYesNo: buttons = {vbYes, vbNo}; break;
-    case vbRetryCancel: buttons = {vbRetry, vbCancel}; break;
-    default: buttons = {vbOK}; break;
-  }
   QMessageBox box(BoxOwner());
   box.setWindowTitle(t);
   box.setText(text);
@@ -106,27 +123,32 @@ int MsgBox(const QString& text, int style, const QString& title) {
   else if (buttons.size() == 2 && buttons[1] == vbNo)
     box.setEscapeButton(QMessageBox::No);
   const int r = box.exec();
+  // Ended by the program's ending, whatever was clicked meanwhile.
+  if (EndSignal()) return closedAnswer(buttons);
   for (int b : buttons)
     if (r == toButton(b)) return b;
-  return buttons.back() == vbNo ? vbNo : (buttons.size() == 1 ? vbOK : vbCancel);
+  return closedAnswer(buttons);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
   const QString t = title.isEmpty() ? kProgramTitle : title;
+  if (EndSignal()) return {};
   const OpenBox open;
   if (g_input) return g_input({prompt, t, defaultText});
   bool ok = false;
   QString s = QInputDialog::getText(BoxOwner(), t, prompt, QLineEdit::Normal, defaultText, &ok);
-  return ok ? s : QString();
+  return ok && !EndSignal() ? s : QString();
 }
 
 static QString fileDialog(FileDialogKind kind, const QString& title, const QString& filter, const QString& dir) {
+  if (EndSignal()) return {};
   const OpenBox open;
   if (g_file) return g_file({kind, title, filter, dir});
   const auto opts = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
-  if (kind == FileDialogKind::Open)
-    return QFileDialog::getOpenFileName(BoxOwner(), title, dir, filter, nullptr, opts);
-  return QFileDialog::getSaveFileName(BoxOwner(), title, dir, filter, nullptr, opts);
+  const QString chosen = kind == FileDialogKind::Open
+                             ? QFileDialog::getOpenFileName(BoxOwner(), title, dir, filter, nullptr, opts)
+                             : QFileDialog::getSaveFileName(BoxOwner(), title, dir, filter, nullptr, opts);
+  return EndSignal() ? QString() : chosen;
 }
 
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& dir) {

@@ -16,8 +16,10 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_signalled{false};
+std::atomic<int> g_endSignal{0};
 QSocketNotifier* g_notifier = nullptr;
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only what is safe inside a signal handler, on whatever thread it lands and whatever the window
 // thread is busy with: the transmitters' lines drop for good on their open descriptors (which
@@ -27,6 +29,7 @@ void OnSignal(int sig) {
   const int saved = errno;
   DropAllLinesForGood();
   if (g_signalled.exchange(true)) ::_exit(128 + sig);
+  g_endSignal.store(sig);
   const unsigned char number = static_cast<unsigned char>(sig);
   (void)!::write(g_pipe[1], &number, 1);
   errno = saved;
@@ -61,9 +64,16 @@ void EndOnSignals(std::function<void()> onSignal) {
     if (onSignal) onSignal();
     const int code = 128 + sig;
     QCoreApplication::exit(code);
-    // A signal taken before the program's loop began (during its start) ends that loop too.
-    QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
+    // exit() ends only the loops running now. The code a message box or dialog returns into may
+    // open another, or the start may not have reached the program's own loop yet: each loop ends
+    // at its first turn, until the program is gone.
+    auto* again = new QTimer(QCoreApplication::instance());
+    again->setInterval(0);
+    QObject::connect(again, &QTimer::timeout, again, [code] { QCoreApplication::exit(code); });
+    again->start();
   });
 }
+
+int EndSignal() { return g_endSignal.load(); }
 
 }  // namespace platform

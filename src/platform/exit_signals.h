@@ -16,8 +16,15 @@ void CatchEndSignals();
 
 // Ends the program through its normal exit on those signals, one taken before this call included:
 // the event loop reads the pipe, runs `onSignal` (stop the keying, close the ports) and ends with
-// 128 + the signal's number. Catches the signals first if CatchEndSignals was not called.
-// Needs the application object; call once.
+// 128 + the signal's number. Every event loop then running ends (a message box or dialog open in
+// the start included), and so does every loop started later, the program's own among them: the
+// code a box returns into cannot hold the ending. Catches the signals first if CatchEndSignals
+// was not called. Needs the application object; call once.
 void EndOnSignals(std::function<void()> onSignal);
+
+// The signal that ends the program, 0 while none came. Set by the handler itself, so it holds
+// from the moment the signal lands, before the event loop has read the pipe: no box opens after
+// it (MsgBox and the other boxes answer as if closed) and long work can stop short.
+int EndSignal();
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/enter_keys.h"
+#include "platform/exception_text.h"
 #include "platform/form_registry.h"
 #include "search_export/file_questions.h"
 #include "search_export/main_link.h"
@@ -129,7 +130,7 @@ void Form15::Command1_Click() {
     });
   } catch (const std::exception& e) {
     result.ok = false;
-    result.error = QString::fromUtf8(e.what());
+    result.error = platform::ExceptionText(e);
     result.logUnread = true;
   }
   if (!result.ok) {
@@ -150,7 +151,7 @@ void OpenBackupWindow() {
   try {
     books = CountLogBooks(store::Db());
   } catch (const std::exception& e) {
-    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+    platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + platform::ExceptionText(e),
                      platform::vbCritical);
     return;
   }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/atomic_file.h"
+#include "platform/exception_text.h"
 #include "search_export/adif_writer.h"
 #include "search_export/column_text.h"
 #include "store/database.h"
@@ -108,7 +109,7 @@ BackupOutcome WriteBackup(store::Database& db, QIODevice& out, const QString& pr
     if (!writeAll(out, buffer, result.error)) return result;
   } catch (const std::exception& e) {
     // Only the database throws here; a failing write returns.
-    result.error = QString::fromUtf8(e.what());
+    result.error = platform::ExceptionText(e);
     result.logUnread = true;
     return result;
   }

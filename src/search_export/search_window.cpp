@@ -22,6 +22,7 @@
 #include "online/search_upload.h"
 #include "platform/enter_keys.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/form_registry.h"
 #include "platform/screen_fit.h"
 #include "search_export/cell_text.h"
@@ -466,7 +467,7 @@ void Form6::closeEvent(QCloseEvent* event) {
 }
 
 void ShowLogReadFailure(const std::exception& e) {
-  platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + QString::fromUtf8(e.what()),
+  platform::MsgBox(QStringLiteral("No se pudo leer la base de datos:\r\n") + platform::ExceptionText(e),
                    platform::vbCritical);
 }
 

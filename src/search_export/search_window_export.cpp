@@ -6,6 +6,7 @@
 #include "online/search_upload.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/shell.h"
 #include "search_export/adif_export.h"
 #include "search_export/file_questions.h"
@@ -32,7 +33,7 @@ void Form6::Command1_Click() {
     file = WriteResultsAdifFile([this](const RowVisitor& take) { model_->forEachRow(take); }, path, useComment,
                                 link.programVersion(), platform::NowUtc());
   } catch (const std::exception& e) {
-    ReportLogReadError(path, QString::fromUtf8(e.what()));
+    ReportLogReadError(path, platform::ExceptionText(e));
     return;
   }
   if (file.written == 0 && !file.refused.empty()) {

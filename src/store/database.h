@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/exception_text.h"
+
 namespace store {
 
 constexpr int kErrMissingColumn = 3265;  // a named column is not in the row set
@@ -22,16 +24,14 @@ constexpr int kErrBusy = 3260;           // another program holds the file's loc
 constexpr int kErrReadOnly = 3027;       // the file (or its folder) cannot be written
 constexpr int kErrGeneric = 3000;        // any other database failure
 
-class DbError : public std::runtime_error {
+// Its text is the operator's (Spanish), shown as it is.
+class DbError : public platform::MessageError {
  public:
-  DbError(int number, const QString& message)
-      : std::runtime_error(message.toStdString()), number_(number), message_(message) {}
+  DbError(int number, const QString& message) : platform::MessageError(message), number_(number) {}
   int number() const { return number_; }
-  QString message() const { return message_; }
 
  private:
   int number_;
-  QString message_;
 };
 
 class Database;

@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/exception_text.h"
 #include "platform/program_folder.h"
 #include "platform/system_error.h"
 #include "store/database.h"
@@ -77,7 +78,7 @@ bool MakeDatedDatabaseCopy() {
     } catch (const DbError& e) {
       error = e.message();
     } catch (const std::exception& e) {
-      error = QString::fromLocal8Bit(e.what());
+      error = platform::ExceptionText(e);
     }
     if (!error.isEmpty()) QFile::remove(tmp);
     ::close(held);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/exit_signals.h"
 #include "store/count_table.h"
 #include "store/log_pages.h"
 #include "store/qso_counts.h"
@@ -174,6 +175,9 @@ class LongWork {
     if (shown_) startupProgress().step(int(share_ * 100.0));
   }
   static int tick(void* self) {
+    // A program ending on a signal stops here: the statement fails and its transaction is rolled
+    // back, so the file is left as it was before that step.
+    if (platform::EndSignal()) return 1;
     auto* w = static_cast<LongWork*>(self);
     w->share_ += (w->stepEnd_ - w->share_) / 24.0;
     w->show();
@@ -369,6 +373,8 @@ void bringUpToDate(Database& db) {
     return;
   }
 
+  // A program ending on a signal starts no long work; the next start does it.
+  if (platform::EndSignal()) return;
   SmallCacheWhileBuilding smallCache(db);
   // Long work on a large log: the operator sees the progress line while it runs.
   LongWork work(db, rows(db) >= kRowsWorthProgress);

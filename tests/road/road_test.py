@@ -1027,9 +1027,9 @@ def scenario(name):
     if name == "old_log_not_brought_up_to_date":
         import old_log_road
         return old_log_road.old_log_not_brought_up_to_date
-    if name == "signal_at_start":
+    if name in ("signal_at_start", "signal_in_start_boxes"):
         import signal_at_start_road
-        return signal_at_start_road.signal_at_start
+        return getattr(signal_at_start_road, name)
     if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys"):
         import contest_keys_road
         return getattr(contest_keys_road, name)
