@@ -124,7 +124,9 @@ TEST_F(VoiceCallerTest, AnExceptionAfterKeyingDropsPttAndIsReported) {
   EXPECT_FALSE(caller_->playing());
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].style, platform::vbCritical);
-  EXPECT_TRUE(dialogs_.messages[0].text.contains("indicador roto"));
+  // Said in Spanish, not in the exception's own words.
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "No se pudo reproducir el llamado de CQ:\r\nFalla interna del programa: no se pudo completar la operación.");
 }
 
 TEST_F(VoiceCallerTest, WithoutAnAudioOutputItSaysSoAndNeitherBuildsAPlayerNorKeys) {

@@ -113,10 +113,15 @@ def make_old_log(path):
 
 
 def log_form(d):
-    """How far the start brought an old log: its table rebuilt or not, and how many indexes."""
+    """How far the start brought an old log: as before, its later columns added, or its table
+    rebuilt; and how many indexes it has."""
     sql = d.query("SELECT sql FROM sqlite_master WHERE name='Tabla1'")[0][0]
     indexes = d.query("SELECT count(*) FROM sqlite_master WHERE type='index'")[0][0]
-    return "%s, %d indexes" % ("rebuilt" if "COLLATE NOCASE" in sql else "as before", indexes)
+    if "[Modo] TEXT COLLATE NOCASE" in sql:
+        form = "rebuilt"
+    else:
+        form = "its columns added" if "MYSOTA" in sql else "as before"
+    return "%s, %d indexes" % (form, indexes)
 
 
 def sweep(d, label, prepare, qsos, seed):
