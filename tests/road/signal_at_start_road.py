@@ -5,8 +5,9 @@ nothing written half: the database whole (no journal left to roll back, its QSOs
 settings and state files as they were, no temporary file left beside them.
 
 "signal_at_start": each signal sent at generated moments of a start (a sweep over delays spread
-over the start's measured length), on a log of today's form and on an old log whose start brings
-it up to date (the signal then lands inside that long work). Each signal is sent while the
+over the start's measured length), on a log of today's form, on an old log whose start brings it
+up to date (the signal then lands inside that long work), and on an old log another program holds
+(the moments fall before, while and after the start asks about it). Each signal is sent while the
 parent's mask still blocks it, so that it waits in the new process from its very first instruction
 until the program takes it.
 
@@ -97,7 +98,7 @@ def start_length(d):
     return time.monotonic() - started
 
 
-def make_old_log(path):
+def make_old_log(path, qsos):
     """A file from before the five reference columns, without any index: its start rebuilds it."""
     fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
     con = sqlite3.connect(path, isolation_level=None)
@@ -107,29 +108,31 @@ def make_old_log(path):
     con.executemany(
         "INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
         "VALUES('SSB','40m','LU1ABC',?,?,'10:00:00','59','59','Log inicial','7.100')",
-        (("LU%dZZ" % (i % 9999), "%02d/%02d/2024" % (1 + i % 28, 1 + i // 28 % 12)) for i in range(OLD_QSOS)))
+        (("LU%dZZ" % (i % 9999), "%02d/%02d/2024" % (1 + i % 28, 1 + i // 28 % 12)) for i in range(qsos)))
     con.execute("COMMIT")
     con.close()
 
 
 def log_form(d):
-    """How far the start brought an old log: as before, its later columns added, or its table
-    rebuilt; and how many indexes it has."""
+    """How far a start brought the log: as before, its later columns added, or in today's form
+    (its table rebuilt); and how many indexes it has."""
     sql = d.query("SELECT sql FROM sqlite_master WHERE name='Tabla1'")[0][0]
     indexes = d.query("SELECT count(*) FROM sqlite_master WHERE type='index'")[0][0]
     if "[Modo] TEXT COLLATE NOCASE" in sql:
-        form = "rebuilt"
+        form = "in today's form"
     else:
         form = "its columns added" if "MYSOTA" in sql else "as before"
     return "%s, %d indexes" % (form, indexes)
 
 
-def sweep(d, label, prepare, qsos, seed):
-    """Every signal at generated moments of starts that `prepare` readies alike."""
-    prepare()
-    span = start_length(d) * 1.2
+def sweep(d, label, prepare, qsos, seed, span=None, finish=lambda: None):
+    """Every signal at generated moments of starts that `prepare` readies alike (and `finish`
+    tidies after), over `span` seconds or the start's own length and a little more."""
+    if span is None:
+        prepare()
+        span = start_length(d) * 1.2
     delays = moments(span, seed)
-    print("%s: a start takes %.2f s; signals at %s" % (label, span / 1.2, delays))
+    print("%s: signals at %s" % (label, delays))
     forms = {}
     for k, delay in enumerate(delays):
         sig = SIGNALS[k % len(SIGNALS)]
@@ -138,6 +141,7 @@ def sweep(d, label, prepare, qsos, seed):
         start_with_signal_pending(d, sig, delay)
         what = "%s, signal %d at %.3f s" % (label, sig, delay)
         ended_by(d, sig, what)
+        finish()
         check_whole(d, before, qsos, what)
         forms[log_form(d)] = forms.get(log_form(d), 0) + 1
     print("%s: the starts left the log %s" % (label, forms))
@@ -152,18 +156,39 @@ def signal_at_start(d):
     rt.wait_for("the QSO stored", lambda: d.qso_count() == 1)
     d.app.send_signal(signal.SIGTERM)
     ended_by(d, signal.SIGTERM, "the first start")
-    sweep(d, "today's log", lambda: None, 1, seed=43)
+    today = start_length(d)
+    print("a start to page 1 takes %.2f s" % today)
+    sweep(d, "today's log", lambda: None, 1, seed=43, span=today * 1.2)
 
-    pristine = os.path.join(d.home, "old.mdb")
-    make_old_log(pristine)
+    large, small = os.path.join(d.home, "old.mdb"), os.path.join(d.home, "old-small.mdb")
+    make_old_log(large, OLD_QSOS)
+    make_old_log(small, 300)
 
-    def old_log():
+    def put(pristine):
         for name in ("base0.mdb", "base0.mdb-journal"):
             if os.path.exists(d.file(name)):
                 os.remove(d.file(name))
         shutil.copyfile(pristine, d.file("base0.mdb"))
 
-    sweep(d, "old log", old_log, OLD_QSOS, seed=44)
+    sweep(d, "old log", lambda: put(large), OLD_QSOS, seed=44)
+
+    # Another program holds the write lock of an old log: the start waits a moment for it, then
+    # asks; the moments fall before, during and after that question's opening.
+    held = []
+
+    def held_log():
+        put(small)
+        other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
+        other.execute("BEGIN IMMEDIATE")
+        held.append(other)
+
+    def let_go():
+        while held:
+            other = held.pop()
+            other.execute("ROLLBACK")
+            other.close()
+
+    sweep(d, "held old log", held_log, 300, seed=45, span=today * 1.5, finish=let_go)
     print("every signal at every moment of the start ended the program through its own exit, "
           "nothing written half")
 
@@ -189,13 +214,7 @@ def signal_in_start_boxes(d):
                         (("LU%dB" % i,) for i in range(5)))
     con.close()
     old = os.path.join(d.home, "old.mdb")
-    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
-    con = sqlite3.connect(old, isolation_level=None)
-    with open(fixture, encoding="utf-8") as f:
-        con.executescript(f.read())
-    con.executemany("INSERT INTO Tabla1(Modo,Estacion,Fecha,Hora,[Nombre Log]) "
-                    "VALUES('CW',?,'01/02/2024','10:00','Log inicial')", (("LU%dA" % i,) for i in range(300)))
-    con.close()
+    make_old_log(old, 300)
 
     def put(database, config=kept_settings):
         for name in ("base0.mdb", "base0.mdb-journal", "config.ini"):
