@@ -15,11 +15,10 @@ int main(int argc, char** argv) {
   const int draws = argc > 2 ? std::atoi(argv[2]) : 1000000;
   const adifprop::Tally t = adifprop::sweep(seed, draws, 10);
   for (const QString& f : t.firstFailures) std::printf("%s\n\n", f.toUtf8().constData());
-  std::printf("seed %llu, %d draws: %d files (%d damaged, %d records named), %d failed; left out: %d damaged "
-              "lengths that fit, %d fields quoted in a damaged value that fit past it, %d right lengths that fit "
-              "as the other count, %d right values ending in CR before an LF, %d Windows-1252 files that read as "
-              "UTF-8\n",
-              (unsigned long long)seed, draws, t.files, t.damagedFiles, t.named, t.failed, t.damageFits,
-              t.quotedFits, t.ambiguous, t.splitsLineEnd, t.readsAsUtf8);
+  std::printf("seed %llu, %d draws: %d files (%d right, %d damaged, %d with text between fields, %d records "
+              "named), %d failed; damaged files checked QSO by QSO: %d whose wrong lengths fit, %d with a field "
+              "quoted in a damaged value that fits past it, %d that read both ways read in the other count\n",
+              (unsigned long long)seed, draws, t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.named, t.failed,
+              t.damageFits, t.quotedFits, t.otherCount);
   return t.failed == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
@@ -142,10 +143,45 @@ QString AdifDocument::programName() const {
   return {};
 }
 
-bool AdifDocument::isQso(const AdifRecord& r) const {
+bool AdifDocument::hasQsoField(const AdifRecord& r) const {
   for (const AdifField* f = begin(r); f != end(r); ++f)
     if (f->tag == Tag::Call || f->tag == Tag::QsoDate || f->tag == Tag::TimeOn) return true;
   return false;
+}
+
+bool AdifDocument::isQso(const AdifRecord& r) const {
+  return r.mended() || hasQsoField(r) || !quotedQsos(r).isEmpty();
+}
+
+QStringList AdifDocument::quotedQsos(const AdifRecord& r, QString* quoting, bool* recordEnd) const {
+  const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+  const bool ownQso = hasQsoField(r);
+  for (const AdifField* f = begin(r); f != end(r); ++f) {
+    if (f->length < 10 || value(*f).indexOf(u'<') < 0) continue;
+    // The markers inside the value, read as a file would be.
+    const qsizetype n = f->start + f->length;
+    bool eor = false, qso = false;
+    QStringList calls;
+    for (qsizetype i = value(*f).indexOf(u'<'); i >= 0; i = value(*f).indexOf(u'<', i + 1)) {
+      scan::Specifier s;
+      const scan::MarkerKind kind = scan::markerAt(d, n, f->start + i, &s);
+      if (kind == scan::MarkerKind::Eor) eor = true;
+      if (kind != scan::MarkerKind::Field) continue;
+      const QStringView name(d + s.nameStart, s.nameEnd - s.nameStart);
+      const auto is = [&](const char* tag) { return name.compare(QLatin1StringView(tag), Qt::CaseInsensitive) == 0; };
+      if (!is("CALL") && !is("QSO_DATE") && !is("TIME_ON")) continue;
+      qso = true;
+      if (is("CALL")) {
+        const qint64 len = scan::parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart));
+        calls << QStringView(d + s.valueStart, std::min<qint64>(len, n - s.valueStart)).trimmed().toString();
+      }
+    }
+    if (!qso || (!eor && ownQso)) continue;
+    if (quoting) *quoting = names[f->nameId];
+    if (recordEnd) *recordEnd = eor;
+    return calls.isEmpty() ? QStringList{QString()} : calls;
+  }
+  return {};
 }
 
 qsizetype AdifDocument::qsoCount() const {
@@ -158,7 +194,7 @@ qsizetype AdifDocument::qsoCount() const {
 qsizetype AdifDocument::qsosWithoutStationCallsign() const {
   qsizetype count = 0;
   for (const auto& r : records) {
-    if (!isQso(r)) continue;
+    if (!hasQsoField(r)) continue;
     const AdifField* f = find(r, Tag::StationCallsign);
     if (!f || value(*f).trimmed().isEmpty()) ++count;
   }
@@ -177,23 +213,30 @@ QStringList AdifDocument::stationCallsigns() const {
 
 namespace {
 
+// Signs of a reading in the wrong count: a mend, a value read in the other count, a record split,
+// empty or without a QSO weigh more than a value cut inside a word or ending in a blank.
+constexpr qsizetype kStrongOddity = 2;
+
 // Reads the data specifiers of a text one after another. A value is exactly as long as its declared
 // length says wherever that fits the text (past blanks a field, <EOR>, <EOH> or the end follows),
 // whatever it quotes. Only a value whose length does not fit is mended, on its own: it ends where
 // the text reads on by its lengths again (Resync), and every record the mend reaches is named.
 class Reader {
  public:
-  Reader(AdifDocument& doc, const ReadStop& stop)
+  // `scoring`: the reading is compared with another one by its oddities.
+  Reader(AdifDocument& doc, const ReadStop& stop, Counting counting, bool textBetween, bool scoring)
       : doc_(doc),
         d_(reinterpret_cast<const char16_t*>(doc.text.constData())),
         n_(doc.text.size()),
         stop_(stop),
         names_(doc),
         ends_(d_, n_),
-        counting_(doc.decodedAsUtf8             ? Counting::Utf8Text
-                  : CountsUtf8Bytes(d_, n_, ends_) ? Counting::Cp1252Utf8Bytes
-                                                   : Counting::Cp1252Chars),
-        resync_(d_, n_, counting_, ends_) {}
+        counting_(counting),
+        textBetween_(textBetween),
+        scoring_(scoring),
+        resync_(d_, n_, counting_, textBetween, ends_) {
+    doc.textBetweenFields = textBetween;
+  }
 
   void run();
 
@@ -207,9 +250,27 @@ class Reader {
   void closeRecord(bool terminated);
   void readHeader(qsizetype eoh);
   void pushRecord(AdifRecord r) {
-    if (r.pos < reach_ || doubt_)
+    if (r.pos > spanFrom_ && r.pos < spanTo_)
+      r.inValue = true;
+    else if (r.pos < reach_ || doubt_)
       if (!r.lengthRecovered && !r.byteCounts) r.touched = true;
     doc_.records.push_back(r);
+  }
+  // Text other than blanks between a record end and the next marker is an oddity (text after the
+  // last record, such as "<EOF>", is not).
+  void endGap(qsizetype at) {
+    if (gapFrom_ < 0) return;
+    const qsizetype from = gapFrom_;
+    gapFrom_ = -1;
+    // The texts between values, when two readings are compared: a value read in the wrong count
+    // adds its rest, or the blank it took in, to them as a text of its own.
+    if (scoring_ && !gapAfterRecord_ && gapTexts_.size() < 256) {
+      gapTexts_.insert(QStringView(d_ + from, at - from).toString());
+    }
+    qsizetype i = from;
+    while (i < at && isSpace(d_[i])) ++i;
+    if (i >= at) return;
+    if (gapAfterRecord_ && at < n_) doc_.oddities += kStrongOddity;
   }
   void pushSplit();
   static void noteField(int* note, int nameId) {
@@ -224,6 +285,8 @@ class Reader {
   NameCache names_;
   ValueEnds ends_;
   const Counting counting_;
+  const bool textBetween_;
+  const bool scoring_;
   Resync resync_;
   AdifRecord current_;
   Keys keys_;  // of the current record
@@ -234,6 +297,10 @@ class Reader {
   qsizetype reach_ = -1;
   bool doubt_ = false;
   int doubtRecords_ = 0;
+  qsizetype spanFrom_ = -1, spanTo_ = -1;  // the declared span of the last value that was mended
+  QSet<QString> gapTexts_;                  // the texts between values (when scoring)
+  qsizetype gapFrom_ = -1;                  // where the last value (or record) ended
+  bool gapAfterRecord_ = false;
   qsizetype headerMends_ = 0;  // mends before the first record, undone when they were in the header
   bool spanPastMend_ = false;  // before the first record, a declared span ran over where its mend ended
   bool startsLine(qsizetype pos) const {
@@ -274,6 +341,11 @@ void Reader::run() {
       pos = lt + 1;
       continue;
     }
+    if (spec.bare && !nameIs(d_, spec, u"EOR") && !nameIs(d_, spec, u"EOH")) {
+      pos = spec.valueStart;  // "<b>" is text
+      continue;
+    }
+    endGap(lt);
     if (current_.count == 0 && !current_.badLength) current_.pos = lt;
     pos = spec.valueStart;
     if (spec.bare) {
@@ -281,8 +353,12 @@ void Reader::run() {
         closedAt_ = spec.valueStart;
         closeRecord(true);
         startRecord(pos);
-      } else if (nameIs(d_, spec, u"EOH") && doc_.records.empty() && !doc_.hasHeader && keys_.none()) {
-        // A header holds no QSO field: an <EOH> after one (quoted by a mended value) ends no header.
+        gapFrom_ = pos;
+        gapAfterRecord_ = true;
+      } else if (nameIs(d_, spec, u"EOH") && doc_.records.empty() && !doc_.hasHeader && keys_.none() &&
+                 doc_.quotedQsos(current_).isEmpty()) {
+        // A header holds no QSO field, nor a value holding one: an <EOH> after one (quoted by a
+        // mended value, or by a value that took the first QSO in) ends no header.
         // An <EOH> a mend ended at, after a mend whose declared span ran over where it ended, or
         // after a mend and not at the end of its line may be quoted text: the first record is
         // named. A header's field followed by free text (a span that falls short) is no fault.
@@ -310,16 +386,27 @@ void Reader::run() {
     }
     pos = readValue(spec, len);
   }
+  endGap(n_);
   closedAt_ = n_;
   closeRecord(false);
+  if (gapTexts_.size() > 1) doc_.oddities += gapTexts_.size() - 1;
 }
 
 // Adds the field and returns where its value ends.
 qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
   const qsizetype start = spec.valueStart;
   const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
-  ValueFit fit = FitValue(d_, n_, start, len, counting_, ends_);
+  // Text between fields ends a value only in a file that writes it; elsewhere text after a value
+  // is the rest of a value whose length fell short, and mended.
+  ValueFit fit = FitValue(d_, n_, start, len, counting_, ends_, textBetween_);
   const bool byteCountingFile = counting_ == Counting::Cp1252Utf8Bytes;
+  const auto mended = [&] {
+    ++doc_.mends;
+    doc_.oddities += kStrongOddity;
+    if (doc_.records.empty() && !doc_.hasHeader) ++headerMends_;
+    spanFrom_ = start;
+    spanTo_ = fit.spanEnd < n_ ? fit.spanEnd : -1;
+  };
   if (fit.fit == Fit::Utf8Bytes && !byteCountingFile) {
     // A mend by UTF-8 bytes that runs over a record end the text reads on from is no mend.
     const qsizetype e = resync_.firstRecordEnd(start);
@@ -332,8 +419,7 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     // In a file that counts UTF-8 bytes throughout this is its reading, named for the writer's
     // fault; alone among characters it is a mend.
     if (!byteCountingFile) {
-      ++doc_.mends;
-      if (doc_.records.empty() && !doc_.hasHeader) ++headerMends_;
+      mended();
       reach_ = std::max(reach_, fit.end);
       doubt_ = true;
       doubtRecords_ = 2;
@@ -349,16 +435,30 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     while (end > start && isSpace(d_[end - 1])) --end;
     current_.lengthRecovered = true;
     noteField(&current_.noteName, nameId);
-    ++doc_.mends;
-    if (doc_.records.empty() && !doc_.hasHeader) ++headerMends_;
+    mended();
     reach_ = std::max({reach_, m, fit.spanEnd < n_ ? fit.spanEnd : m});
     if (doc_.records.empty() && !doc_.hasHeader && fit.spanEnd > m) spanPastMend_ = true;
     doubt_ = true;
     doubtRecords_ = 2;
   }
+  // Read in the count the file does not use.
+  if (fit.otherCount && fit.fit == Fit::Declared) doc_.oddities += kStrongOddity;
+  if (end > start && fit.fit != Fit::None && fit.countsDiffer) {
+    // A value cut inside a word.
+    if (fit.beforeText && QChar(d_[end - 1]).isLetterOrNumber() && QChar(d_[end]).isLetterOrNumber()) ++doc_.oddities;
+    // A value ending in one blank or line end that leaves none before the next marker (or before
+    // text): it took in the separator.
+    qsizetype k = end - (end - start >= 2 && d_[end - 1] == u'\n' && d_[end - 2] == u'\r' ? 2 : isSpace(d_[end - 1]) ? 1 : 0);
+    if (k < end && (k == start || !isSpace(d_[k - 1])) && (fit.beforeText || end >= n_ || d_[end] == u'<'))
+      ++doc_.oddities;
+    // In a file that writes text between its fields, a value that takes that text in.
+    if (!fit.beforeText && textBetween_) ++doc_.oddities;
+  }
   doc_.fields.push_back({start, end - start, nameId, tag});
   ++current_.count;
   keys_.add(tag);
+  gapFrom_ = end;
+  gapAfterRecord_ = false;
   return end;
 }
 
@@ -388,15 +488,18 @@ void Reader::readHeader(qsizetype eoh) {
 
 void Reader::closeRecord(bool terminated) {
   if (!terminated) {
-    // A last record without <EOR>: kept when it holds a QSO; other tails are dropped.
-    if (!doc_.find(current_, Tag::Call)) {
+    // A last record without <EOR>: kept when it holds a QSO's call or a value that took other QSOs
+    // in; other tails are dropped.
+    if (!doc_.find(current_, Tag::Call) && doc_.quotedQsos(current_).isEmpty()) {
       doc_.fields.resize(size_t(current_.first));
       return;
     }
     current_.unterminated = true;
   } else if (current_.count == 0 && !current_.badLength) {
+    doc_.oddities += kStrongOddity;  // an empty record
     return;
   }
+  if (!terminated || keys_.repeated() || keys_.none()) doc_.oddities += kStrongOddity;
   if (keys_.repeated())
     pushSplit();
   else
@@ -440,11 +543,31 @@ void Reader::pushSplit() {
 }  // namespace
 
 AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop) {
-  AdifDocument doc;
-  doc.text = source;
-  doc.decodedAsUtf8 = utf8;
-  Reader(doc, stop).run();
-  return doc;
+  const char16_t* d = reinterpret_cast<const char16_t*>(source.constData());
+  ValueEnds ends(d, source.size());
+  const FileSurvey survey = SurveyFile(d, source.size(), ends);
+  const auto read = [&](Counting counting, bool scoring) {
+    AdifDocument doc;
+    doc.text = source;
+    doc.decodedAsUtf8 = utf8;
+    Reader(doc, stop, counting, survey.textBetweenFields, scoring).run();
+    return doc;
+  };
+  // How the file counts its lengths is one question for the whole file: the values that fit past
+  // blanks in one count only decide it; without a clear answer both readings are made and the one
+  // with fewer oddities is kept (UTF-8 bytes in a UTF-8 text, characters in a Windows-1252 one
+  // when they tie).
+  const Counting bytes = utf8 ? Counting::Utf8Bytes : Counting::Cp1252Utf8Bytes;
+  const Counting chars = utf8 ? Counting::Utf8Chars : Counting::Cp1252Chars;
+  const Counting usual = utf8 ? bytes : chars, other = utf8 ? chars : bytes;
+  if (!survey.countsDiffer) return read(usual, false);
+  if (survey.bytesOnly >= 3 && survey.bytesOnly > 3 * survey.charsOnly) return read(bytes, false);
+  if (survey.charsOnly >= 3 && survey.charsOnly > 3 * survey.bytesOnly) return read(chars, false);
+  AdifDocument first = read(usual, true);
+  if (first.cancelled || first.oddities == 0) return first;
+  AdifDocument second = read(other, true);
+  if (second.cancelled) return first;
+  return second.oddities < first.oddities ? std::move(second) : std::move(first);
 }
 
 namespace {
@@ -471,9 +594,9 @@ AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
     // UTF-8 ("Ó…" is valid UTF-8). Read so while its lengths fit; a file saved again as UTF-8 fits
     // as UTF-8.
     AdifDocument cp = ReadAdifText(platform::DecodeCp1252(bom ? body.toByteArray() : bytes), false, stop);
-    if (cp.cancelled || cp.mends == 0 || !utf8) return cp;
+    if (cp.cancelled || cp.oddities == 0 || !utf8) return cp;
     AdifDocument u8 = ReadAdifText(decodeUtf8(body), true, stop);
-    return u8.mends <= cp.mends ? std::move(u8) : std::move(cp);
+    return u8.oddities < cp.oddities ? std::move(u8) : std::move(cp);
   }
   if (!utf8) return ReadAdifText(platform::DecodeCp1252(bytes), false, stop);
   return ReadAdifText(decodeUtf8(body), true, stop);

@@ -43,13 +43,16 @@ struct AdifRecord {
   bool byteCounts = false;     // lengths in UTF-8 bytes in a Windows-1252 text, read as bytes
   bool split = false;          // two QSOs without an <EOR> between them, read apart
   bool repeatedKey = false;    // a second CALL, QSO_DATE or TIME_ON that could not be read apart
-  bool touched = false;        // it starts inside the declared span or the mend of an earlier value
+  bool touched = false;        // it starts inside the mend of an earlier value, or just after it
+  bool inValue = false;        // it starts inside the declared span of an earlier value that was mended
   int noteName = -1;           // name id of the first field whose length was mended
   int bytesName = -1;          // ... read as UTF-8 bytes in a Windows-1252 text
   qsizetype skippedPos = -1;   // the first skipped specifier ("<APP_X:fake>")
   qsizetype skippedLength = 0;
 
-  bool mended() const { return badLength || unterminated || lengthRecovered || byteCounts || split || touched; }
+  bool mended() const {
+    return badLength || unterminated || lengthRecovered || byteCounts || split || touched || inValue;
+  }
 };
 
 // Asked now and then while a file is read; true stops the reading (AdifDocument::cancelled).
@@ -67,6 +70,11 @@ struct AdifDocument {
   bool decodedAsUtf8 = false;
   bool cancelled = false;  // the reading was stopped: the records read so far are kept
   qsizetype mends = 0;     // values whose declared length did not fit
+  // Signs that the lengths were read in the wrong count (mends, records split or without a QSO,
+  // empty records, text after a record end, values that differ in the two counts and end inside a
+  // word or keep the blank before the next marker): of two readings the one with fewer is kept.
+  qsizetype oddities = 0;
+  bool textBetweenFields = false;  // the file writes text between its fields (FileSurvey)
 
   QStringView value(const AdifField& f) const { return QStringView(text).sliced(f.start, f.length); }
   const QString& name(const AdifField& f) const { return names[f.nameId]; }
@@ -83,9 +91,16 @@ struct AdifDocument {
   QStringView headerText() const { return QStringView(text).first(headerEnd); }
   // The name of the program that wrote the file, as the import window shows it.
   QString programName() const;
-  // A record holding a CALL, QSO_DATE or TIME_ON is a QSO (staged, or refused and named); other
-  // records (a program's own data) are none.
+  // A record holding a CALL, QSO_DATE or TIME_ON is a QSO (staged, or refused and named), and so
+  // is any record the reader mended (it may be a QSO's piece) or whose value holds other QSOs;
+  // other records (a program's own data) are none.
   bool isQso(const AdifRecord& r) const;
+  bool hasQsoField(const AdifRecord& r) const;
+  // The CALL values of the QSOs a value of the record quotes with a record end ("<EOR>" and a
+  // CALL, QSO_DATE or TIME_ON inside one value), or, in a record without QSO fields of its own,
+  // also without one; `quoting` gets the first such field's name and `recordEnd` whether it holds
+  // "<EOR>". Empty texts stand for quoted QSOs without a CALL.
+  QStringList quotedQsos(const AdifRecord& r, QString* quoting = nullptr, bool* recordEnd = nullptr) const;
   // The file's QSOs: the window's "QSOs:", which the staged and the refused add up to.
   qsizetype qsoCount() const;
   // Distinct STATION_CALLSIGN values in file order (letter case counts).
@@ -97,8 +112,9 @@ struct AdifDocument {
 // The domain whose exports are named "Export from <domain>".
 inline const QString kEqslDomain = QStringLiteral("eQSL.cc");
 
-// `utf8` tells whether the text came from UTF-8: there lengths in UTF-8 bytes are usual, in a
-// Windows-1252 text they are mended and counted as wrong.
+// `utf8` tells whether the text came from UTF-8. How the file counts its lengths (characters or
+// UTF-8 bytes) is decided once for the whole file; in a Windows-1252 text UTF-8 bytes are named
+// as the writer's fault.
 AdifDocument ReadAdifText(const QString& text, bool utf8, const ReadStop& stop = {});
 // Valid UTF-8 is read as UTF-8, anything else as Windows-1252.
 AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop = {});

@@ -40,7 +40,8 @@ qsizetype Resync::indexAtOrAfter(qsizetype pos, qsizetype first) const {
 
 // Every marker from `from` on, then from the last back: a marker is good when
 // - it is <EOR> or <EOH> followed, past blanks, by a marker or the end of the text;
-// - it is a field whose length fits and the marker after its value is good (or the text ends);
+// - it is a field whose length fits and the marker after its value (past text between fields,
+//   in a file that writes it) is good (or the text ends);
 // - it is a specifier whose length is no count (skipped, with the text after it) and the next
 //   marker after it is good.
 // A marker quoted in free text fails these tests, so a reading from it is no reading; a second
@@ -66,8 +67,9 @@ void Resync::build(qsizetype from) {
     if (kind == MarkerKind::Field) {
       m.field = true;
       const qint64 len = parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart));
-      const ValueFit f = FitValue(d_, n_, s.valueStart, len, counting_, ends_);
+      const ValueFit f = FitValue(d_, n_, s.valueStart, len, counting_, ends_, textBetween_);
       m.end = f.end;
+      m.beforeText = f.beforeText;
     }
     markers_.push_back(m);
   }
@@ -82,6 +84,10 @@ void Resync::build(qsizetype from) {
       // The reading skips it and any text after it up to the next marker.
       const qsizetype j = indexAtOrAfter(m.valueStart, i + 1);
       good = j >= count ? QStringView(d_ + m.valueStart, n_ - m.valueStart).indexOf(u'<') < 0 : markers_[size_t(j)].good;
+    } else if (m.end >= 0 && m.beforeText) {
+      // Text between fields up to the next marker, which must read on.
+      const qsizetype j = indexAtOrAfter(m.end, i + 1);
+      good = j < count && markers_[size_t(j)].good;
     } else if (m.end >= 0) {
       const qsizetype q = skipBlanks(d_, n_, m.end);
       if (q >= n_) {

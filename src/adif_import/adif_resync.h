@@ -10,8 +10,9 @@ namespace adif_import {
 
 class Resync {
  public:
-  Resync(const char16_t* d, qsizetype n, Counting counting, ValueEnds& ends)
-      : d_(d), n_(n), counting_(counting), ends_(ends) {}
+  // `textBetween`: the file writes text between its fields, so a reading goes on past it.
+  Resync(const char16_t* d, qsizetype n, Counting counting, bool textBetween, ValueEnds& ends)
+      : d_(d), n_(n), counting_(counting), textBetween_(textBetween), ends_(ends) {}
 
   // Where a value starting at `from` whose declared length does not fit ends: at the first marker
   // from which the text reads on to a record end, or -1 when there is none. Asked with growing
@@ -25,6 +26,7 @@ class Resync {
     qsizetype pos = 0;
     qsizetype valueStart = 0;  // of a field; past the tag of <EOR> and <EOH>
     qsizetype end = -1;        // of a field's value when its length fits
+    bool beforeText = false;   // ... followed by text between fields
     bool field = false;
     qint32 nextGood = -1;     // the first good marker at or after this one; -1 for none
     qint32 nextGoodEnd = -1;  // ... the first good <EOR>
@@ -38,6 +40,7 @@ class Resync {
   const char16_t* d_;
   qsizetype n_;
   Counting counting_;
+  bool textBetween_;
   ValueEnds& ends_;
   bool built_ = false;
   qsizetype builtFrom_ = 0;

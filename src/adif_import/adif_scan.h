@@ -2,6 +2,7 @@
 // Small pieces of the ADIF reader shared by its files: data specifiers and where values may end.
 #include <QStringView>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace adif_import::scan {
 
@@ -113,6 +114,33 @@ inline qsizetype skipBlanks(const char16_t* d, qsizetype n, qsizetype e) {
 inline bool endsAtMarker(const char16_t* d, qsizetype n, qsizetype e) {
   e = skipBlanks(d, n, e);
   return e >= n || isMarkerAt(d, n, e);
+}
+
+// Whether `e` lies inside a data specifier, after its "<" and before its value.
+inline bool insideSpecifier(const char16_t* d, qsizetype n, qsizetype e) {
+  const qsizetype from = std::max<qsizetype>(0, e - kMaxSpecifier);
+  for (qsizetype i = e - 1; i >= from; --i) {
+    if (d[i] == u'>') return false;  // a specifier holds no ">" before its end
+    if (d[i] == u'<') {
+      Specifier s;
+      return readSpecifier(d, n, i, &s) && s.valueStart > e;
+    }
+  }
+  return false;
+}
+
+// The first marker at or after `e`, or n.
+inline qsizetype nextMarker(const char16_t* d, qsizetype n, qsizetype e) {
+  const QStringView text(d, n);
+  for (qsizetype lt = text.indexOf(u'<', e); lt >= 0; lt = text.indexOf(u'<', lt + 1))
+    if (isMarkerAt(d, n, lt)) return lt;
+  return n;
+}
+
+// Whether the text from `e` to the next marker holds anything but blanks.
+inline bool textFollows(const char16_t* d, qsizetype n, qsizetype e) {
+  e = skipBlanks(d, n, e);
+  return e < n && !isMarkerAt(d, n, e);
 }
 
 }  // namespace adif_import::scan

@@ -1,5 +1,6 @@
 #include "adif_import/adif_value_end.h"
 
+#include <QList>
 #include <QStringView>
 #include <algorithm>
 
@@ -110,34 +111,54 @@ bool fits(const char16_t* d, qsizetype n, qsizetype e) {
   return scan::endsAtMarker(d, n, e);
 }
 
+// A value from `start` to `e` followed by text between fields: it ends neither between CR and LF
+// nor inside a specifier.
+bool fitsBeforeText(const char16_t* d, qsizetype n, qsizetype e) {
+  if (e > 0 && e < n && d[e] == u'\n' && d[e - 1] == u'\r') return false;
+  return !scan::insideSpecifier(d, n, e);
+}
+
 }  // namespace
 
-ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends) {
+ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,
+                  bool textBetween) {
   qsizetype charEnd, byteEnd;
   ends.ends(start, len, &charEnd, &byteEnd);
   ValueFit f;
   f.spanEnd = charEnd < 0 ? n : charEnd;
-  const bool bytesFit = byteEnd >= 0 && byteEnd != charEnd && fits(d, n, byteEnd);
-  const bool charsFit = charEnd >= 0 && fits(d, n, charEnd);
-  if (bytesFit && counting != Counting::Cp1252Chars) {
-    f.fit = counting == Counting::Utf8Text ? Fit::Declared : Fit::Utf8Bytes;
-    f.end = byteEnd;
-  } else if (charsFit) {
-    f.fit = Fit::Declared;
-    f.end = charEnd;
-  } else if (bytesFit) {
-    f.fit = Fit::Utf8Bytes;
-    f.end = byteEnd;
+  f.countsDiffer = charEnd != byteEnd;
+  const bool bytesFirst = counting == Counting::Utf8Bytes || counting == Counting::Cp1252Utf8Bytes;
+  const qsizetype own = bytesFirst ? byteEnd : charEnd, other = bytesFirst ? charEnd : byteEnd;
+  // UTF-8 bytes in a Windows-1252 text are named: as the file's count for the writer's fault, as
+  // the other count as a mend.
+  const Fit ownFit = counting == Counting::Cp1252Utf8Bytes && byteEnd != charEnd ? Fit::Utf8Bytes : Fit::Declared;
+  const Fit otherFit = counting == Counting::Cp1252Chars ? Fit::Utf8Bytes : Fit::Declared;
+  if (own >= 0 && fits(d, n, own)) {
+    f.fit = ownFit;
+    f.end = own;
+  } else if (textBetween && own >= 0 && fitsBeforeText(d, n, own)) {
+    f.fit = ownFit;
+    f.end = own;
+    f.beforeText = true;
+  } else if (other >= 0 && other != own && fits(d, n, other)) {
+    f.fit = otherFit;
+    f.end = other;
+    f.otherCount = true;
   }
   return f;
 }
 
-bool CountsUtf8Bytes(const char16_t* d, qsizetype n, ValueEnds& ends) {
-  constexpr int kVotes = 200;
-  int bytes = 0, chars = 0;
+FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
+  constexpr int kVotes = 200, kValues = 4000;
+  FileSurvey out;
+  int values = 0, records = 0, recordsWithText = 0, texts = 0, looseBytes = 0, looseChars = 0;
+  bool recordHasValues = false, recordHasText = false, twoNames = false, headerSeen = false, recordHasKey = false;
+  QStringView textName;  // the first name whose value text follows
+  QList<QStringView> gapTexts;
+  bool repeated = false;  // a text between fields came twice
   const QStringView text(d, n);
   qsizetype pos = 0;
-  while (pos < n && bytes + chars < kVotes) {
+  while (pos < n && values < kValues) {
     const qsizetype lt = text.indexOf(u'<', pos);
     if (lt < 0) break;
     scan::Specifier s;
@@ -146,19 +167,75 @@ bool CountsUtf8Bytes(const char16_t* d, qsizetype n, ValueEnds& ends) {
       continue;
     }
     pos = s.valueStart;
-    if (s.bare) continue;
+    if (s.bare) {
+      if (scan::nameIs(d, s, u"EOR") && recordHasValues) {
+        ++records;
+        recordsWithText += recordHasText;
+        recordHasValues = recordHasText = false;
+      } else if (scan::nameIs(d, s, u"EOH") && !headerSeen && records == 0 && !recordHasKey) {
+        // The header ends (an <EOH> after a QSO's field is text a value quotes).
+        headerSeen = true;
+        records = recordsWithText = texts = 0;
+        recordHasValues = recordHasText = twoNames = false;
+        textName = {};
+      }
+      continue;
+    }
     const qint64 len = scan::parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart));
     if (len < 0) continue;
+    ++values;
+    recordHasValues = true;
+    recordHasKey = recordHasKey || scan::nameIs(d, s, u"CALL") || scan::nameIs(d, s, u"QSO_DATE") ||
+                   scan::nameIs(d, s, u"TIME_ON");
     qsizetype charEnd, byteEnd;
     ends.ends(s.valueStart, len, &charEnd, &byteEnd);
     const bool charsFit = charEnd >= 0 && fits(d, n, charEnd);
     const bool bytesFit = byteEnd >= 0 && byteEnd != charEnd && fits(d, n, byteEnd);
-    if (bytesFit && !charsFit) ++bytes;
-    if (charsFit && !bytesFit && byteEnd != charEnd) ++chars;
-    if (bytesFit && !charsFit) pos = byteEnd;
-    else if (charsFit) pos = charEnd;
+    if (byteEnd != charEnd) out.countsDiffer = true;
+    if (out.bytesOnly + out.charsOnly < kVotes) {
+      if (bytesFit && !charsFit) ++out.bytesOnly;
+      if (charsFit && !bytesFit && byteEnd != charEnd) ++out.charsOnly;
+    }
+    // Where text stands between fields, a count that ends before it fits as well.
+    if (byteEnd != charEnd && looseBytes + looseChars < kVotes) {
+      const bool bytesLoose = bytesFit || (byteEnd >= 0 && fitsBeforeText(d, n, byteEnd));
+      const bool charsLoose = charsFit || (charEnd >= 0 && fitsBeforeText(d, n, charEnd));
+      looseBytes += bytesLoose && !charsLoose;
+      looseChars += charsLoose && !bytesLoose;
+    }
+    qsizetype end = bytesFit && !charsFit ? byteEnd : charsFit ? charEnd : -1;
+    if (end < 0 && charEnd >= 0 && fitsBeforeText(d, n, charEnd)) end = charEnd;
+    if (end < 0 && byteEnd >= 0 && fitsBeforeText(d, n, byteEnd)) end = byteEnd;
+    if (end < 0) continue;
+    pos = end;
+    if (!scan::textFollows(d, n, end)) continue;
+    ++texts;
+    recordHasText = true;
+    // A writer's notes and separators come again; the rests of values cut short seldom do.
+    if (!repeated && gapTexts.size() < 64) {
+      const QStringView gap = QStringView(d + end, scan::nextMarker(d, n, end) - end).trimmed();
+      repeated = gapTexts.contains(gap);
+      gapTexts.append(gap);
+    }
+    const QStringView name(d + s.nameStart, s.nameEnd - s.nameStart);
+    if (textName.isEmpty()) textName = name;
+    else if (name.compare(textName, Qt::CaseInsensitive) != 0) twoNames = true;
   }
-  return bytes >= 3 && bytes > 3 * chars;
+  if (recordHasValues) {
+    ++records;
+    recordsWithText += recordHasText;
+  }
+  out.textBetweenFields = texts >= 3 && twoNames && repeated && recordsWithText * 2 >= records;
+  if (out.textBetweenFields) {
+    out.bytesOnly = looseBytes;
+    out.charsOnly = looseChars;
+  }
+  return out;
+}
+
+bool CountsUtf8Bytes(const char16_t* d, qsizetype n, ValueEnds& ends) {
+  const FileSurvey s = SurveyFile(d, n, ends);
+  return s.bytesOnly > 0 && s.bytesOnly > 3 * s.charsOnly;
 }
 
 }  // namespace adif_import

@@ -31,28 +31,44 @@ class ValueEnds {
 
 // How a declared length fits its value.
 enum class Fit : unsigned char {
-  None,       // neither count ends where a field, <EOR>, <EOH> or the end of the text follows (nor
-              // between the CR and the LF of a line end)
-  Declared,   // as declared
+  None,       // neither count ends where the text reads on (see FitValue)
+  Declared,   // as the file counts its lengths (or, in a UTF-8 text, as the other count)
   Utf8Bytes,  // as UTF-8 bytes in a Windows-1252 text: counted wrong for it
 };
 
-// What a length counts. In a UTF-8 text UTF-8 bytes or characters (bytes win where both fit); in a
-// Windows-1252 text characters, with UTF-8 bytes only as a mend, unless the file's lengths count
-// UTF-8 bytes (a writer that counted them for a Windows-1252 text): then bytes win.
-enum class Counting : unsigned char { Utf8Text, Cp1252Chars, Cp1252Utf8Bytes };
+// How a file counts its lengths: one decision for the whole file (SurveyFile, then ReadAdifText).
+enum class Counting : unsigned char { Utf8Bytes, Utf8Chars, Cp1252Chars, Cp1252Utf8Bytes };
 
 struct ValueFit {
   Fit fit = Fit::None;
   qsizetype end = -1;      // of the value, when it fits
   qsizetype spanEnd = -1;  // where the declared characters end (the end of the text when past it)
+  bool beforeText = false; // it ends where text other than blanks stands before the next marker
+  bool countsDiffer = false; // characters and UTF-8 bytes end apart
+  bool otherCount = false;   // it fits only in the count the file does not use
 };
 
-ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends);
+// A length fits where the value does not end between the CR and the LF of a line end, and either
+// past blanks a field, <EOR>, <EOH> or the end of the text follows, or (with `textBetween`) text
+// between fields follows and the value does not end inside a specifier. The file's own count is
+// tried first, then the other count where a marker follows past blanks.
+ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,
+                  bool textBetween = true);
+
+// What a first look at a file tells about its lengths and the text between its fields.
+struct FileSurvey {
+  // Values that fit only as UTF-8 bytes / characters: past blanks, or in a file that writes text
+  // between its fields also before text.
+  int bytesOnly = 0, charsOnly = 0;
+  bool countsDiffer = false;         // some value reads differently in the two counts
+  // The file writes text between its fields (notes after values, separators): after values of
+  // two names or more, in half of its records at least, the same text more than once.
+  bool textBetweenFields = false;
+};
+FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends);
 
 // Whether the lengths of a Windows-1252 text count UTF-8 bytes: among its first values whose two
-// counts differ, at least 3 fit only as bytes and more than three times as many as fit only as
-// characters.
+// counts differ, more fit only as bytes than three times as many as fit only as characters.
 bool CountsUtf8Bytes(const char16_t* d, qsizetype n, ValueEnds& ends);
 
 }  // namespace adif_import

@@ -203,6 +203,21 @@ QString refusal(const RecordNote& n) {
 
 }  // namespace
 
+std::optional<RecordNote> NoteOf(const AdifDocument& doc, qsizetype k, const ParsedRecord& parsed) {
+  // A record whose value quotes a record end and another QSO is named too, with the calls.
+  if (parsed.verdict != Verdict::Accepted || parsed.mended || !doc.quotedQsos(doc.records[size_t(k)]).isEmpty())
+    return RecordNote{k, parsed.verdict, parsed.missing};
+  return std::nullopt;
+}
+
+std::vector<RecordNote> WindowNotes(const AdifDocument& doc, const ParseOptions& options) {
+  std::vector<RecordNote> notes;
+  for (qsizetype k = 0; k < qsizetype(doc.records.size()); ++k)
+    if (doc.isQso(doc.records[size_t(k)]))
+      if (auto n = NoteOf(doc, k, ParseRecord(doc, doc.records[size_t(k)], options))) notes.push_back(*n);
+  return notes;
+}
+
 QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& notes) {
   QStringList lines;
   if (notes.empty()) return lines;
@@ -222,6 +237,25 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
     if (r.split) what << QStringLiteral("sin <EOR> entre dos QSOs");
     if (r.unterminated) what << QStringLiteral("sin <EOR> al final");
     if (r.touched) what << QStringLiteral("leído junto a un largo corregido");
+    if (r.inValue) what << QStringLiteral("leído de un valor de largo incorrecto");
+    QString quoting;
+    bool recordEnd = false;
+    const QStringList quoted = doc.quotedQsos(r, &quoting, &recordEnd);
+    if (!quoted.isEmpty()) {
+      QStringList calls = quoted;
+      calls.removeAll(QString());
+      const QString holds = quoting + (recordEnd ? QStringLiteral(" contiene <EOR> y ") : QStringLiteral(" contiene "));
+      what << holds + (calls.isEmpty() ? QStringLiteral("campos de otro QSO")
+                       : calls.size() == 1 ? QStringLiteral("el QSO de ") + calls[0]
+                                           : QStringLiteral("los QSOs de ") + calls.join(u", "));
+    }
+    if (r.repeatedKey) {
+      // Every call the refused record holds, so that no QSO in it goes unnamed.
+      QStringList calls;
+      for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f)
+        if (f->tag == Tag::Call && !doc.value(*f).trimmed().isEmpty()) calls << doc.value(*f).trimmed().toString();
+      if (calls.size() > 1) what << QStringLiteral("contiene los QSOs de ") + calls.join(u", ");
+    }
     const AdifField* call = doc.find(r, Tag::Call);
     const QString callText = call && !doc.value(*call).trimmed().isEmpty() ? doc.value(*call).trimmed().toString()
                                                                            : QStringLiteral("sin CALL");

@@ -2,6 +2,7 @@
 // Turns one ADIF record into the values of a staging row, or says why it is rejected.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "adif_import/adif_reader.h"
@@ -44,12 +45,18 @@ struct ErrorCounts {
 };
 QStringList ErrorLines(const ErrorCounts& counts);
 
-// A record named in the window's list: refused, or mended by the reader.
+// A record named in the window's list: refused, mended by the reader, or holding a value that
+// quotes another QSO with its record end.
 struct RecordNote {
   qsizetype record = 0;  // index into AdifDocument::records
   Verdict verdict = Verdict::Accepted;
   Missing missing = Missing::Nothing;
 };
+// The note of record `k` given its parse, as the window lists it; nullopt when the record is not
+// named.
+std::optional<RecordNote> NoteOf(const AdifDocument& doc, qsizetype k, const ParsedRecord& parsed);
+// The notes of every QSO of the file, as a run of the import lists them (without the database).
+std::vector<RecordNote> WindowNotes(const AdifDocument& doc, const ParseOptions& options);
 // "   línea 12, EA1B: largo de COMMENT corregido", one line per note, in file order.
 QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& notes);
 

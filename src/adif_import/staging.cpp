@@ -162,7 +162,7 @@ RunCounts StageRecords(store::Database& db, const AdifDocument& doc, ParseOption
       }
     }
     if (counts.cancelled) break;
-    if (p.verdict != Verdict::Accepted || p.mended) counts.notes.push_back({k, p.verdict, p.missing});
+    if (auto note = NoteOf(doc, k, p)) counts.notes.push_back(*note);
     if (hooks.progress) hooks.progress(k + 1, counts, options);
   }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Generated ADIF files for the reader's property: random records whose values hold any ADIF text
 // (markers of every kind, whole records, <EOH>, field names, non-ASCII), written with right
-// lengths in every layout and encoding, then again with some lengths damaged. The reader must
-// return every record with a right length exactly; a damaged record comes back exactly or named,
-// and a record that matches no record of the file is named. Shared by the CI sweep and the long
-// sweep (fuzz/adif_long_sweep.cpp).
+// lengths in every layout (text between fields too: notes after values, separators) and every
+// counting (UTF-8 in characters or bytes, Windows-1252 in characters or UTF-8 bytes), then again
+// with some lengths damaged. "Named" is what the import window lists (WindowNotes). Every right
+// file is read exactly, and named only where a value quotes another QSO, a record is refused for
+// what it lacks or its lengths count UTF-8 bytes in Windows-1252; a damaged record comes back
+// exactly or named, and a record that matches no record of the file is named. A damaged file whose
+// wrong length fits the ADIF rule elsewhere is left out of that and counted, and every QSO of it is
+// still stored or named. Shared by the CI sweep and the long sweep (fuzz/adif_long_sweep.cpp).
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "adif_import/adif_reader.h"
+#include "adif_import/record_parser.h"
 #include "platform/text_file.h"
 
 namespace adifprop {
@@ -30,8 +35,13 @@ struct Rng {
   bool chance(int percent) { return below(100) < percent; }
 };
 
-enum class Encoding { Utf8Chars, Utf8Bytes, Cp1252 };
-enum class Layout { RecordPerLine, FieldPerLine, BlankSeparated };
+enum class Encoding { Utf8Chars, Utf8Bytes, Cp1252, Cp1252Utf8Bytes };
+enum class Layout { RecordPerLine, FieldPerLine, BlankSeparated, TextBetween };
+inline bool countsBytes(Encoding e) { return e == Encoding::Utf8Bytes || e == Encoding::Cp1252Utf8Bytes; }
+inline bool isUtf8(Encoding e) { return e == Encoding::Utf8Chars || e == Encoding::Utf8Bytes; }
+
+// Text between fields as other programs and services write it: it holds no data specifier.
+inline const char* const kBetween[] = {" // nota", ";", " x ", " - ok", ",", " <b>nota</b>", " (73)", " // Oklahoma"};
 enum class Damage { None, TooLong, FarTooLong, PastTheEnd, TooShort, Utf8BytesForChars, CharsForBytes };
 
 struct Field {
@@ -57,6 +67,7 @@ struct File {
   Encoding encoding = Encoding::Utf8Chars;
   Layout layout = Layout::RecordPerLine;
   QString lineEnd;
+  QString between;  // written after every value in the TextBetween layout
   bool header = false;
   std::vector<Record> records;
   QString text;
@@ -134,7 +145,7 @@ inline qsizetype codePoints(const QString& s) {
 }
 
 inline qint64 rightLength(const Field& f, Encoding e) {
-  return e == Encoding::Utf8Bytes ? f.value.toUtf8().size() : codePoints(f.value);
+  return countsBytes(e) ? f.value.toUtf8().size() : codePoints(f.value);
 }
 
 inline qint64 declaredLength(const Field& f, Encoding e) {
@@ -152,7 +163,7 @@ inline qint64 declaredLength(const Field& f, Encoding e) {
 }
 
 inline void write(File& file, Rng& rng) {
-  const bool perField = file.layout == Layout::FieldPerLine;
+  const bool perField = file.layout == Layout::FieldPerLine || (file.layout == Layout::TextBetween && rng.chance(50));
   const QString fieldSep = perField ? file.lineEnd
                            : file.layout == Layout::BlankSeparated ? QStringLiteral(" ")
                            : rng.chance(50) ? QString() : QStringLiteral(" ");
@@ -166,13 +177,13 @@ inline void write(File& file, Rng& rng) {
     for (size_t i = 0; i < r.fields.size(); ++i) {
       const Field& f = r.fields[i];
       if (i > 0) t += fieldSep;
-      t += u'<' + f.written + u':' + QString::number(declaredLength(f, file.encoding)) + u'>' + f.value;
+      t += u'<' + f.written + u':' + QString::number(declaredLength(f, file.encoding)) + u'>' + f.value + file.between;
     }
     t += fieldSep + QStringLiteral("<EOR>");
     r.end = t.size();
     if (k + 1 < file.records.size() || rng.chance(70)) t += recordSep;
   }
-  file.bytes = file.encoding == Encoding::Cp1252 ? platform::EncodeCp1252(file.text) : file.text.toUtf8();
+  file.bytes = isUtf8(file.encoding) ? file.text.toUtf8() : platform::EncodeCp1252(file.text);
 }
 
 // A marker as the ADIF rule knows one, written out again here so that the property does not lean on
@@ -239,10 +250,15 @@ inline qsizetype ruleEnd(const QString& t, qsizetype start, qint64 len, bool utf
   return c >= 0 && fitsAt(t, c) ? c : -1;
 }
 
-// Why a draw is left out of the property, or None.
-enum class LeftOut { None, DamageFits, QuotedFits, Ambiguous, SplitsLineEnd, Cp1252ReadsAsUtf8 };
+// Whether `e` lies inside a marker, after its "<" and before its value.
+inline bool insideMarker(const QString& t, qsizetype e) {
+  for (qsizetype i = e - 1; i >= 0 && i >= e - 80; --i) {
+    if (t[i] == u'>') return false;
+    if (t[i] == u'<') return markerAt(t, i) && t.indexOf(u'>', i) + 1 > e;
+  }
+  return false;
+}
 
-// The declared length of a field specifier at `p` (a marker), or -1 for <EOR> and <EOH>.
 inline qint64 quotedLength(const QString& t, qsizetype p) {
   const qsizetype colon = t.indexOf(u':', p);
   const qsizetype gt = t.indexOf(u'>', p);
@@ -253,45 +269,74 @@ inline qint64 quotedLength(const QString& t, qsizetype p) {
   return v;
 }
 
+// Where the ADIF rule ends a value of `len` at `start` in a file that counts its lengths one way
+// (UTF-8 bytes or characters): that count where a marker follows past blanks or, in a file that
+// writes text between its fields, where text follows (not inside a marker); else the other count
+// where a marker follows. -1 when none fits.
+inline qsizetype fileRuleEnd(const QString& t, qsizetype start, qint64 len, bool bytes, bool textBetween) {
+  const qsizetype own = bytes ? bytesEnd(t, start, len) : charsEnd(t, start, len);
+  const qsizetype other = bytes ? charsEnd(t, start, len) : bytesEnd(t, start, len);
+  if (own >= 0 && fitsAt(t, own)) return own;
+  if (own >= 0 && textBetween && !(own > 0 && own < t.size() && t[own] == u'\n' && t[own - 1] == u'\r') &&
+      !insideMarker(t, own))
+    return own;
+  return other >= 0 && other != own && fitsAt(t, other) ? other : -1;
+}
+
+// Why a damaged draw is left out of the exact check, or None. Right files are never left out.
+enum class LeftOut { None, DamageFits, QuotedFits };
+
 inline LeftOut leftOut(const File& file) {
-  const bool utf8 = file.encoding != Encoding::Cp1252;
-  if (!utf8 && platform::IsValidUtf8(file.bytes) && file.bytes != file.text.toLatin1()) return LeftOut::Cp1252ReadsAsUtf8;
-  LeftOut why = LeftOut::None;
+  const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
   for (const Record& r : file.records) {
     // Walk the record's text again to find each value's start.
     qsizetype p = r.pos;
     for (const Field& f : r.fields) {
       p = file.text.indexOf(u'>', p) + 1;
       const qsizetype trueEnd = p + f.value.size();
-      const qsizetype end = ruleEnd(file.text, p, declaredLength(f, file.encoding), utf8);
-      // A right value that ends in CR before a separator's LF: the rule does not cut a line end.
-      if (f.damage == Damage::None && end < 0) return LeftOut::SplitsLineEnd;
-      if (end >= 0 && end != trueEnd) {
-        // A damaged length that fits elsewhere cannot be told from a right one; a right one that
-        // also fits as the other count is read as the rule's first count.
-        if (f.damage != Damage::None) return LeftOut::DamageFits;
-        why = LeftOut::Ambiguous;
-      }
-      // A field quoted in a damaged value whose own length happens to fit past the value's end,
-      // over the fields that follow: a reading that finds the value's end again cannot tell it
-      // from a field of the file.
-      if (f.damage != Damage::None)
+      if (f.damage != Damage::None) {
+        // A damaged length that fits elsewhere cannot be told from a right one.
+        const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), bytes, between);
+        if (end >= 0 && end != trueEnd) return LeftOut::DamageFits;
+        // A field quoted in a damaged value whose own length happens to fit past the value's end,
+        // over the fields that follow: a reading that finds the value's end again cannot tell it
+        // from a field of the file.
         for (qsizetype q = file.text.indexOf(u'<', p); q >= 0 && q < trueEnd; q = file.text.indexOf(u'<', q + 1)) {
           if (!markerAt(file.text, q)) continue;
           const qint64 len = quotedLength(file.text, q);
           if (len < 0) continue;
-          const qsizetype e = ruleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, utf8);
+          const qsizetype e = fileRuleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, bytes, between);
           if (e > trueEnd) return LeftOut::QuotedFits;
         }
-      p = trueEnd;
+      }
+      p = trueEnd + file.between.size();
     }
   }
-  return why;
+  return LeftOut::None;
+}
+
+// Whether some right value of the file, read in the count the file does not use, fits the rule
+// elsewhere than at its end: the file then reads both ways.
+inline bool readsBothWays(const File& file) {
+  const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
+  for (const Record& r : file.records) {
+    qsizetype p = r.pos;
+    for (const Field& f : r.fields) {
+      p = file.text.indexOf(u'>', p) + 1;
+      const qsizetype trueEnd = p + f.value.size();
+      if (f.damage == Damage::None && f.value.size() != f.value.toUtf8().size()) {
+        const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), !bytes, between);
+        if (end >= 0 && end != trueEnd) return true;
+      }
+      p = trueEnd + file.between.size();
+    }
+  }
+  return false;
 }
 
 struct Outcome {
   QStringList failures;  // empty when the property holds
-  int named = 0;         // records the reader named
+  int named = 0;         // records the import window lists
 };
 
 inline QString fieldsOf(const adif_import::AdifDocument& doc, const adif_import::AdifRecord& r) {
@@ -307,14 +352,28 @@ inline QString fieldsOf(const Record& r) {
   return parts.join(u'|');
 }
 
-// Reads the file and checks the property.
-inline Outcome check(const File& file) {
+// Reads the file, lists its records as the import window does, and checks the property.
+inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
+  using namespace adif_import;
   Outcome out;
-  const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(file.bytes);
+  const AdifDocument doc = ReadAdifBytes(file.bytes);
+  const std::vector<RecordNote> notes = WindowNotes(doc, {});
+  out.named = int(notes.size());
+  std::vector<bool> noted(doc.records.size(), false);
+  for (const RecordNote& n : notes) noted[size_t(n.record)] = true;
   // A mended value may end at an <EOH> it quotes; the record after it is then named.
-  if (doc.hasHeader != file.header && !(doc.records.size() > 0 && doc.records[0].mended()))
+  if (doc.hasHeader != file.header && !(doc.records.size() > 0 && noted[0]))
     out.failures << QStringLiteral("header %1").arg(doc.hasHeader);
   if (file.header && doc.programName() != u"Prueba") out.failures << "program " + doc.programName();
+  // A named record covers the text from its start to the next record's.
+  const auto covered = [&](const Record& r) {
+    for (size_t i = 0; i < doc.records.size(); ++i) {
+      const qsizetype from = doc.records[i].pos;
+      const qsizetype to = i + 1 < doc.records.size() ? doc.records[i + 1].pos : doc.text.size();
+      if (noted[i] && from < r.end && to > r.pos) return true;
+    }
+    return false;
+  };
   std::vector<bool> matched(doc.records.size(), false);
   size_t k = 0;
   for (const Record& r : file.records) {
@@ -322,28 +381,34 @@ inline Outcome check(const File& file) {
     const bool found = k < doc.records.size() && doc.records[k].pos == r.pos;
     const bool exact = found && fieldsOf(doc, doc.records[k]) == fieldsOf(r);
     if (exact) matched[k] = true;
-    if (!r.damaged()) {
+    if (leftOutOfExact) {
+      // The QSO is stored (a record read from its text is staged), or named.
+      bool stored = exact;
+      for (size_t i = 0; i < doc.records.size() && !stored; ++i)
+        stored = doc.records[i].pos >= r.pos && doc.records[i].pos < r.end &&
+                 ParseRecord(doc, doc.records[i], {}).verdict == Verdict::Accepted;
+      if (!stored && !covered(r)) out.failures << QStringLiteral("QSO at %1 neither stored nor named").arg(r.pos);
+      continue;
+    }
+    // In a file of right lengths every record is read exactly; in a damaged one a record the
+    // damage reaches may be named instead.
+    if (!damaged || (!r.damaged() && !covered(r))) {
       if (!exact)
         out.failures << QStringLiteral("record at %1 not read as written: %2").arg(r.pos).arg(
                             found ? fieldsOf(doc, doc.records[k]) : QStringLiteral("missing"));
       continue;
     }
-    if (exact) continue;
-    // A damaged record not read exactly: some named record of the reading must cover its text.
-    bool covered = false;
-    for (size_t i = 0; i < doc.records.size() && !covered; ++i) {
-      const qsizetype from = doc.records[i].pos;
-      const qsizetype to = i + 1 < doc.records.size() ? doc.records[i + 1].pos : doc.text.size();
-      covered = doc.records[i].mended() && from < r.end && to > r.pos;
-    }
-    if (!covered) out.failures << QStringLiteral("damaged record at %1 neither exact nor named").arg(r.pos);
+    if (!exact && !covered(r)) out.failures << QStringLiteral("damaged record at %1 neither exact nor named").arg(r.pos);
   }
   for (size_t i = 0; i < doc.records.size(); ++i) {
-    if (doc.records[i].mended()) ++out.named;
-    if (!matched[i] && !doc.records[i].mended())
-      out.failures << QStringLiteral("record at %1 unnamed and not in the file: %2")
-                          .arg(doc.records[i].pos)
-                          .arg(fieldsOf(doc, doc.records[i]));
+    const AdifRecord& r = doc.records[i];
+    if (!leftOutOfExact && !matched[i] && !noted[i])
+      out.failures << QStringLiteral("record at %1 unnamed and not in the file: %2").arg(r.pos).arg(fieldsOf(doc, r));
+    // A right file is named only for a quoted QSO, a refusal, or UTF-8 bytes in Windows-1252.
+    AdifRecord marks = r;
+    marks.byteCounts = marks.byteCounts && file.encoding != Encoding::Cp1252Utf8Bytes;
+    if (!damaged && marks.mended())
+      out.failures << QStringLiteral("record at %1 of a right file named as mended").arg(r.pos);
   }
   return out;
 }
@@ -354,15 +419,21 @@ struct Draw {
 };
 
 // One draw: the records, written right and written with some lengths damaged, in one layout and
-// encoding.
+// counting.
 inline Draw draw(Rng& rng) {
   Draw d;
   File& f = d.right;
-  f.encoding = Encoding(rng.below(3));
-  f.layout = Layout(rng.below(3));
+  f.encoding = Encoding(rng.below(4));
+  f.layout = Layout(rng.below(4));
   f.lineEnd = rng.chance(50) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  if (f.layout == Layout::TextBetween) f.between = QString::fromUtf8(kBetween[rng.below(int(std::size(kBetween)))]);
   f.header = rng.chance(60);
-  f.records = drawRecords(rng, f.encoding != Encoding::Cp1252);
+  f.records = drawRecords(rng, isUtf8(f.encoding));
+  // No value ends in CR where the LF of a line end may follow it: no reading ends a value between
+  // the two, so such a value is no right one.
+  for (Record& r : f.records)
+    for (Field& x : r.fields)
+      if (x.value.endsWith(u'\r')) x.value += u'.';
   Rng writeRng{rng.next()};
   Rng sameWrite = writeRng;
   write(f, writeRng);
@@ -386,20 +457,21 @@ inline Draw draw(Rng& rng) {
 inline QString dump(const File& f) {
   QString s;
   const adif_import::AdifDocument doc = adif_import::ReadAdifBytes(f.bytes);
+  const std::vector<adif_import::RecordNote> notes = adif_import::WindowNotes(doc, {});
   for (const Record& r : f.records) {
     s += QStringLiteral("  want %1%2: ").arg(r.pos).arg(r.damaged() ? " damaged" : "");
     for (const Field& x : r.fields)
       s += x.name + u'(' + QString::number(int(x.damage)) + u')' + u'=' + x.value + u'|';
     s += u'\n';
   }
-  for (const adif_import::AdifRecord& r : doc.records)
-    s += QStringLiteral("  got %1%2: %3\n").arg(r.pos).arg(r.mended() ? " named" : "").arg(fieldsOf(doc, r));
+  for (const adif_import::AdifRecord& r : doc.records) s += QStringLiteral("  got %1: %2\n").arg(r.pos).arg(fieldsOf(doc, r));
+  for (const QString& line : adif_import::NoteLines(doc, notes)) s += "  listed:" + line + u'\n';
   return s;
 }
 
 inline QString describe(const File& f) {
-  const char* enc[] = {"UTF-8 characters", "UTF-8 bytes", "Windows-1252"};
-  const char* lay[] = {"record per line", "field per line", "blank-separated"};
+  const char* enc[] = {"UTF-8 characters", "UTF-8 bytes", "Windows-1252", "Windows-1252 in UTF-8 bytes"};
+  const char* lay[] = {"record per line", "field per line", "blank-separated", "text between fields"};
   return QStringLiteral("%1, %2, %3, %4\n%5")
       .arg(QLatin1StringView(enc[int(f.encoding)]), QLatin1StringView(lay[int(f.layout)]),
            f.lineEnd == u"\n" ? QStringLiteral("LF") : QStringLiteral("CR LF"),
@@ -407,8 +479,8 @@ inline QString describe(const File& f) {
 }
 
 struct Tally {
-  int files = 0, damagedFiles = 0, named = 0, damageFits = 0, quotedFits = 0, ambiguous = 0, splitsLineEnd = 0,
-      readsAsUtf8 = 0, failed = 0;
+  int files = 0, rightFiles = 0, damagedFiles = 0, betweenFiles = 0, named = 0, damageFits = 0, quotedFits = 0,
+      otherCount = 0, failed = 0;
   QStringList firstFailures;
 };
 
@@ -420,21 +492,25 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
     const Draw d = draw(rng);
     for (const File* f : {&d.right, &d.damaged}) {
       const bool damaged = f == &d.damaged;
-      switch (leftOut(*f)) {
-        case LeftOut::DamageFits: ++t.damageFits; continue;
-        case LeftOut::QuotedFits: ++t.quotedFits; continue;
-        case LeftOut::Ambiguous: ++t.ambiguous; continue;
-        case LeftOut::SplitsLineEnd: ++t.splitsLineEnd; continue;
-        case LeftOut::Cp1252ReadsAsUtf8: ++t.readsAsUtf8; continue;
-        case LeftOut::None: break;
-      }
+      const LeftOut why = damaged ? leftOut(*f) : LeftOut::None;
+      t.damageFits += why == LeftOut::DamageFits;
+      t.quotedFits += why == LeftOut::QuotedFits;
       ++t.files;
+      t.rightFiles += !damaged;
       t.damagedFiles += damaged;
-      const Outcome o = check(*f);
+      t.betweenFiles += f->layout == Layout::TextBetween;
+      Outcome o = check(*f, damaged, why != LeftOut::None);
+      // A file that reads both ways may be read in the other count where nothing tells them
+      // apart: counted, and every QSO of it is still stored or named.
+      if (!o.failures.isEmpty() && why == LeftOut::None && readsBothWays(*f)) {
+        const Outcome q = check(*f, damaged, true);
+        if (q.failures.isEmpty()) {
+          ++t.otherCount;
+          o = q;
+        }
+      }
       t.named += o.named;
-      QStringList failures = o.failures;
-      if (!damaged && o.named > 0) failures << QStringLiteral("a file of right lengths has named records");
-      if (!failures.isEmpty()) {
+      if (!o.failures.isEmpty()) {
         ++t.failed;
         if (t.failed == 1 && qEnvironmentVariableIsSet("ADIF_SWEEP_DUMP")) {
           QFile out(qEnvironmentVariable("ADIF_SWEEP_DUMP"));
@@ -444,7 +520,7 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
           t.firstFailures << QStringLiteral("draw %1 (%2): %3\n%4")
                                  .arg(i)
                                  .arg(damaged ? "damaged" : "right")
-                                 .arg(failures.join(QStringLiteral("; ")), describe(*f));
+                                 .arg(o.failures.join(QStringLiteral("; ")), describe(*f));
       }
     }
   }

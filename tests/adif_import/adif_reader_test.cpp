@@ -10,7 +10,8 @@ using namespace adif_import;
 namespace {
 
 // "NAME=value|NAME=value" for the fields of a record, then what the reader mended ("!bad": a
-// specifier skipped, "!cut": no <EOR> at the end, "!fixed": a length that ran past its value ...).
+// specifier skipped, "!cut": no <EOR> at the end, "!fixed": a length that ran past its value,
+// "!inValue": the record starts inside the declared span of a mended value ...).
 QString describe(const AdifDocument& doc, const AdifRecord& r) {
   QStringList parts;
   for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f) parts << doc.name(*f) + u'=' + doc.value(*f).toString();
@@ -20,6 +21,7 @@ QString describe(const AdifDocument& doc, const AdifRecord& r) {
   if (r.lengthRecovered) s += QStringLiteral("!fixed");
   if (r.byteCounts) s += QStringLiteral("!bytes");
   if (r.touched) s += QStringLiteral("!touched");
+  if (r.inValue) s += QStringLiteral("!inValue");
   if (r.split) s += QStringLiteral("!split");
   if (r.repeatedKey) s += QStringLiteral("!repeated");
   return s;
@@ -50,7 +52,8 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"tag text inside a value", "<COMMENT:12><CALL:4>W1XY<CALL:4>K1AB<EOR>",
        {"COMMENT=<CALL:4>W1XY|CALL=K1AB"}},
       {"zero length", "<CALL:4>K1AB<NAME:0><EOR>", {"CALL=K1AB|NAME="}},
-      // Text after a value, up to the next field, is the rest of a value whose length fell short.
+      // In a file that writes no text between its fields, text after a value up to the next field
+      // is the rest of a value whose length fell short.
       {"free text after a value is mended into it", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB more < junk!fixed"}},
       {"blanks around a name", "<CALL :4>K1AB< MODE :2 >CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"empty records are not records", "<EOR><EOR><CALL:4>K1AB<EOR><EOR>", {"CALL=K1AB"}},
@@ -63,10 +66,10 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},
       {"length over the next field", "<CALL:4>K1AB<COMMENT:40>short<QSO_DATE:8>20240101<EOR><CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD!touched"}},
-      // A record that starts inside the span a wrong length declared is named with it.
+       {"CALL=K1AB|COMMENT=short|QSO_DATE=20240101!fixed", "CALL=K2CD!inValue"}},
+      // A record that starts inside the span a wrong length declared is named as read from it.
       {"length over <EOR> into the next record", "<CALL:4>K1AB<COMMENT:20>short <EOR>\r\n<CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched"}},
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!inValue"}},
       // The record after a mended one is named too: it may be a piece of the mended value.
       {"length one too long before the next record", "<CALL:4>K1AB<COMMENT:6>short<EOR>\r\n<CALL:4>K2CD<EOR>",
        {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched"}},
@@ -83,7 +86,7 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
        {"CALL=EA1A|COMMENT=hola <EOR>!cut"}},
       {"length ending on a blank after the next record's call",
        "<CALL:4>EA1A <COMMENT:29>hola <EOR> <CALL:4>EA1B <TIME_ON:4>1200 <EOR>",
-       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B|TIME_ON=1200!touched"}},
+       {"CALL=EA1A|COMMENT=hola!fixed", "CALL=EA1B|TIME_ON=1200!inValue"}},
       {"length over a value that starts at a tag", "<NAME:10><CALL:4>K1AB<EOR>", {"NAME=|CALL=K1AB!fixed"}},
       {"a line end is not cut in half", "<NAME:5>Jos\xC3\xA9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB"}},
       {"length past the end of the file", "<CALL:4>K1AB<EOR><CALL:4>K2CD<NAME:90>Jo", {"CALL=K1AB", "CALL=K2CD|NAME=Jo!cut!fixed"}},
@@ -185,11 +188,13 @@ TEST(AdifReader, DecodesUtf8OrWindows1252) {
   const Case cases[] = {
       {"byte count before a tag", "<NAME:5>Jos\xE9<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
       {"byte count before a line end", "<NAME:5>Jos\xE9\r\n<CALL:4>K1AB<EOR>", {"NAME=José|CALL=K1AB!bytes"}},
+      // The file counts UTF-8 bytes: the record after it is no piece of a mend.
       {"byte count before <EOR>", "<CALL:4>K1AB<NAME:5>Jos\xE9<EOR><CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD!touched"}},
-      // A count that fits as characters is read so, whatever it swallows.
+       {"CALL=K1AB|NAME=José!bytes", "CALL=K2CD"}},
+      // A count that fits both ways is read in the count that reads the whole file without
+      // oddities: as characters the name would swallow the <EOR> and join two QSOs.
       {"characters that happen to fit over <EOR>", "<CALL:4>K1AB<NAME:10>\xC1\xC9\xCD\xD3\xDA<EOR>\r\n<CALL:4>K2CD<EOR>",
-       {"CALL=K1AB|NAME=ÁÉÍÓÚ<EOR>!split", "CALL=K2CD!split"}},
+       {"CALL=K1AB|NAME=ÁÉÍÓÚ!bytes", "CALL=K2CD"}},
       {"right count with trailing blanks", "<NAME:5>A\xF1o  <CALL:4>K1AB<EOR>", {"NAME=Año  |CALL=K1AB"}},
       {"characters where bytes cut the value", "<NAME:4>Pe\xF1" "a<CALL:4>K1AB<EOR>", {"NAME=Peña|CALL=K1AB"}},
   };
@@ -223,7 +228,7 @@ TEST(AdifReader, FilesOfThisProgramAreReadByTheirLengths) {
       {"saved again as UTF-8", "\xEF\xBB\xBF" + own + "<CALL:4>K1AB<COMMENT:4>Caf\xC3\xA9<EOR>", true,
        {"CALL=K1AB|COMMENT=Café"}},
       {"a wrong length is mended as in any file", own + "<CALL:4>K1AB<COMMENT:40>short<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
-       true, {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD!touched"}},
+       false, {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD!touched"}},
       {"another program's file", "<PROGRAMID:5>Other<EOH><CALL:4>K1AB<COMMENT:6>LLEG\xD3\x85<EOR>", true,
        {"CALL=K1AB|COMMENT=LLEG\xD3\x85"}},
   };

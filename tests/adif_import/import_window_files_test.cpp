@@ -97,7 +97,7 @@ TEST_F(ImportFiles, ShapesOtherProgramsWriteArriveAndAreNamed) {
        "<STATION_CALLSIGN:5>LU9ZZ <CALL:4>EA1B <QSO_DATE:8>20240105 <TIME_ON:4>1205 <BAND:3>20m <MODE:3>SSB <EOR>\r\n",
        {"EA1A|12:00|LU9ZZ|hola", "EA1B|12:05|LU9ZZ|"},
        {"> 2 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de COMMENT corregido",
-        "   línea 2, EA1B: leído junto a un largo corregido", "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+        "   línea 2, EA1B: leído de un valor de largo incorrecto", "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
       {"blanks inside the tags",
        "<STATION_CALLSIGN :5>LU9ZZ<CALL :6>EA1ABC<QSO_DATE :8>20240105<TIME_ON :4>1200<MODE :3>SSB<EOR>",
        {"EA1ABC|12:00|LU9ZZ|"},

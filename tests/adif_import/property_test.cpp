@@ -1,5 +1,6 @@
 // The reader's property over generated files (see adif_property.h): right lengths are read exactly
-// whatever the values quote; damaged ones come back exactly or named, and nothing unnamed appears.
+// in every layout and counting, whatever the values quote; damaged ones come back exactly or named
+// in the window's list, and nothing unnamed appears.
 #include <gtest/gtest.h>
 
 #include "adif_import/adif_property.h"
@@ -11,15 +12,19 @@ TEST(AdifProperty, RightLengthsExactDamagedOnesExactOrNamed) {
   const adifprop::Tally t = adifprop::sweep(20240105, 20000);
   for (const QString& f : t.firstFailures) ADD_FAILURE() << f.toStdString();
   EXPECT_EQ(t.failed, 0) << "of " << t.files << " files";
-  // The draws left out stay few, and the sweep reads what it claims: tens of thousands of files,
-  // thousands of them damaged and named.
-  std::printf("%d files (%d damaged, %d records named); left out: %d damaged lengths that fit, %d fields quoted "
-              "in a damaged value that fit past it, %d right lengths that fit as the other count, %d right values "
-              "ending in CR before an LF, %d Windows-1252 files that read as UTF-8\n",
-              t.files, t.damagedFiles, t.named, t.damageFits, t.quotedFits, t.ambiguous, t.splitsLineEnd, t.readsAsUtf8);
-  EXPECT_GE(t.files, 35000);
-  EXPECT_GE(t.damagedFiles, 15000);
-  EXPECT_LT(t.damageFits + t.quotedFits + t.ambiguous + t.splitsLineEnd + t.readsAsUtf8, 6000);
+  // The sweep reads what it claims: tens of thousands of files, every right one among them, text
+  // between fields in a quarter, thousands damaged and named; the damaged files whose wrong length
+  // fits elsewhere are only checked QSO by QSO, and stay few; so are the files whose lengths read
+  // both ways where the reading took the other count.
+  std::printf("%d files (%d right, %d damaged, %d with text between fields, %d records named); damaged files "
+              "checked QSO by QSO: %d whose wrong lengths fit, %d with a field quoted in a damaged value that "
+              "fits past it; %d files that read both ways read in the other count, every QSO stored or named\n",
+              t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.named, t.damageFits, t.quotedFits, t.otherCount);
+  EXPECT_EQ(t.rightFiles, 20000);
+  EXPECT_EQ(t.damagedFiles, 20000);
+  EXPECT_GE(t.betweenFiles, 8000);
+  EXPECT_LT(t.damageFits + t.quotedFits, 6000);
+  EXPECT_LT(t.otherCount, 100);
 }
 
 TEST(AdifProperty, TheStagedAndTheRefusedAddUpToTheFilesQsos) {

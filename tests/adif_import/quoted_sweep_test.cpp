@@ -98,14 +98,17 @@ File makeFile(Layout layout, Encoding enc, int quoted, int remarkAt, bool satBef
 }
 
 // Whether a SAT_NAME's or COMMENT's declared length fits the file elsewhere than where its value
-// ends: read as the file's lengths count (UTF-8 bytes first where they count bytes) or, in a
-// Windows-1252 file that counts characters, as the UTF-8 byte mend.
+// ends: read as the file's lengths count (UTF-8 bytes first where they count bytes) or, in a file
+// that counts characters, as the other count.
 bool wrongLengthFits(const File& file) {
   const bool utf8 = platform::IsValidUtf8(file.bytes);
   const QString text = platform::DecodeUtf8OrCp1252(file.bytes);
   const char16_t* d = reinterpret_cast<const char16_t*>(text.utf16());
   adif_import::ValueEnds ends(d, text.size());
-  const bool bytesFirst = utf8 || adif_import::CountsUtf8Bytes(d, text.size(), ends);
+  // The file's count, decided once for the file as the reader decides it.
+  const adif_import::FileSurvey survey = adif_import::SurveyFile(d, text.size(), ends);
+  const bool bytesFirst = utf8 ? !(survey.charsOnly > 3 * survey.bytesOnly)
+                               : survey.bytesOnly > 0 && survey.bytesOnly > 3 * survey.charsOnly;
   for (const auto& [tag, value] : {std::pair{QStringLiteral("<SAT_NAME:"), kSatName},
                                    std::pair{QStringLiteral("<COMMENT:"), file.remark}})
     for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
@@ -155,10 +158,22 @@ TEST(QuotedSweep, RightLengthsAreReadAsWrittenAndWrongOnesMended) {
               if (doc.qsoCount() != 3) problems << QStringLiteral("%1 QSOs").arg(doc.qsoCount());
               if (doc.qsosWithoutStationCallsign() != 0) problems << "QSOs without the own call";
               if (counts.errors.adif != 0 || counts.newQsos != 3) problems << "refused or lost QSOs";
-              if (counts.errors.mended != int(notes.size())) problems << "a mended record not named";
-              // Right lengths everywhere: nothing to mend or name (UTF-8 byte counts in a Windows-1252
-              // text are wrong for it, and named).
-              if (wrong == Wrong::Right && enc != Encoding::Cp1252Utf8Bytes && !notes.isEmpty())
+              int mendedNotes = 0;
+              for (const RecordNote& n : counts.notes) mendedNotes += doc.records[size_t(n.record)].mended();
+              if (counts.errors.mended != mendedNotes) problems << "a mended record not named";
+              // A remark that quotes a record end and another QSO's fields names its record, with the
+              // quoted call.
+              const QString upper = file.remark.toUpper();
+              const bool quotesQso = upper.contains("<EOR>") && (upper.contains("<CALL:") || upper.contains("<TIME_ON:"));
+              for (const QString& call : file.calls) {
+                const bool quoteNamed = std::any_of(notes.begin(), notes.end(), [&](const QString& n) {
+                  return n.contains(", " + call + ": ") && n.contains("COMMENT contiene <EOR> y ");
+                });
+                if (quoteNamed != quotesQso) problems << call + (quotesQso ? " not named as quoting" : " named as quoting");
+              }
+              // Right lengths everywhere: nothing else to mend or name (UTF-8 byte counts in a
+              // Windows-1252 text are wrong for it, and named).
+              if (wrong == Wrong::Right && enc != Encoding::Cp1252Utf8Bytes && mendedNotes != 0)
                 problems << "named: " + notes.join(u';');
               store::Statement st = store::Db().prepare(
                   "SELECT Estacion, Hora, Banda, Modo, MyCall, RSE, Obs, Nombre_Sat FROM Tabla3 ORDER BY id");

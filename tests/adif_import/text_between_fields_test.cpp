@@ -1,0 +1,223 @@
+// Text between fields (notes after values, separators), how a file counts its lengths, and the
+// records a mend or a value takes in: every QSO of the file is staged exactly or named in the
+// window's list by its call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "adif_import/db_helpers.h"
+#include "adif_import/qt_print.h"
+#include "adif_import/staging.h"
+#include "common/test_env.h"
+#include "platform/text_file.h"
+#include "search_export/adif_writer.h"
+
+using namespace adif_import;
+
+namespace {
+
+struct Import {
+  AdifDocument doc;
+  RunCounts counts;
+  QStringList notes;  // the window's lines for the records
+  QStringList staged;  // Estacion|Hora|Modo|Obs of the staged rows
+};
+
+Import import(const QByteArray& bytes) {
+  Import out;
+  out.doc = ReadAdifBytes(bytes);
+  ParseOptions options;
+  options.ownExport = IsOwnExport(out.doc.programName());
+  StagingHooks hooks;
+  hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
+  hooks.province = [](const QString&) { return QString(); };
+  out.counts = StageRecords(store::Db(), out.doc, options, "Log", hooks);
+  out.notes = NoteLines(out.doc, out.counts.notes);
+  store::Statement st = store::Db().prepare("SELECT Estacion, Hora, Modo, Obs FROM Tabla3 ORDER BY id");
+  while (st.step()) out.staged << QStringList{st.text(0), st.text(1), st.text(2), st.text(3)}.join(u'|');
+  return out;
+}
+
+bool names(const QStringList& notes, const QString& call) {
+  return std::any_of(notes.begin(), notes.end(), [&](const QString& n) { return n.contains(", " + call + ": "); });
+}
+
+class TextBetweenFields : public ::testing::Test {
+ protected:
+  testenv::TempProgramFolder dir_;
+  ~TextBetweenFields() override { store::CloseDb(); }
+};
+
+// A status report as a QSL service sends it: a note after many values of every record.
+QByteArray serviceReport(int records) {
+  QByteArray t =
+      "ARRL Logbook of the World Status Report\nGenerated at 2022-06-05 17:31:12\nfor lu9zz\nQuery:\n"
+      "    QSL ONLY: NO\n\n<PROGRAMID:4>LoTW\n<APP_LoTW_LASTQSORX:19>2022-06-02 18:24:14\n\n"
+      "<APP_LoTW_NUMREC:3>" + QByteArray::number(records) + "\n\n<eoh>\n";
+  for (int i = 0; i < records; ++i) {
+    const QByteArray call = "W5A" + QByteArray::number(1000 + i).right(3);
+    const QByteArray time = QByteArray::number(100 + i % 24).right(2) + QByteArray::number(100 + i % 60).right(2) + "00";
+    t += "\n<APP_LoTW_OWNCALL:5>LU9ZZ\n<STATION_CALLSIGN:5>LU9ZZ\n<MY_DXCC:3>100\n<MY_STATE:2>BA // Buenos Aires\n"
+         "<MY_CNTY:13>BA,LA PLATA // La Plata\n<CALL:6>" + call + "\n<BAND:3>20M\n<FREQ:8>14.07400\n<MODE:3>FT8\n"
+         "<APP_LoTW_MODEGROUP:4>DATA\n<QSO_DATE:8>20220601\n"
+         "<APP_LoTW_RXQSO:19>2022-06-02 18:24:14 // QSO record inserted/modified at LoTW\n<TIME_ON:6>" + time +
+         "\n<APP_LoTW_QSO_TIMESTAMP:20>2022-06-01T18:20:54Z // QSO Date & Time; ISO-8601\n<QSL_RCVD:1>Y\n"
+         "<STATE:2>OK // Oklahoma\n<CNTY:11>OK,OKLAHOMA // Oklahoma\n<CQZ:2>04\n<eor>\n";
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST_F(TextBetweenFields, AReportWithNotesAfterValuesImportsEveryQso) {
+  const Import r = import(serviceReport(438));
+  EXPECT_EQ(r.doc.qsoCount(), 438);
+  EXPECT_EQ(r.counts.newQsos, 438);
+  EXPECT_EQ(r.counts.errors.adif, 0);
+  EXPECT_EQ(r.notes, QStringList());
+  ASSERT_EQ(r.staged.size(), 438);
+  EXPECT_EQ(r.staged[0], "W5A000|00:00|FT8|");
+  EXPECT_EQ(r.staged[437], "W5A437|05:17|FT8|");
+  for (const AdifRecord& rec : r.doc.records) {
+    const AdifField* state = nullptr;
+    for (const AdifField* f = r.doc.begin(rec); f != r.doc.end(rec); ++f)
+      if (r.doc.name(*f) == u"STATE") state = f;
+    ASSERT_TRUE(state);
+    EXPECT_EQ(r.doc.value(*state), u"OK");
+  }
+}
+
+TEST_F(TextBetweenFields, NotesAndSeparatorsAfterEveryValue) {
+  struct Case {
+    const char* name;
+    const char* sep;  // written after every value
+  };
+  const Case cases[] = {{"note", " // note\r\n"}, {"semicolon", ";"}, {"word", " x "}, {"comma and line end", ",\n"},
+                        {"free text with <", " <b>nota</b> 3<4 "}};
+  for (const Case& c : cases) {
+    QByteArray t = "<PROGRAMID:4>Test<EOH>\r\n";
+    for (const char* call : {"LU1AA", "LU2BB"}) {
+      for (const QByteArray& f : {"<CALL:5>" + QByteArray(call), QByteArray("<QSO_DATE:8>20240105"),
+                                  QByteArray("<TIME_ON:4>1200"), QByteArray("<MODE:3>SSB"),
+                                  QByteArray("<COMMENT:7>Peña 73"), QByteArray("<BAND:3>20m")})
+        t += f + c.sep;
+      t += "<EOR>\r\n";
+    }
+    const Import r = import(t);
+    EXPECT_EQ(r.staged, (QStringList{"LU1AA|12:00|SSB|Peña 73", "LU2BB|12:00|SSB|Peña 73"})) << c.name;
+    EXPECT_EQ(r.notes, QStringList()) << c.name;
+  }
+}
+
+TEST_F(TextBetweenFields, AUtf8FileCountingCharactersKeepsAQuotedRecordEnd) {
+  // Five accented letters make the byte count end at the quoted "<EOR>".
+  const QString remark = QStringLiteral("Peña, Muñoz, Ibáñez y Gómez <EOR>");
+  for (const char* after : {"<MODE:3>SSB<EOR>\r\n", "<EOR>\r\n", " <EOR>\r\n"}) {
+    const QByteArray t = "<PROGRAMID:4>Test<EOH>\r\n<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200" +
+                         QByteArray(strcmp(after, "<MODE:3>SSB<EOR>\r\n") == 0 ? "" : "<MODE:3>SSB") +
+                         "<COMMENT:" + QByteArray::number(remark.size()) + ">" + remark.toUtf8() + after +
+                         "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW<EOR>\r\n";
+    const Import r = import(t);
+    EXPECT_EQ(r.staged, (QStringList{"EA1A|12:00|SSB|" + remark, "EA1B|12:01|CW|"})) << after;
+    EXPECT_EQ(r.notes, QStringList()) << after;
+  }
+}
+
+TEST_F(TextBetweenFields, TheProgramsOwnExportSavedAgainAsUtf8) {
+  QByteArray t = search_export::AdifHeader("1.0", QDateTime(QDate(2024, 1, 5), QTime(12, 0), Qt::UTC));
+  search_export::AdifQso q;
+  q.myCall = "LU9ZZ";
+  q.mode = "SSB";
+  q.band = "20m";
+  q.date = "05/01/2024";
+  QStringList remarks = {"Peña, Muñoz, Ibáñez y Gómez <EOR>", "Año nuevo <CALL:4>W1XX", "sí"};
+  for (int i = 0; i < remarks.size(); ++i) {
+    q.call = QStringLiteral("EA%1A").arg(i + 1);
+    q.time = QStringLiteral("12:0%1").arg(i);
+    q.comment = remarks[i];
+    search_export::AppendAdifQsoRecord(t, q, false);
+  }
+  t += search_export::kAdifEof;
+  const QByteArray utf8 = platform::DecodeCp1252(t).toUtf8();
+  for (const QByteArray& bytes : {t, utf8, "\xEF\xBB\xBF" + utf8}) {
+    const Import r = import(bytes);
+    EXPECT_EQ(r.staged, (QStringList{"EA1A|12:00|SSB|" + remarks[0], "EA2A|12:01|SSB|" + remarks[1],
+                                     "EA3A|12:02|SSB|" + remarks[2]}));
+    EXPECT_EQ(r.notes, QStringList());
+  }
+}
+
+TEST_F(TextBetweenFields, AWindows1252FileCountingUtf8BytesKeepsNoSeparator) {
+  // "Peña" is 5 UTF-8 bytes: the blank after it would fit as a fifth character too.
+  const QByteArray t = "<PROGRAMID:4>Test<EOH>\r\n<CALL:4>EA1A <QSO_DATE:8>20240105 <TIME_ON:4>1200 <MODE:3>SSB "
+                       "<COMMENT:5>Pe\xF1" "a <EOR>\r\n";
+  const Import r = import(t);
+  EXPECT_EQ(r.staged, QStringList{"EA1A|12:00|SSB|Peña"});
+}
+
+TEST_F(TextBetweenFields, ARecordAMendLeavesWithoutQsoFieldsIsNamed) {
+  // Two wrong lengths in one record, and a multi-line remark counted with one character per CR LF.
+  const QByteArray files[] = {
+      "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n"
+      "<CALL:4>EA1B<COMMENT:30>corto<EOR>\r\n<QSO_DATE:8>20240105<TIME_ON:4>1201<NAME:40>x<MODE:2>CW<EOR>\r\n"
+      "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1202<MODE:2>CW<EOR>\r\n",
+      "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n"
+      "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW<COMMENT:15>uno\r\ndos\r\ntres\r\n<EOR>\r\n"
+      "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1202<MODE:2>CW<EOR>\r\n",
+  };
+  for (const QByteArray& t : files) {
+    const Import r = import(t);
+    for (const char* call : {"EA1A", "EA1B", "EA1C"}) {
+      const bool stored = std::any_of(r.staged.begin(), r.staged.end(), [&](const QString& s) { return s.startsWith(call); });
+      EXPECT_TRUE(stored || names(r.notes, call)) << call << "\n" << t.toStdString() << r.notes.join("\n").toStdString();
+    }
+    EXPECT_EQ(r.counts.newQsos + r.counts.errors.adif, r.doc.qsoCount());
+  }
+}
+
+TEST_F(TextBetweenFields, ALengthThatRunsOverRecordsNamesTheQsosItHolds) {
+  // Remarks too long by just the next record (or two), ending where a CALL begins.
+  for (int over : {1, 2}) {
+    QByteArray t;
+    QStringList calls;
+    for (int i = 0; i < 10; ++i) {
+      const QByteArray call = "K" + QByteArray::number(i) + "AB";
+      calls << call;
+      QByteArray rec = "<CALL:4>" + call + "<QSO_DATE:8>20240105<TIME_ON:4>12" + QByteArray::number(10 + i) +
+                       "<MODE:2>CW";
+      t += rec;
+      if (i == 3) {
+        // The remark's length counts "hola<EOR>\r\n" and the next `over` records up to a CALL.
+        QByteArray swallowed = "hola<EOR>\r\n";
+        for (int k = 1; k <= over; ++k)
+          swallowed += "<CALL:4>K" + QByteArray::number(i + k) + "AB<QSO_DATE:8>20240105<TIME_ON:4>12" +
+                       QByteArray::number(10 + i + k) + "<MODE:2>CW<COMMENT:4>hola<EOR>\r\n";
+        t += "<COMMENT:" + QByteArray::number(swallowed.size()) + ">hola<EOR>\r\n";
+        continue;
+      }
+      t += (i > 3 && i <= 3 + over ? "<COMMENT:4>hola" : "") + QByteArray("<EOR>\r\n");
+    }
+    const Import r = import(t);
+    for (const QString& call : calls) {
+      const bool stored = std::any_of(r.staged.begin(), r.staged.end(), [&](const QString& s) { return s.startsWith(call + "|"); });
+      EXPECT_TRUE(stored || names(r.notes, call) ||
+                  std::any_of(r.notes.begin(), r.notes.end(), [&](const QString& n) { return n.contains(call); }))
+          << call.toStdString() << "\n" << t.toStdString() << r.notes.join("\n").toStdString();
+    }
+  }
+}
+
+TEST_F(TextBetweenFields, AQsoQuotedInADamagedValueIsNeverStoredUnnamed) {
+  const QByteArray t = "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n"
+                       "<CALL:4>K1AB<COMMENT:200>ver <CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1111<EOR> fin"
+                       "<QSO_DATE:8>20240105<TIME_ON:4>1300<MODE:2>CW<EOR>\r\n"
+                       "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1400<MODE:2>CW<EOR>\r\n";
+  const Import r = import(t);
+  const bool quotedStored = std::any_of(r.staged.begin(), r.staged.end(), [](const QString& s) { return s.startsWith("W1XX|"); });
+  if (quotedStored) {
+    EXPECT_TRUE(std::any_of(r.notes.begin(), r.notes.end(), [](const QString& n) {
+      return n.contains(", W1XX: ") && n.contains("leído de un valor");
+    })) << r.notes.join("\n").toStdString();
+  }
+  EXPECT_TRUE(names(r.notes, "K1AB") || std::any_of(r.staged.begin(), r.staged.end(), [](const QString& s) { return s.startsWith("K1AB|"); }));
+}
