@@ -34,6 +34,7 @@
 #include "platform/serial_line.h"
 #include "platform/text_file.h"
 #include "platform/text_limit.h"
+#include "platform/typed_ahead.h"
 #include "store/database.h"
 #include "store/numeric_text.h"
 
@@ -141,6 +142,7 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
   for (int c = 0; c < ListView1->columnCount(); ++c) workedColumns_.push_back(ListView1->columnWidth(c));
   platform::FitFormToScreen(this, height(), width(), x(), y(), true);
   platform::EnterPressesFocusedButtons(this);
+  platform::WatchDesktopKeyTimes();
 }
 
 void Form4::resizeEvent(QResizeEvent* event) {

@@ -19,6 +19,7 @@
 #include "platform/readable_rows.h"
 #include "platform/web_browser.h"
 #include "platform/text_limit.h"
+#include "platform/typed_ahead.h"
 
 namespace main_window {
 namespace {
@@ -147,6 +148,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   // Before the key preview, which then sees every key of a closed list first.
   platform::ChooseOnlyInOpenLists(this);
   setupEntryHandlers();
+  // Message boxes tell keys typed ahead of them by the desktop's time of the keys.
+  platform::WatchDesktopKeyTimes();
   // Enter on a focused button presses it, before the entry's own Enter (which stores or moves on)
   // sees the key.
   platform::EnterPressesFocusedButtons(this);

@@ -11,6 +11,8 @@
 
 #include "platform/exit_signals.h"
 
+#include "platform/typed_ahead.h"
+
 namespace platform {
 namespace {
 MsgBoxResponder g_msg;
@@ -122,6 +124,8 @@ int MsgBox(const QString& text, int style, const QString& title) {
     box.setEscapeButton(QMessageBox::Cancel);
   else if (buttons.size() == 2 && buttons[1] == vbNo)
     box.setEscapeButton(QMessageBox::No);
+  // Keys already typed when the box comes up were meant for the window: they never answer it.
+  IgnoreKeysTypedBefore(&box);
   const int r = box.exec();
   // Ended by the program's ending, whatever was clicked meanwhile.
   if (EndSignal()) return closedAnswer(buttons);
