@@ -161,4 +161,26 @@ CheckedText CheckContestTimeBox(const QString& text) {
   return r;
 }
 
+StoringCheck CheckBoxesBeforeStoring(const EntryValues& v, bool typedDateTime) {
+  StoringCheck r{EntryField::None, {}, v.date, v.time};
+  const auto refuse = [&r](EntryField f, const QString& warning) {
+    r.field = f;
+    r.warning = warning;
+    return r;
+  };
+  if (!v.ownCall.isEmpty() && !LooksLikeCallsign(v.ownCall)) return refuse(EntryField::OwnCall, NotACallsignWarning(v.ownCall));
+  if (typedDateTime) {
+    const CheckedText date = CheckContestDateBox(v.date);
+    r.date = date.text;
+    if (!date.warning.isEmpty()) return refuse(EntryField::Date, date.warning);
+    const CheckedText time = CheckContestTimeBox(v.time);
+    r.time = time.text;
+    if (!time.warning.isEmpty()) return refuse(EntryField::Time, time.warning);
+  }
+  if (v.station.isEmpty()) return r;
+  if (const QString w = SameCallWarning(v.station, v.ownCall); !w.isEmpty()) return refuse(EntryField::Station, w);
+  if (!LooksLikeCallsign(v.station)) return refuse(EntryField::Station, NotACallsignWarning(v.station));
+  return r;
+}
+
 }  // namespace contest

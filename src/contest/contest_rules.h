@@ -82,4 +82,15 @@ CheckedText CheckContestDateBox(const QString& text);
 // Time box: rewritten as "hh:mm" where it reads as a time; warning when it is no time.
 CheckedText CheckContestTimeBox(const QString& text);
 
+// The checks made when the boxes are left, made again by Enter before a QSO is stored (keys typed
+// ahead may store it before those checks ran): the own callsign, the date and time when typed
+// (rewritten as leaving them rewrites them), the other station (not the own callsign, and
+// plausible). `field` is the first box refused, with its warning; None when all pass.
+struct StoringCheck {
+  EntryField field = EntryField::None;
+  QString warning;
+  QString date, time;  // the boxes' texts after the rewriting
+};
+StoringCheck CheckBoxesBeforeStoring(const EntryValues& v, bool typedDateTime);
+
 }  // namespace contest

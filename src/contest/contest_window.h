@@ -194,6 +194,8 @@ class Form4 : public QDialog {
   // The one place keys of the window pass through: the keyer's hook first, then Enter.
   bool handleKey(QKeyEvent* event);
   bool leaving_ = false;
+  // Counts the checks made by Enter: a check of a box left, still to run, is then superseded.
+  int storingChecks_ = 0;
   // The design layout, from which every size of the window is scaled, and the lists' column widths.
   platform::LayoutArray layout_;
   std::vector<int> listColumns_, workedColumns_;

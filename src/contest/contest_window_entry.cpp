@@ -100,7 +100,14 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       if (auto* e = qobject_cast<QLineEdit*>(watched); e && (e == Corresponsal || e == RSE || e == RSR || e == Fecha || e == Hora)) {
         paintBox(e, true);
-        if (e == Hora) QTimer::singleShot(0, Hora, [this] { Hora->setSelection(3, 2); });
+        if (e == Hora) {
+          // The minutes at once: minutes typed ahead replace them instead of overflowing the box.
+          Hora->setSelection(3, 2);
+          // A click places the cursor after this: the minutes again, unless typed over meanwhile.
+          QTimer::singleShot(0, Hora, [this, text = Hora->text()] {
+            if (Hora->hasFocus() && Hora->text() == text && !Hora->hasSelectedText()) Hora->setSelection(3, 2);
+          });
+        }
       }
       break;
     }
@@ -118,9 +125,10 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
                                                  : nullptr;
       // Once the focus has settled, and only on the text the box was left with: keys typed ahead
       // may already have stored the QSO and begun the next one in it.
+      // Enter checks every box again before storing: a check still to run after it is not made twice.
       if (check)
-        QTimer::singleShot(0, this, [this, e, check, left = e->text()] {
-          if (e->text() == left) (this->*check)();
+        QTimer::singleShot(0, this, [this, e, check, left = e->text(), checks = storingChecks_] {
+          if (e->text() == left && checks == storingChecks_) (this->*check)();
         });
       break;
     }
@@ -303,6 +311,25 @@ int Form4::ValidateContestEntry() {
 bool Form4::LogContestQso() {
   if (ValidateContestEntry() != 0) return false;
   if (ContestName.isEmpty()) return false;
+  // What the boxes refuse when they are left is refused here too, whatever keys typed ahead left
+  // unchecked; a typed date or time is rewritten as leaving its box rewrites it.
+  ++storingChecks_;
+  const bool typedDateTime = Fecha->isEnabled();
+  const StoringCheck checked = CheckBoxesBeforeStoring(
+      {Text2->text(), Fecha->text(), Hora->text(), Corresponsal->text(), RSE->text(), RSR->text()}, typedDateTime);
+  if (typedDateTime) {
+    if (Fecha->text() != checked.date) Fecha->setText(checked.date);
+    if (Hora->text() != checked.time) Hora->setText(checked.time);
+  }
+  if (checked.field != EntryField::None) {
+    warn(checked.warning);
+    QLineEdit* box = checked.field == EntryField::OwnCall ? Text2
+                     : checked.field == EntryField::Date  ? Fecha
+                     : checked.field == EntryField::Time  ? Hora
+                                                          : Corresponsal;
+    if (box->isEnabled()) box->setFocus();
+    return false;
+  }
   // A typed date or time that is no real one is refused like the boxes refuse it; nothing is stored.
   const auto date = StoredContestDate(Fecha->text());
   if (!date) {
@@ -347,9 +374,11 @@ bool Form4::LogContestQso() {
   Corresponsal->clear();
   if (SerialType == kIncremental) showNextSerial();
   RSR->clear();
-  if (Check2->isChecked())
+  if (Check2->isChecked()) {
     Hora->setFocus();
-  else
+    // Also when the focus was in it already: the next QSO's minutes replace these.
+    Hora->setSelection(3, 2);
+  } else
     Corresponsal->setFocus();
   return true;
 }

@@ -300,13 +300,13 @@ TEST_F(ContestWindowTest, PastedTextsKeepTheLogBooksLimits) {
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   };
   f.Text2->setText("LU1XYZ");
-  paste(f.Corresponsal, QString(37, u'L'));
+  paste(f.Corresponsal, QStringLiteral("LU1") + QString(34, u'L'));  // a call the box's check takes
   paste(f.RSE, QString(20, u'9'));
   paste(f.RSR, QString(30, u'8'));
   ASSERT_TRUE(f.LogContestQso());
   const auto rows = ContestQsosNewestFirst("LARGO");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].station, QString(15, u'L'));
+  EXPECT_EQ(rows[0].station, QStringLiteral("LU1") + QString(12, u'L'));
   EXPECT_EQ(rows[0].sent, "999999");
   EXPECT_EQ(rows[0].received, "888888");
   EXPECT_EQ(f.RSE->text(), "");
@@ -754,6 +754,127 @@ TEST_F(ContestWindowTest, QtrManualVisiblyBlinksAndTheDarkSchemePaintsTheCheckBo
   f.Check2->click();
   f.Check7->click();
   for (QCheckBox* c : {f.Check7, f.Check2}) EXPECT_EQ(paintedBackground(c), face) << c->objectName().toStdString();
+}
+
+// Keys typed one after another without the program getting a turn in between, as after a stall
+// (`loop` false), or each handled as it comes: to whatever has the focus at that moment.
+void typeKeys(const QStringList& keys, bool loop) {
+  for (const QString& k : keys) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr) << k.toStdString();
+    if (k == "Tab")
+      QTest::keyClick(w, Qt::Key_Tab);
+    else if (k == "Return")
+      QTest::keyClick(w, Qt::Key_Return);
+    else
+      QTest::keyClicks(w, k);
+    if (loop) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+}
+
+// "QTR Manual" on the fast path: after each QSO the focus is in Hora with its minutes selected at
+// once, so minutes typed ahead replace them, in one digit or two, and a one-digit minute is taken
+// as leaving the box takes it ("7" is 07). Every minute of the hour, typed ahead and one key at a
+// time: each QSO stored with its own time.
+TEST_F(ContestWindowTest, QtrManualStoresTheMinutesTypedAheadOfTheirSelection) {
+  Form4& f = create("MANUAL");
+  f.Text2->setText("LU1XYZ");
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Check2->click();
+  ASSERT_TRUE(f.Hora->isEnabled());
+  f.Hora->setText("17:00");
+  f.Hora->setFocus();
+  QCoreApplication::processEvents();
+  std::vector<QString> expected;
+  int n = 0;
+  for (const bool loop : {false, true}) {
+    for (int minute = 0; minute < 60; ++minute, ++n) {
+      const QString typed = minute < 10 && minute % 2 == 0 ? QString::number(minute) : QString::asprintf("%02d", minute);
+      const QString call = QStringLiteral("LU%1A%2").arg(n % 9 + 1).arg(QChar(u'A' + n % 26));
+      typeKeys({typed, "Tab", call, "Tab", "Tab", QString::number(n + 1), "Return"}, loop);
+      expected.push_back(call + QStringLiteral(" 17") + QString::asprintf("%02d", minute));
+    }
+  }
+  std::vector<QString> got;
+  const auto rows = ContestQsosNewestFirst("MANUAL");
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) got.push_back(it->station + " " + it->time);
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join(" | ").toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), f.Hora);
+  EXPECT_EQ(f.Hora->selectedText(), f.Hora->text().mid(3, 2));
+  f.hide();
+}
+
+// What a box refuses when it is left, Enter refuses too, once, when the keys typed ahead came
+// before the check on leaving ran: nothing is stored and the focus goes to the box.
+// What leaving a box rewrites (a one-digit minute, a date without its year) Enter takes the same way.
+TEST_F(ContestWindowTest, EnterRefusesWhatTheBoxesRefuseOnLeaving) {
+  struct Case {
+    const char* own;
+    const char* date;  // typed in "QTR Manual"; empty: the clock
+    const char* time;
+    const char* call;
+    const char* warning;  // empty: stored
+    const char* storedTime;
+    QLineEdit* Form4::*focus;
+  };
+  const Case cases[] = {
+      {"LU1XYZ", "", "", "AAAAB", "AAAAB NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
+      {"LU1XYZ", "", "", "AAAAC", "AAAAC NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
+      {"LU1XYZ", "", "", "12345", "12345 NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
+      {"LU1XYZ", "", "", "LU1XYZ", "QSO con LU1XYZ ???", "", &Form4::Corresponsal},
+      {"XYZ", "", "", "LU2AA", "XYZ NO Parece ser una Señal distintiva Válida!", "", &Form4::Text2},
+      {"LU1XYZ", "15/03/2024", "17:7", "LU2AA", "", "1707", nullptr},
+      {"LU1XYZ", "15/03/2024", "9:5", "LU2AA", "", "0905", nullptr},
+      {"LU1XYZ", "10/05/", "17:30", "LU2AA", "", "1730", nullptr},
+      {"LU1XYZ", "15/03/2024", "25:00", "LU2AA", "la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm", "", &Form4::Hora},
+      {"LU1XYZ", "32/01/2024", "17:30", "LU2AA", "la Fecha 32/01/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa", "",
+       &Form4::Fecha},
+      {"LU1XYZ", "15/03/2024", "17:30", "AAAAB", "AAAAB NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool loop : {false, true}) {
+      // One key at a time, the scripted answer to the box's own warning on leaving lets the keys
+      // go on as no real box would: the road tests type those at human speed.
+      if (loop && *c.warning != 0) continue;
+      const std::string what = std::string(c.call) + " own " + c.own + " " + c.date + " " + c.time + (loop ? ", one key at a time" : ", typed ahead");
+      const QString name = QStringLiteral("REFUSED%1").arg(n++);
+      Form4& f = create(name);
+      f.show();
+      QApplication::setActiveWindow(&f);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << what;
+      const bool manual = *c.date != 0;
+      if (manual) {
+        f.Check2->click();
+        f.Fecha->setText(c.date);
+        f.Hora->setText(c.time);
+      }
+      f.Text2->setText(c.own);
+      f.Corresponsal->setFocus();
+      QCoreApplication::processEvents();
+      dialogs_.messages.clear();
+      // The call, out of its box (its check waits for the focus to settle), the serial, Enter.
+      typeKeys({c.call, "Tab", "Tab", "5", "Return"}, loop);
+      const auto rows = ContestQsosNewestFirst(name);
+      if (*c.warning == 0) {
+        ASSERT_EQ(rows.size(), 1u) << what << ": " << dialogs_.messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(rows[0].time, c.storedTime) << what;
+        EXPECT_EQ(rows[0].station, c.call) << what;
+        EXPECT_TRUE(dialogs_.messages.empty()) << what << ": " << dialogs_.messageTexts().join(" | ").toStdString();
+      } else {
+        EXPECT_TRUE(rows.empty()) << what;
+        // Typed ahead, the check on leaving comes after Enter's, which warns once.
+        EXPECT_EQ(dialogs_.messageTexts(), QStringList{c.warning}) << what;
+        EXPECT_EQ(QApplication::focusWidget(), f.*(c.focus)) << what;
+      }
+      platform::ResetAllForms();
+      ResetContestState();
+    }
+  }
 }
 
 TEST_F(ContestWindowTest, WindowFitsTheScreenAndScalesWithItsSize) {

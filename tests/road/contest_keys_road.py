@@ -262,3 +262,95 @@ def contest_list_keys(d):
         rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
     finally:
         os.close(master)
+
+
+def send(d, keys, speed):
+    """Keys at 5 ms a key ("5ms"), at a typist's pace ("human"), or at 5 ms a key while the program
+    stands still for `speed` seconds, so that they all wait for it."""
+    if speed == "5ms":
+        d.run(["xdotool", "key", "--delay", "5"] + keys)
+    elif speed == "human":
+        d.run(["xdotool", "key", "--delay", "110"] + keys)
+    else:
+        d.app.send_signal(signal.SIGSTOP)
+        try:
+            d.run(["xdotool", "key", "--delay", "5"] + keys)
+            time.sleep(speed)
+        finally:
+            d.app.send_signal(signal.SIGCONT)
+
+
+def streamed_qsos(n, manual, hour):
+    """The keys and row of QSO number n: in "QTR Manual" its minutes first (one digit for some
+    minutes under 10, as "7" for 07), then Tab to the call, the call, two Tabs, the serial, Return."""
+    minute = (n * 13 + 3) % 60
+    typed = str(minute) if minute < 10 and n % 2 == 0 else "%02d" % minute
+    call = "lu%d%s%s" % (n % 9 + 1, "abcdefghij"[n // 10 % 10], "abcdefghij"[n % 10])
+    serial = str(n + 1)
+    keys = (list(typed) + ["Tab"] if manual else []) + list(call) + ["Tab", "Tab"] + list(serial) + ["Return"]
+    return keys, (call.upper(), serial, "%02d%02d" % (hour, minute) if manual else None)
+
+
+def refused_qso(n, manual, bad, through_the_box):
+    """Keys of a QSO whose call the checks refuse. `through_the_box`: the call's box is left before
+    Enter (its own check then waits behind the keys); otherwise Enter is pressed in the call box."""
+    minute = (n * 13 + 3) % 60
+    start = list("%02d" % minute) + ["Tab"] if manual else []
+    if through_the_box:
+        return start + list(bad) + ["Tab", "Tab"] + list(str(n + 1)) + ["Return"]
+    return start + ["Tab", "Tab"] + list(str(n + 1)) + ["shift+Tab", "shift+Tab"] + list(bad) + ["Return"]
+
+
+def contest_typed_streams(d):
+    """Generated streams of contest QSOs in clock mode and then with "QTR Manual" ticked, sent at
+    5 ms a key, at a typist's pace and through stalls of the program of 0.1 to 0.5 s, with one-digit
+    minutes and calls that the checks refuse (letters only, digits only, the own call). Every QSO
+    is stored with exactly the call, serial and (typed) time given, or refused with one warning that
+    stays up until answered: the same keys give the same rows at every speed."""
+    rt.first_run(d)
+    open_contest(d, "corrientes")
+    speeds = ["5ms", "human", 0.1, 0.3, 0.5]
+    bads = ["aaaab", "aaaac", "lu1abc", "12345"]
+    for manual in (False, True):
+        hour = None
+        if manual:
+            # "QTR Manual" from the keyboard (two Shift+Tabs back from the call box), then three Tabs
+            # on to Hora, whose minutes are selected.
+            d.key("ctrl+w", "shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab")
+            keys, _ = streamed_qsos(0, True, 0)
+            before = len(contest_rows(d))
+            d.key(*keys)
+            wait_for("the first QSO in QTR Manual", lambda: len(contest_rows(d)) == before + 1)
+            hour = int(d.query("SELECT Hora FROM Tabla2 WHERE Modo <> '' ORDER BY id DESC LIMIT 1")[0][0][:2])
+        n = 1000 if manual else 0
+        for round_ in range(len(speeds)):
+            speed = speeds[round_]
+            expected = [r[:2] + (r[4],) for r in stream_rows(d)]
+            keys = []
+            for _ in range(3):
+                k, row = streamed_qsos(n, manual, hour)
+                keys += k
+                expected.append(row)
+                n += 1
+            # A refused call ends the chunk; left through its box only where every key waits for the
+            # program (a stall), as otherwise the box's own warning comes up in the middle of the keys.
+            keys += refused_qso(n, manual, bads[round_ % len(bads)], through_the_box=not isinstance(speed, str))
+            n += 1
+            send(d, keys, speed)
+            d.wait_window(rt.MESSAGE)
+            d.key("Return")
+            d.wait_gone(rt.MESSAGE)
+            rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a second warning for one refused QSO (%s)" % speed)
+            got = [r[:2] + (r[4],) for r in stream_rows(d)]
+            if not manual:
+                got = [r[:2] + (None,) for r in got]
+                expected = [r[:2] + (None,) for r in expected]
+            rt.expect(got == expected, "%s at %s: stored %s, typed %s" % ("QTR Manual" if manual else "clock", speed,
+                                                                         got[-5:], expected[-5:]))
+            # The refused call is corrected away; in "QTR Manual" back to the minutes.
+            d.key("ctrl+w", *(["shift+Tab"] if manual else []))
+    rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+
+
+def stream_rows(d):
+    return d.query("SELECT Estacion, RSR, Banda, Modo, Hora FROM Tabla2 WHERE Modo <> '' ORDER BY id")

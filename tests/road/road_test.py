@@ -1030,7 +1030,7 @@ def scenario(name):
     if name in ("signal_at_start", "signal_in_start_boxes"):
         import signal_at_start_road
         return getattr(signal_at_start_road, name)
-    if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys"):
+    if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys", "contest_typed_streams"):
         import contest_keys_road
         return getattr(contest_keys_road, name)
     return SCENARIOS[name]
