@@ -256,6 +256,7 @@ void GridRule::onChanged() {
 }
 
 bool GridRule::checkLength() {
+  ++checks_;
   if (!box_ || GridLengthAccepted(box_->text(), lengths_)) return true;
   if (warning_) return false;
   warning_ = true;
@@ -272,8 +273,8 @@ bool GridRule::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !warning_ &&
         !GridLengthAccepted(box_->text(), lengths_)) {
       // After the focus has moved, so that putting it back is not undone by the move.
-      QTimer::singleShot(0, this, [this, left = box_->text()] {
-        if (box_ && box_->window()->isVisible() && box_->text() == left) checkLength();
+      QTimer::singleShot(0, this, [this, left = box_->text(), checks = checks_] {
+        if (box_ && box_->window()->isVisible() && box_->text() == left && checks == checks_) checkLength();
       });
     }
   }

@@ -90,6 +90,7 @@ class GridRule : public QObject {
   QPointer<QLineEdit> box_;
   QList<int> lengths_;
   bool warning_ = false;
+  int checks_ = 0;  // a check on leaving still to run after another check is not made twice
 };
 
 // Installs the grid filter and the grid rule.

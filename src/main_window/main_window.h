@@ -338,6 +338,9 @@ class Form1 : public QMainWindow {
   QLineEdit* enteredBox_ = nullptr;  // the entry box that took the focus last
   platform::KeyPressOnce keyPress_;  // the key preview acts once per press
   bool refocusing_ = false;          // a refused entry is putting the focus back
+  int storingChecks_ = 0;            // counts the checks of the boxes made before storing
+  // The checks of the boxes on leaving, made again before storing; false after a warning.
+  bool checkBoxesBeforeStoring();
   bool fillingSatellites_ = false;   // the satellite list is being refilled
   // ==== end of QSO entry ====
 };

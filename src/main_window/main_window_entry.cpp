@@ -160,8 +160,9 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
   // the move that is still going on; and on the text the box was left with, which keys typed
   // ahead may already have changed.
   QPointer<QLineEdit> left(box);
-  QTimer::singleShot(0, this, [this, left, field, text = box->text()] {
-    if (!left || left->hasFocus() || !isVisible() || left->text() != text) return;
+  // Storing makes every check again: one still to run after it is not made twice.
+  QTimer::singleShot(0, this, [this, left, field, text = box->text(), checks = storingChecks_] {
+    if (!left || left->hasFocus() || !isVisible() || left->text() != text || checks != storingChecks_) return;
     leaveField(field);
   });
   return false;
@@ -348,7 +349,26 @@ void Form1::showEntryProblem(const EntryProblem& p) {
   refocus(target);
 }
 
+bool Form1::checkBoxesBeforeStoring() {
+  // Keys typed ahead may store the QSO before the checks of the boxes left have run (they wait
+  // for the focus to settle): what a box refuses when left is refused here too.
+  ++storingChecks_;
+  if (const QString w = CallsignWarning(Corresponsal->text()); !w.isEmpty()) {
+    platform::MsgBox(w, platform::vbExclamation);
+    refocus(Corresponsal);
+    return false;
+  }
+  // The date and time as leaving their boxes writes them; the store's own checks then refuse
+  // what is still no date or time.
+  if (const QString date = CompleteTypedDate(Fecha->text()); !Fecha->text().isEmpty() && date != Fecha->text())
+    Fecha->setText(date);
+  if (const QString time = CompleteTypedTime(Hora->text()); time != Hora->text()) Hora->setText(time);
+  if (auto* grid = Text2->findChild<dialogs::GridRule*>(); grid && !grid->checkLength()) return false;
+  return true;
+}
+
 void Form1::Command2_Click() {
+  if (!checkBoxesBeforeStoring()) return;
   const auto built = BuildQsoToStore(readEntry());
   if (const auto* problem = std::get_if<EntryProblem>(&built)) {
     showEntryProblem(*problem);

@@ -67,6 +67,9 @@ void Form1::Check2_Click() {
     Frame2->show();
     Command15->show();
     showSatelliteUplink();
+    // The locked mode list and its reports show the satellite's mode, which the QSO is stored
+    // with; the operator's own mode is kept for leaving satellite mode (also across restarts).
+    if (Combo3->currentIndex() >= 0) selectItem(Combo1, SatelliteModeFromLabel(Modo->text()));
     focusCallsign();
   } else {
     // The kHz before the MHz: the band check of the MHz list must not judge the satellite's kHz.

@@ -21,6 +21,7 @@
 #include "main_window/fake_audio.h"
 #include "main_window/config_io.h"
 #include "main_window/main_window.h"
+#include "main_window/satellite_entry.h"
 #include "main_window/worked_before_window.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
@@ -564,6 +565,76 @@ TEST_F(EntryWindowTest, LeavingAFieldChecksIt) {
   }
 }
 
+// Keys typed ahead store the QSO before the check of the box just left has run (it waits for the
+// focus to settle): storing makes the same check first, so what the box refuses is never stored,
+// nor its grid copied to the station's other QSOs, and the warning comes once. A one-digit minute
+// is taken as leaving the box takes it. Each case also one key at a time, the check on leaving
+// first.
+TEST_F(EntryWindowTest, StoringChecksTheBoxLeftWhateverKeysWereTypedAhead) {
+  Form1& f = form();
+  f.Check1->setFocus();
+  key(Qt::Key_Space);  // "QTR manual": the time box takes keys
+  f.Timer1_Timer();
+  // A QSO of LU2AA without a grid: a refused grid must not reach it.
+  f.Fecha->setText(QStringLiteral("01/01/2024"));
+  f.Hora->setText(QStringLiteral("10:00"));
+  f.Corresponsal->setText(QStringLiteral("LU2AA"));
+  f.RSE->setText(QStringLiteral("59"));
+  f.RSR->setText(QStringLiteral("59"));
+  f.Command2_Click();
+  settle();
+  ASSERT_EQ(rows().size(), 1u) << messages().join(" | ").toStdString();
+  struct Case {
+    QLineEdit* Form1::*box;
+    const char* typed;
+    const char* message;     // "" when stored
+    const char* storedTime;  // when stored
+  };
+  const Case cases[] = {
+      {&Form1::Corresponsal, "AAAA", "AAAA NO Parece ser una Señal distintiva Válida!", ""},
+      {&Form1::Corresponsal, "1234", "1234 NO Parece ser una Señal distintiva Válida!", ""},
+      {&Form1::Text2, "FF5", "Grilla incorrecta!", ""},
+      {&Form1::Text2, "F", "Grilla incorrecta!", ""},
+      {&Form1::Hora, "17:7", "", "20:07:00"},  // typed as local time, three hours behind UTC
+      {&Form1::Hora, "930", "", "12:30:00"},
+      {&Form1::Hora, "25:00", "la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool ahead : {true, false}) {
+      const std::string what = std::string(c.typed) + (ahead ? ", typed ahead" : ", one key at a time");
+      f.Corresponsal->setText(QStringLiteral("LU2AA"));
+      f.RSE->setText(QStringLiteral("59"));
+      f.RSR->setText(QStringLiteral("59"));
+      f.Text2->clear();
+      f.Hora->setText(QStringLiteral("10:00"));
+      settle();
+      const size_t before = rows().size();
+      QLineEdit* box = f.*c.box;
+      box->setFocus();
+      settle();
+      box->clear();
+      dialogs.messages.clear();
+      QTest::keyClicks(box, QString::fromUtf8(c.typed));
+      f.Obs->setFocus();  // the box left
+      if (!ahead) settle();
+      // One key at a time, a refusing check on leaving has warned: storing is not tried then.
+      if (messages().isEmpty()) f.Command2_Click();
+      settle();
+      const auto r = rows();
+      if (*c.message) {
+        EXPECT_EQ(r.size(), before) << what;
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)}) << what;
+        EXPECT_EQ(focus(), box) << what;
+      } else {
+        ASSERT_EQ(r.size(), before + 1) << what << ": " << messages().join(" | ").toStdString();
+        EXPECT_EQ(r.back().at("Hora"), c.storedTime) << what;
+        EXPECT_TRUE(messages().isEmpty()) << what << ": " << messages().join(" | ").toStdString();
+      }
+      for (const Row& row : r) EXPECT_NE(row.at("SuGrid"), "FF5") << what;
+    }
+  }
+}
+
 TEST_F(EntryWindowTest, ARealMessageBoxOnLeavingPutsTheFocusBackOnce) {
   Form1& f = form();
   f.Check1->setFocus();
@@ -1008,10 +1079,27 @@ TEST_F(EntryWindowTest, LeavingSatelliteModeGivesBackTheOwnEntryAcrossRestarts) 
         f->Check2->setChecked(true);
         settle();
         pick(f->Combo3, sat);
-        for (int r = 0; r < restarts; ++r) {
-          f = &restart(true);
+        for (int r = 0; r <= restarts; ++r) {
+          if (r > 0) f = &restart(true);
           ASSERT_TRUE(f->Check2->isChecked()) << what;
           EXPECT_EQ(f->Combo3->currentText(), sat) << what;
+          // The locked mode and its report show what the QSO is stored with: the satellite's mode.
+          const QString satMode = SatelliteModeFromLabel(f->Modo->text());
+          EXPECT_EQ(f->Combo1->currentText(), satMode) << what << ", start " << r;
+          EXPECT_EQ(f->RSE->text(), DefaultReportForMode(satMode)) << what << ", start " << r;
+          EXPECT_EQ(f->RSR->text(), DefaultReportForMode(satMode)) << what << ", start " << r;
+        }
+        if (sat != QLatin1String("XX-1")) {  // its uplink cannot be stored
+          const size_t before = rows().size();
+          const QString shown = f->Combo1->currentText();
+          dialogs.messages.clear();
+          f->Corresponsal->setText(nextCall());
+          f->Command2_Click();
+          settle();
+          const auto r = rows();
+          ASSERT_EQ(r.size(), before + 1) << what << ": " << messages().join("|").toStdString();
+          EXPECT_EQ(r.back().at("Modo"), shown) << what;
+          EXPECT_EQ(r.back().at("Nombre_Sat"), sat) << what;
         }
         f->Check2->setChecked(false);
         settle();
