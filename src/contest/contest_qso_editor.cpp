@@ -146,6 +146,7 @@ void OpenContestQsoEditor(int64_t id, int position, bool fromList) {
   platform::SetStoredText(f.Text7, row->received, exchange);
   // The stored frequency comes along, so a save writes back what the row held.
   platform::SetStoredText(f.Text3, row->frequency, 6);
+  f.StoredFrequency = f.Text3->text();
   f.setWindowTitle(kCaption + QString::number(row->id));
   f.Combo2->clear();
   // F12 offers the three modes it always offered; a "DG" QSO still opens and saves as "DG".
@@ -236,6 +237,8 @@ void Form7::Command1_Click() {
     return;
   }
   if (!checkBox(Text5)) return;
+  // A frequency typed and saved before its check on leaving ran is checked here.
+  if (Text3->text() != StoredFrequency && !checkBox(Text3)) return;
   // A QSO without a band or mode of the contest would drop out of the list, the exports and the
   // transfer.
   const EditorChoice band = EditorBand(Combo1->currentText());

@@ -32,6 +32,7 @@ class Form7 : public QDialog {
   QPushButton* Command2;  // Eliminar
 
   int64_t RecordId = 0;
+  QString StoredFrequency;  // as the row held it: saved back untouched without a check
 
  public slots:
   void Command1_Click();

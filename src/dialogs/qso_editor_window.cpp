@@ -482,6 +482,10 @@ void Form5::Command1_Click() {
     return refuse(Text7, QStringLiteral("Reporte incorrecto!"), platform::vbExclamation);
   // A date or time that an opener put in and the user never left is checked here.
   if (!checkDateAndTime()) return;
+  // A grid typed and saved before its check on leaving ran is checked here; a stored one the user
+  // never touched goes back as it was.
+  for (const auto& [box, filled] : {std::pair{Text10, filled_.miGrid}, std::pair{Text11, filled_.suGrid}})
+    if (auto* rule = box->findChild<GridRule*>(); rule && box->text() != filled && !rule->checkLength()) return;
 
   const EditorTexts now = boxTexts();
   const QsoEdit e = EditToSave(storedRow_, filled_, now);

@@ -465,6 +465,8 @@ TEST_F(ContestWindowTest, EditorWarnsOnceWhenAButtonIsClickedStraightFromABadBox
   };
   for (const Case& c : {Case{&Form7::Text4, "20261232", &Form7::Command1, {"Error en la fecha, día 32!"}},
                         Case{&Form7::Text5, "2561", &Form7::Command1, {"Error en la HORA 25!", "Error en los MINUTOS 61!"}},
+                        Case{&Form7::Text3, "0", &Form7::Command1, {"Ingrese la frecuencia en KHZ!"}},
+                        Case{&Form7::Text3, "999999", &Form7::Command1, {"999999 KHz NO ES BANDA DE CONCURSO!"}},
                         Case{&Form7::Text4, "20261232", &Form7::Command2, {"Elimina el QSO con LU2AA?"}}}) {
     QTest::keyClick(f.Corresponsal, Qt::Key_F12);
     ASSERT_TRUE(e.isVisible());

@@ -111,7 +111,7 @@ TEST_F(EditorSweepTest, EachFieldChangedAloneChangesOnlyThatColumn) {
       {"report received", [](Form5& f) { f.Text7->setText("339"); }, [](QsoRow& r) { r.rsr = "339"; }},
       {"remarks", [&](Form5& f) { f.Text8->setText(longObs); }, [&](QsoRow& r) { r.obs = longObs; }},
       {"remarks emptied", [](Form5& f) { f.Text8->clear(); }, [](QsoRow& r) { r.obs = ""; }},
-      {"own grid", [](Form5& f) { f.Text10->setText("GF15"); }, [](QsoRow& r) { r.miGrid = "GF15"; }},
+      {"own grid", [](Form5& f) { f.Text10->setText("GF15AA"); }, [](QsoRow& r) { r.miGrid = "GF15AA"; }},
       {"other grid", [](Form5& f) { f.Text11->setText("FF57OM"); }, [](QsoRow& r) { r.suGrid = "FF57OM"; }},
       {"mode", [](Form5& f) { f.Combo2->setCurrentIndex(f.Combo2->findText("CW")); }, [](QsoRow& r) { r.modo = "CW"; }},
       {"kHz", [](Form5& f) {

@@ -241,6 +241,8 @@ TEST_F(EditorTest, SaveRefusesBadFieldsAndWritesNothing) {
       {"rsr", [](Form5& f) { f.Text7->clear(); }, "Reporte incorrecto!", &Form5::Text7},
       {"date", [](Form5& f) { f.Text4->setText("31/02/2024"); }, "Error Fecha!\r\nFormato: DD/MM/AAAA", &Form5::Text4},
       {"time", [](Form5& f) { f.Text5->setText("1?:30"); }, "Error Hora!\r\nFormato: HH:MM", &Form5::Text5},
+      {"grid", [](Form5& f) { f.Text11->setText("FF5"); }, "Grilla incorrecta!", &Form5::Text11},
+      {"own grid", [](Form5& f) { f.Text10->setText("FF78"); }, "Grilla incorrecta!", &Form5::Text10},
   };
   for (const Case& c : cases) {
     QsoRow r = Sample();
