@@ -2,7 +2,9 @@
 """Road test of satellite mode: a satellite whose uplink lies above the MHz list (QO-100 on 13 cm)
 and one whose uplink lies in no band, chosen in the real window after another band was in use;
 QSOs typed with keys. The first is stored on its uplink and band, the second not at all, with a
-message. After a restart in satellite mode, leaving it gives back the entry of before. Run by road_test.py as the scenario "satellite_qso"."""
+message. After a restart in satellite mode, leaving it gives back the entry of before; after a
+restart on a CW satellite with the own entry in SSB, the locked mode and reports show CW and 599,
+as the QSO is stored. Run by road_test.py as the scenario "satellite_qso"."""
 import os
 import sys
 
@@ -14,7 +16,8 @@ from desktop import wait_for  # noqa: E402
 VIA_SATELITE = (140, 206)
 SATELLITE_LIST = (490, 60)
 
-LINES = ["AO-91;70cm;2m;FM;67.0", "QO-100;13cm;3cm;SSB; ;2400.100", "XX-1;13cm;3cm;SSB; ;2500.000"]
+LINES = ["AO-91;70cm;2m;FM;67.0", "QO-100;13cm;3cm;SSB; ;2400.100", "XX-1;13cm;3cm;SSB; ;2500.000",
+         "RS-44;2m;70cm;CW; ;145.965"]
 
 
 def rows(d):
@@ -93,3 +96,24 @@ def satellite_qso(d):
     wait_for("the QSO after satellite mode stored", lambda: len(rows(d)) == 4)
     rt.expect(rows(d)[3] == ("LU4DDD", "80m", "3.650", "", "SSB"),
               "the QSO after leaving satellite mode on the entry of before: %s" % (rows(d)[3],))
+
+    # A CW satellite, the program ended in satellite mode and started again: a QSO typed on the
+    # reports the locked boxes show is stored in CW with 599, as they show it.
+    d.activate(main)
+    d.click_in(main, *VIA_SATELITE)
+    choose_satellite(d, main, "RS-44")
+    d.activate(main)
+    d.click_close_box(main)
+    d.wait_window(rt.MESSAGE)
+    d.key("alt+s")
+    rt.expect(d.wait_exit() == 0, "the program ends normally on RS-44")
+    main, _ = d.start()
+    d.activate(main)
+    d.click_in(main, *rt.CALLSIGN_BOX)
+    d.key("ctrl+w")
+    d.type("lu5eee")
+    d.key("Return", "Return", "Return", "Return", "Return")
+    wait_for("the RS-44 QSO stored", lambda: len(rows(d)) == 5)
+    stored = d.query("SELECT Estacion, Modo, RSE, RSR, Nombre_Sat FROM Tabla1 WHERE Modo <> '' ORDER BY id")[-1]
+    rt.expect(stored == ("LU5EEE", "CW", "599", "599", "RS-44"),
+              "the QSO on the reports shown after a restart on RS-44: %s" % (stored,))
