@@ -1030,6 +1030,9 @@ def scenario(name):
     if name in ("signal_at_start", "signal_in_start_boxes"):
         import signal_at_start_road
         return getattr(signal_at_start_road, name)
+    if name == "entry_typed_streams":
+        import entry_keys_road
+        return entry_keys_road.entry_typed_streams
     if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys", "contest_typed_streams"):
         import contest_keys_road
         return getattr(contest_keys_road, name)
