@@ -224,8 +224,8 @@ BENCHMARK(BM_CountAfterAnotherProgramWrote)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// Another program storing a QSO every 3 ms (each its own transaction, through the count triggers,
-// every tenth one past them) while the window reads the count and page 1 of the book in use again
+// Another program storing a QSO every 3 ms or so (each its own transaction, through the count
+// triggers, every tenth one past them) while the window reads the count and page 1 of the book in use again
 // and again: the time is one such reading; the counter, how many times the operator would have
 // been asked about the other program's lock over all of them.
 void BM_PagesBesideABusyWriter(benchmark::State& state) {
@@ -244,6 +244,8 @@ void BM_PagesBesideABusyWriter(benchmark::State& state) {
     sqlite3* other = nullptr;
     if (sqlite3_open(path.constData(), &other) != SQLITE_OK) return;
     sqlite3_busy_timeout(other, 5000);
+    // Commits that do not wait for the disk: one every few milliseconds, as the slowest part.
+    sqlite3_exec(other, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     for (int64_t i = 0; !stop.load(); ++i) {
       const QByteArray sql =
           (i % 10 == 9 ? QByteArray("DROP TRIGGER tr_tabla1_count_insert; ") : QByteArray()) +

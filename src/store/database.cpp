@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <thread>
 
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -223,7 +224,7 @@ Database::Database(const QString& path, bool create) : path_(path) {
     db_ = nullptr;
     throw DbError(kErrCannotOpen, msg);
   }
-  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  waitForLocks(kBusyWaitMs);
   sqlite3_extended_result_codes(db_, 0);
   RegisterLikeFunction(db_);
   // A file that is not a database fails here rather than on first use.
@@ -240,6 +241,23 @@ Database::Database(const QString& path, bool create) : path_(path) {
 }
 
 Database::~Database() { sqlite3_close_v2(db_); }
+
+void Database::waitForLocks(int ms) {
+  lockWaitMs_ = ms;
+  sqlite3_busy_handler(db_, ms > 0 ? &Database::tryLockAgain : nullptr, this);
+}
+
+// Another program's lock is tried for again every millisecond up to the wait: SQLite's own wait
+// sleeps longer and longer between its tries, and another program committing every few
+// milliseconds may hold its lock at each of them.
+int Database::tryLockAgain(void* self, int tries) {
+  auto* db = static_cast<Database*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) db->lockWaitSince_ = now;
+  if (now - db->lockWaitSince_ >= std::chrono::milliseconds(db->lockWaitMs_)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
 
 // Prepares the first statement of the text, waiting out another program's lock. A write of
 // Tabla1 compiles the count triggers: a count table another program dropped or changed (other
@@ -360,12 +378,12 @@ void CloseDb() {
 
 NoWaitForLocks::NoWaitForLocks(Database& db) : db_(db) {
   ++noWaitDepth();
-  sqlite3_busy_timeout(db_.handle(), 0);
+  db_.waitForLocks(0);
 }
 
 NoWaitForLocks::~NoWaitForLocks() {
   --noWaitDepth();
-  sqlite3_busy_timeout(db_.handle(), kBusyWaitMs);
+  db_.waitForLocks(kBusyWaitMs);
 }
 
 void SetBusyQuestion(BusyQuestion question) { busyQuestion() = question ? std::move(question) : AskToRetryWhenBusy; }

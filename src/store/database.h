@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -104,13 +105,18 @@ class Database {
   sqlite3* handle() const { return db_; }
   // Different for every connection opened in this process (a handle's address may be reused).
   uint64_t serial() const { return serial_; }
+  // How long a statement tries again for another program's lock before it fails (0: not at all).
+  void waitForLocks(int ms);
 
  private:
   sqlite3_stmt* prepareFirst(const char* at, int size, const char** tail);
+  static int tryLockAgain(void* self, int tries);
 
   sqlite3* db_ = nullptr;
   QString path_;
   uint64_t serial_ = 0;
+  int lockWaitMs_ = 0;
+  std::chrono::steady_clock::time_point lockWaitSince_;
 };
 
 // All-or-nothing group of writes; rolls back unless commit() was called.

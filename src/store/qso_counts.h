@@ -33,7 +33,7 @@ bool QsoCountCheckPending();
 // The bound of a comparison on the window's thread, in SQLite's steps: past it the comparison goes
 // to its own thread (tests and benchmarks set it; 0 gives back the program's own).
 void SetQsoCountCompareSteps(int64_t steps);
-constexpr int64_t kQsoCountCompareSteps = 1500000;
+constexpr int64_t kQsoCountCompareSteps = 150000;
 
 // Stops a comparison under way, so that its read of the file holds no lock; true when one ran.
 // The book is compared again at its next count.
