@@ -177,7 +177,7 @@ BENCHMARK(BM_StartupAfterAnotherProgramWrote)->Arg(10000)->Arg(1000000)->Unit(be
 // the book put one off past the triggers): its kept count is compared with its rows within a bound
 // on the window's thread, or on a thread of its own past it. The time is the window's wait; the
 // counters: the share compared on the window's thread, the longest wait, and how long the thread
-// took until its answer. Second argument 1: the same file without its day index, as an old log
+// took for its answer. Second argument 1: the same file without its day index, as an old log
 // the start-up check could not bring up to date keeps it. Beside BM_CountLogQsos, the bare count.
 void BM_CountAfterAnotherProgramWrote(benchmark::State& state) {
   const auto log = useLog(state.range(0), true);
@@ -207,7 +207,7 @@ void BM_CountAfterAnotherProgramWrote(benchmark::State& state) {
     if (store::QsoCountCheckPending()) {
       ++onThread;
       while (!store::QsoCountCheckDone(nullptr)) QThread::usleep(200);
-      threadSeconds += double(wait.nsecsElapsed()) / 1e9;
+      threadSeconds += store::LastQsoCountCheckMs() / 1000.0;
     }
     state.ResumeTiming();
   }

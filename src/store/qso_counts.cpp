@@ -6,6 +6,7 @@
 // thread of its own.
 #include <QHash>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -48,13 +49,16 @@ struct CountCache {
   int64_t allComparedVersion = -1;  // every book without an entry: kept count equal to its rows then
   uint64_t generation = 0;          // moved when the counts are forgotten
 
-  // The comparison under way on its thread.
+  // The comparison under way on its thread, or waiting its turn.
   struct Running {
     std::unique_ptr<CountCheck> check;
+    bool waiting = false;  // asked for, to start at `notBefore`
     QString key, name;
     uint64_t connection = 0, generation = 0;
     bool overTable = false;
     int64_t dataVersion = -1, totalChanges = -1, offsetUsed = 0;
+    std::chrono::steady_clock::time_point started, notBefore;
+    double lastMs = 0;
   } running;
 };
 
@@ -137,11 +141,26 @@ bool compareHere(Database& db, const QString& logName, bool bounded, BookCheck& 
   }
 }
 
-// Hands the comparison of a book to its own thread (unless it runs there already).
+// Starts the comparison asked for. Its read holds the file's read lock a while: another program
+// writing meanwhile waits for it, and the program's own reads wait for that program in turn.
+void startOnThread(Database& db) {
+  CountCache& c = cache();
+  CountCache::Running& r = c.running;
+  r.waiting = false;
+  r.dataVersion = c.dataVersion;
+  r.totalChanges = sqlite3_total_changes64(db.handle());
+  r.started = std::chrono::steady_clock::now();
+  r.check = std::make_unique<CountCheck>(db.path(), r.name, r.overTable);
+}
+
+// Hands the comparison of a book to its own thread (unless it runs there already). One comparison
+// after the other leaves the file free nine tenths of the time: a program writing all the time
+// is not kept waiting, nor the window's reads behind it.
 void compareOnThread(Database& db, const QString& logName, const QString& key, int64_t offsetUsed) {
   CountCache& c = cache();
   CountCache::Running& r = c.running;
-  if (r.check && !r.check->finished() && r.key == key && r.connection == db.serial() && r.generation == c.generation)
+  if ((r.waiting || (r.check && !r.check->finished())) && r.key == key && r.connection == db.serial() &&
+      r.generation == c.generation)
     return;
   r.check.reset();
   r.key = key;
@@ -149,10 +168,9 @@ void compareOnThread(Database& db, const QString& logName, const QString& key, i
   r.connection = db.serial();
   r.generation = c.generation;
   r.overTable = c.countTable;
-  r.dataVersion = c.dataVersion;
-  r.totalChanges = sqlite3_total_changes64(db.handle());
   r.offsetUsed = offsetUsed;
-  r.check = std::make_unique<CountCheck>(db.path(), logName, c.countTable);
+  if (std::chrono::steady_clock::now() < r.notBefore) r.waiting = true;
+  else startOnThread(db);
 }
 
 }  // namespace
@@ -218,6 +236,7 @@ void ForgetQsoCounts() {
   ForgetLogPageReader();
   CountCache& c = cache();
   StopQsoCountCheck();
+  c.running.waiting = false;
   c.counts.clear();
   c.stamp = -1;
   c.handle = nullptr;  // the count table is looked at again
@@ -238,6 +257,7 @@ void KeepQsoCountsOverWrite(sqlite3* handle, int64_t totalChangesBefore) {
 void NoteQsoCountsCompared(Database& db, const QHash<QString, int64_t>& differences) {
   CountCache& c = cache();
   StopQsoCountCheck();
+  c.running.waiting = false;
   ++c.generation;
   c.counts.clear();
   c.checks.clear();
@@ -256,11 +276,24 @@ bool QsoCountCheckDone(bool* changed) {
   if (changed) *changed = false;
   CountCache& c = cache();
   CountCache::Running& r = c.running;
+  const auto now = std::chrono::steady_clock::now();
+  Database* db = OpenDbOrNull();
+  if (r.waiting) {
+    if (!db || db->serial() != r.connection || r.generation != c.generation) {
+      r.waiting = false;
+      return true;
+    }
+    if (now < r.notBefore) return false;
+    startOnThread(*db);
+    return false;
+  }
   if (!r.check) return true;
   if (!r.check->finished()) return false;
   const CountCheckResult result = r.check->result();
   r.check.reset();
-  Database* db = OpenDbOrNull();
+  const auto took = now - r.started;
+  r.lastMs = std::chrono::duration<double, std::milli>(took).count();
+  r.notBefore = now + std::min<std::chrono::steady_clock::duration>(9 * took, std::chrono::seconds(2));
   if (!result.counted || !db || db->serial() != r.connection || r.generation != c.generation ||
       c.checksConnection != r.connection || c.checksOverTable != r.overTable)
     return true;
@@ -290,7 +323,9 @@ bool QsoCountCheckDone(bool* changed) {
 
 void SetQsoCountCompareSteps(int64_t steps) { compareSteps() = steps > 0 ? steps : kQsoCountCompareSteps; }
 
-bool QsoCountCheckPending() { return cache().running.check != nullptr; }
+bool QsoCountCheckPending() { return cache().running.check != nullptr || cache().running.waiting; }
+
+double LastQsoCountCheckMs() { return cache().running.lastMs; }
 
 bool StopQsoCountCheck() {
   CountCache::Running& r = cache().running;
@@ -298,6 +333,11 @@ bool StopQsoCountCheck() {
   const bool ran = !r.check->finished();
   r.check->stop();
   r.check.reset();
+  // Asked for again a moment later: the book is still to be compared.
+  if (ran) {
+    r.waiting = true;
+    r.notBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  }
   return ran;
 }
 

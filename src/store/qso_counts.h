@@ -27,8 +27,11 @@ void NoteQsoCountsCompared(Database& db, const QHash<QString, int64_t>& differen
 // turns: false while it runs. Once it ended (or when none runs), true, and `changed` tells whether
 // a count QsoCount gave meanwhile differed from the book's rows: the page is then read again.
 bool QsoCountCheckDone(bool* changed);
-// True while a comparison runs on its thread or its end is not yet taken by QsoCountCheckDone.
+// True while a comparison runs on its thread, waits its turn to start (one comparison after the
+// other leaves the file free nine tenths of the time), or its end is not yet taken.
 bool QsoCountCheckPending();
+// How long the last comparison on its thread took (benchmarks).
+double LastQsoCountCheckMs();
 
 // The bound of a comparison on the window's thread, in SQLite's steps: past it the comparison goes
 // to its own thread (tests and benchmarks set it; 0 gives back the program's own).
