@@ -49,9 +49,11 @@ bool writeAll(QIODevice& out, const QByteArray& bytes, QString& error) {
 }  // namespace
 
 std::vector<LogBookCount> CountLogBooks(store::Database& db) {
+  // The comparison is named, not left to the column: a file the start-up check could not bring up
+  // to date compares bytes there, and "LOG A" would be a book apart from "Log A".
   store::Statement st = db.prepare(QStringLiteral("SELECT [Nombre Log], COUNT(CASE WHEN ") + kQsoRow +
-                                    QStringLiteral(" THEN 1 END) FROM Tabla1 GROUP BY [Nombre Log] "
-                                                   "ORDER BY [Nombre Log] ASC"));
+                                    QStringLiteral(" THEN 1 END) FROM Tabla1 GROUP BY [Nombre Log] COLLATE NOCASE "
+                                                   "ORDER BY [Nombre Log] COLLATE NOCASE ASC"));
   std::vector<LogBookCount> out;
   while (st.step()) out.push_back({st.text(0), st.integer(1)});
   return out;

@@ -21,6 +21,7 @@
 #include "search_export/backup.h"
 #include "search_export/adif_backup_window.h"
 #include "search_export/window_fixture.h"
+#include "store/schema.h"
 
 using namespace search_export;
 using setest::MakeQso;
@@ -89,6 +90,30 @@ TEST_F(BackupTest, CountsEveryLogBookInOneQuery) {
 
 // Every QSO is written, the one without an own callsign and the one without a mode too (an ADIF
 // import or the editor store such QSOs); header rows give no line.
+// A log whose columns still compare bytes (the start-up check could not bring it up to date) lists
+// its books as the same log brought up to date does: names that differ only in letter case are
+// one book, in the order that ignores case.
+TEST_F(BackupTest, BooksOfALogWhoseColumnsCompareBytesAreListedAsUpToDate) {
+  const char* const names[] = {"Log B", "log a", "LOG A", "Zeta", "alfa", "log b", "Log a", "Ñandú", "_x", "Beta"};
+  for (int i = 0; i < 40; ++i)
+    add(MakeQso(QStringLiteral("Q%1AA").arg(i), "15/03/2024", "21:30", {{"Nombre Log", names[(i * 7) % 10]}}));
+  const auto listed = [&] {
+    QStringList out;
+    for (const LogBookCount& b : CountLogBooks(db())) out << b.name.toLower() + QStringLiteral(": ") + QString::number(b.count);
+    return out;
+  };
+  const QStringList upToDate = listed();
+  ASSERT_EQ(upToDate.size(), 7);
+  QStringList cols;
+  for (const QString& c : store::Tabla1Columns())
+    cols << (c == QLatin1String("id") ? QStringLiteral("[id] INTEGER PRIMARY KEY AUTOINCREMENT")
+                                      : QLatin1Char('[') + c + QStringLiteral("] TEXT"));
+  db().exec(QStringLiteral("BEGIN; ALTER TABLE Tabla1 RENAME TO Tabla1_nuevo; CREATE TABLE Tabla1 (%1);"
+                           "INSERT INTO Tabla1 SELECT * FROM Tabla1_nuevo; DROP TABLE Tabla1_nuevo; COMMIT;")
+                .arg(cols.join(QStringLiteral(", "))));
+  EXPECT_EQ(listed(), upToDate);
+}
+
 TEST_F(BackupTest, WritesEveryQsoOfEveryLogBook) {
   AddBooks();
   QBuffer buffer;
