@@ -108,12 +108,20 @@ def satellite_qso(d):
     d.key("alt+s")
     rt.expect(d.wait_exit() == 0, "the program ends normally on RS-44")
     main, _ = d.start()
-    d.activate(main)
-    d.click_in(main, *rt.CALLSIGN_BOX)
-    d.key("ctrl+w")
-    d.type("lu5eee")
-    d.key("Return", "Return", "Return", "Return", "Return")
-    wait_for("the RS-44 QSO stored", lambda: len(rows(d)) == 5)
+    # Until the clock's first tick the date box is empty and a QSO is refused for it: then the
+    # message is answered and the QSO typed again.
+    for attempt in range(5):
+        d.activate(main)
+        d.click_in(main, *rt.CALLSIGN_BOX)
+        d.key("ctrl+w")
+        d.type("lu5eee")
+        d.key("Return", "Return", "Return", "Return", "Return")
+        wait_for("the RS-44 QSO stored or refused", lambda: len(rows(d)) == 5 or d.windows(rt.MESSAGE))
+        if len(rows(d)) == 5:
+            break
+        d.key("Return")
+        d.wait_gone(rt.MESSAGE)
+    rt.expect(len(rows(d)) == 5, "the RS-44 QSO never stored")
     stored = d.query("SELECT Estacion, Modo, RSE, RSR, Nombre_Sat FROM Tabla1 WHERE Modo <> '' ORDER BY id")[-1]
     rt.expect(stored == ("LU5EEE", "CW", "599", "599", "RS-44"),
               "the QSO on the reports shown after a restart on RS-44: %s" % (stored,))
