@@ -1,17 +1,20 @@
 #include "adif_import/adif_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "adif_import/adif_resync.h"
 #include "adif_import/adif_scan.h"
 #include "adif_import/adif_value_end.h"
 #include "platform/huge_pages.h"
+#include "platform/system_error.h"
 #include "platform/text_file.h"
 #include "search_export/adif_writer.h"
 
@@ -602,10 +605,22 @@ AdifDocument ReadAdifBytes(const QByteArray& bytes, const ReadStop& stop) {
   return ReadAdifText(decodeUtf8(body), true, stop);
 }
 
+namespace {
+
+QString fileError(const QString& path, const QString& doing, int errnum) {
+  return QStringLiteral("No se pudo %1 el archivo %2: %3.")
+      .arg(doing, QFileInfo(path).fileName(), platform::SystemErrorText(errnum));
+}
+
+}  // namespace
+
 std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, const ReadStop& stop) {
   QFile f(path);
+  errno = 0;
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = f.errorString();
+    // Qt's own text is the C library's, in English; the operator reads the reason in Spanish.
+    const int e = errno;
+    if (error) *error = fileError(path, QStringLiteral("abrir"), e ? e : (QFileInfo(path).isDir() ? EISDIR : EIO));
     return std::nullopt;
   }
   // Read whole into a buffer on huge pages; a file of unknown size (a pipe) as it comes.
@@ -620,7 +635,8 @@ std::optional<AdifDocument> ReadAdifFile(const QString& path, QString* error, co
     bytes = f.readAll();
   }
   if (f.error() != QFileDevice::NoError) {
-    if (error) *error = f.errorString();
+    const int e = errno;
+    if (error) *error = fileError(path, QStringLiteral("leer"), e ? e : EIO);
     return std::nullopt;
   }
   return ReadAdifBytes(bytes, stop);

@@ -250,10 +250,20 @@ TEST(AdifReader, QsoCountAndStationCallsigns) {
   EXPECT_EQ(doc.stationCallsigns(), (QStringList{"LU9ZZ", "lu9zz"}));
 }
 
-TEST(AdifReader, MissingFileIsReported) {
-  QString error;
-  EXPECT_FALSE(ReadAdifFile(QStringLiteral("/nonexistent/dir/x.adi"), &error));
-  EXPECT_FALSE(error.isEmpty());
+// The reason is the operator's language, not the C library's English, and names the file.
+TEST(AdifReader, FileThatCannotBeOpenedIsReportedInSpanish) {
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"/nonexistent/dir/x.adi", "No se pudo abrir el archivo x.adi: No existe el archivo o la carpeta."},
+      {"/tmp", "No se pudo abrir el archivo tmp: Es una carpeta."},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    EXPECT_FALSE(ReadAdifFile(QString::fromUtf8(c.path), &error)) << c.path;
+    EXPECT_EQ(error, QString::fromUtf8(c.message)) << c.path;
+  }
 }
 
 TEST(AdifReader, ManyRecordsHaveNoLimit) {
