@@ -806,6 +806,27 @@ def provinces_grid(d):
         d.activate(main)
 
 
+def service_report_with_notes(d):
+    """A QSL service's status report with a note after many values (" // QSO record inserted/modified
+    at LoTW"), as the service sends it: "Importar ADIF" stages and loads both QSOs, values without the
+    notes, and the window's list names nothing."""
+    main = first_run(d)
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "adif_import", "other_programs",
+                        "lotw_status_report.adi")
+
+    def staged():
+        return d.query("SELECT COUNT(*) FROM Tabla3")[0][0] == 2
+
+    window = import_adif(d, main, path, staged, lambda: d.qso_count() == 2)
+    d.screenshot(os.path.join(d.home, "report.png"))  # kept with ROAD_KEEP_HOME=1
+    rows = d.query("SELECT Estacion, Fecha, Hora, Modo, MyCall, Obs FROM Tabla1 WHERE Modo <> '' ORDER BY Hora")
+    expect(rows == [("KE4Q", "22/08/2021", "00:47", "SSB", "AD2CC", ""), ("AC0W", "21/08/2021", "19:06", "SSB", "AD2CC", "")],
+           "the report's QSOs were not loaded as sent: %r" % (rows,))
+    d.check_alive()
+    d.activate(window)
+    d.key("Escape")
+
+
 def export_then_import_elsewhere(d):
     """QSOs of the three modes the export writes as a pair of fields and of the mode "Sat", with
     remarks that look like ADIF or whose Windows-1252 bytes also read as UTF-8: "Exportar ADIF" of
@@ -1009,6 +1030,7 @@ SCENARIOS = {
     "old_file_held_by_another_program": old_file_held_by_another_program,
     "contest_transfer_then_f5": contest_transfer_then_f5,
     "export_then_import_elsewhere": export_then_import_elsewhere,
+    "service_report_with_notes": service_report_with_notes,
     "provinces_grid": provinces_grid,
     "edit_then_page": edit_then_page,
     "page_shows_whole": page_shows_whole,
