@@ -227,13 +227,14 @@ constexpr qsizetype kStrongOddity = 2;
 class Reader {
  public:
   // `scoring`: the reading is compared with another one by its oddities.
-  Reader(AdifDocument& doc, const ReadStop& stop, Counting counting, bool textBetween, bool scoring)
+  // `ends` counts over the same text (the survey's, so that its counts are made once).
+  Reader(AdifDocument& doc, const ReadStop& stop, Counting counting, bool textBetween, bool scoring, ValueEnds& ends)
       : doc_(doc),
         d_(reinterpret_cast<const char16_t*>(doc.text.constData())),
         n_(doc.text.size()),
         stop_(stop),
         names_(doc),
-        ends_(d_, n_),
+        ends_(ends),
         counting_(counting),
         textBetween_(textBetween),
         scoring_(scoring),
@@ -286,7 +287,7 @@ class Reader {
   qsizetype n_;
   const ReadStop& stop_;
   NameCache names_;
-  ValueEnds ends_;
+  ValueEnds& ends_;
   const Counting counting_;
   const bool textBetween_;
   const bool scoring_;
@@ -553,7 +554,7 @@ AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop
     AdifDocument doc;
     doc.text = source;
     doc.decodedAsUtf8 = utf8;
-    Reader(doc, stop, counting, survey.textBetweenFields, scoring).run();
+    Reader(doc, stop, counting, survey.textBetweenFields, scoring, ends).run();
     return doc;
   };
   // How the file counts its lengths is one question for the whole file: the values that fit past
