@@ -48,19 +48,9 @@ def ink(d, x, y, w, h):
 
 
 def make_old_log(path):
-    """A file from before the five reference columns, without any index, its QSOs over ten years."""
-    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
-    con = sqlite3.connect(path, isolation_level=None)
-    with open(fixture, encoding="utf-8") as f:
-        con.executescript(f.read())
-    con.execute("BEGIN")
-    con.executemany(
-        "INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
-        "VALUES('SSB','40m','LU1ABC',?,?,?,'59','59','Log inicial','7.100')",
-        (("LU%dZZ" % (i % 9999), "%02d/%02d/%04d" % (1 + i % 28, 1 + i // 28 % 12, 2015 + i // 336 % 10),
-          "%02d:%02d:00" % (i * 7 % 24, i * 13 % 60)) for i in range(QSOS)))
-    con.execute("COMMIT")
-    con.close()
+    """An old log whose QSOs are spread over ten years."""
+    rt.make_old_log(path, (("LU%dZZ" % (i % 9999), "%02d/%02d/%04d" % (1 + i % 28, 1 + i // 28 % 12, 2015 + i // 336 % 10),
+                            "%02d:%02d:00" % (i * 7 % 24, i * 13 % 60)) for i in range(QSOS)))
 
 
 def old_log_not_brought_up_to_date(d):

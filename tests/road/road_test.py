@@ -37,6 +37,21 @@ IMPORT_ABRIR = (-161, -27)
 IMPORT_CARGAR = (-60, -27)
 
 
+def make_old_log(path, rows):
+    """A file from before the five reference columns, without any index: its start rebuilds it.
+    rows: (Estacion, Fecha, Hora) of each QSO."""
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
+    con = sqlite3.connect(path, isolation_level=None)
+    with open(fixture, encoding="utf-8") as f:
+        con.executescript(f.read())
+    con.execute("BEGIN")
+    con.executemany(
+        "INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
+        "VALUES('SSB','40m','LU1ABC',?,?,?,'59','59','Log inicial','7.100')", rows)
+    con.execute("COMMIT")
+    con.close()
+
+
 def expect(condition, what):
     if not condition:
         raise RoadError(what)

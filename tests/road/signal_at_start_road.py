@@ -99,18 +99,8 @@ def start_length(d):
 
 
 def make_old_log(path, qsos):
-    """A file from before the five reference columns, without any index: its start rebuilds it."""
-    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "store", "old_schema.sql")
-    con = sqlite3.connect(path, isolation_level=None)
-    with open(fixture, encoding="utf-8") as f:
-        con.executescript(f.read())
-    con.execute("BEGIN")
-    con.executemany(
-        "INSERT INTO Tabla1(Modo,Banda,MyCall,Estacion,Fecha,Hora,RSE,RSR,[Nombre Log],Frecuencia) "
-        "VALUES('SSB','40m','LU1ABC',?,?,'10:00:00','59','59','Log inicial','7.100')",
-        (("LU%dZZ" % (i % 9999), "%02d/%02d/2024" % (1 + i % 28, 1 + i // 28 % 12)) for i in range(qsos)))
-    con.execute("COMMIT")
-    con.close()
+    rt.make_old_log(path, (("LU%dZZ" % (i % 9999), "%02d/%02d/2024" % (1 + i % 28, 1 + i // 28 % 12), "10:00:00")
+                           for i in range(qsos)))
 
 
 def log_form(d):
