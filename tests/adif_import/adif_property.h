@@ -286,52 +286,60 @@ inline qsizetype fileRuleEnd(const QString& t, qsizetype start, qint64 len, bool
 // Why a damaged draw is left out of the exact check, or None. Right files are never left out.
 enum class LeftOut { None, DamageFits, QuotedFits };
 
-inline LeftOut leftOut(const File& file) {
-  const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
+// Calls visit(field, start, end) with where each value of the file truly starts and ends, until
+// visit answers true; whether it did.
+template <class Visit>
+bool anyValue(const File& file, Visit visit) {
   for (const Record& r : file.records) {
-    // Walk the record's text again to find each value's start.
     qsizetype p = r.pos;
     for (const Field& f : r.fields) {
       p = file.text.indexOf(u'>', p) + 1;
       const qsizetype trueEnd = p + f.value.size();
-      if (f.damage != Damage::None) {
-        // A damaged length that fits elsewhere cannot be told from a right one.
-        const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), bytes, between);
-        if (end >= 0 && end != trueEnd) return LeftOut::DamageFits;
-        // A field quoted in a damaged value whose own length happens to fit past the value's end,
-        // over the fields that follow: a reading that finds the value's end again cannot tell it
-        // from a field of the file.
-        for (qsizetype q = file.text.indexOf(u'<', p); q >= 0 && q < trueEnd; q = file.text.indexOf(u'<', q + 1)) {
-          if (!markerAt(file.text, q)) continue;
-          const qint64 len = quotedLength(file.text, q);
-          if (len < 0) continue;
-          const qsizetype e = fileRuleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, bytes, between);
-          if (e > trueEnd) return LeftOut::QuotedFits;
-        }
-      }
+      if (visit(f, p, trueEnd)) return true;
       p = trueEnd + file.between.size();
     }
   }
-  return LeftOut::None;
+  return false;
+}
+
+inline LeftOut leftOut(const File& file) {
+  const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
+  LeftOut why = LeftOut::None;
+  anyValue(file, [&](const Field& f, qsizetype p, qsizetype trueEnd) {
+    if (f.damage == Damage::None) return false;
+    // A damaged length that fits elsewhere cannot be told from a right one.
+    const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), bytes, between);
+    if (end >= 0 && end != trueEnd) {
+      why = LeftOut::DamageFits;
+      return true;
+    }
+    // A field quoted in a damaged value whose own length happens to fit past the value's end,
+    // over the fields that follow: a reading that finds the value's end again cannot tell it
+    // from a field of the file.
+    for (qsizetype q = file.text.indexOf(u'<', p); q >= 0 && q < trueEnd; q = file.text.indexOf(u'<', q + 1)) {
+      if (!markerAt(file.text, q)) continue;
+      const qint64 len = quotedLength(file.text, q);
+      if (len < 0) continue;
+      const qsizetype e = fileRuleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, bytes, between);
+      if (e > trueEnd) {
+        why = LeftOut::QuotedFits;
+        return true;
+      }
+    }
+    return false;
+  });
+  return why;
 }
 
 // Whether some right value of the file, read in the count the file does not use, fits the rule
 // elsewhere than at its end: the file then reads both ways.
 inline bool readsBothWays(const File& file) {
   const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
-  for (const Record& r : file.records) {
-    qsizetype p = r.pos;
-    for (const Field& f : r.fields) {
-      p = file.text.indexOf(u'>', p) + 1;
-      const qsizetype trueEnd = p + f.value.size();
-      if (f.damage == Damage::None && f.value.size() != f.value.toUtf8().size()) {
-        const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), !bytes, between);
-        if (end >= 0 && end != trueEnd) return true;
-      }
-      p = trueEnd + file.between.size();
-    }
-  }
-  return false;
+  return anyValue(file, [&](const Field& f, qsizetype p, qsizetype trueEnd) {
+    if (f.damage != Damage::None || f.value.size() == f.value.toUtf8().size()) return false;
+    const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), !bytes, between);
+    return end >= 0 && end != trueEnd;
+  });
 }
 
 struct Outcome {

@@ -59,6 +59,14 @@ class Other {
   sqlite3* db_ = nullptr;
 };
 
+// Another program empties the log for the next kind of write (the program's connection closed).
+void emptyTheLog() {
+  Other other;
+  other.exec("PRAGMA journal_mode=DELETE");
+  other.exec("DELETE FROM Tabla1");
+  other.exec("DELETE FROM LogBookQsoCounts");
+}
+
 QString qsoValues(QRandomGenerator& g, const QString& book) {
   return QStringLiteral("('CW','20m','LU9ZZ','K%1AB','%2/%3/2024','%4:%5','599','599','%6')")
       .arg(g.bounded(1000))
@@ -216,12 +224,7 @@ TEST_F(CountSweep, NextStartCountsEveryBookByItsRows) {
     EnsureSchemaUpToDate();
     expectCountsFollowRows(what + "(second start)");
     CloseDb();
-    {
-      Other other;
-      other.exec("PRAGMA journal_mode=DELETE");
-      other.exec("DELETE FROM Tabla1");
-      other.exec("DELETE FROM LogBookQsoCounts");
-    }
+    emptyTheLog();
     CloseDb();
     ++sweeps;
   }
@@ -248,12 +251,7 @@ TEST_F(CountSweep, WritesWhileTheProgramRunsAreFollowed) {
     }
     expectCountsFollowRows(std::string(k[i].name) + " while running");
     CloseDb();
-    {
-      Other other;
-      other.exec("PRAGMA journal_mode=DELETE");
-      other.exec("DELETE FROM Tabla1");
-      other.exec("DELETE FROM LogBookQsoCounts");
-    }
+    emptyTheLog();
   }
 }
 
@@ -439,12 +437,7 @@ TEST_F(UnwritableLog, HeldAtTheStartAndCancelledFollowsOtherProgramsWrites) {
     expectCountsFollowRows(std::string(k[i].name) + " before the start");
     writeAndFollow(DatabasePath(), k[i], g, std::string(k[i].name) + " while running");
     CloseDb();
-    {
-      Other other;
-      other.exec("PRAGMA journal_mode=DELETE");
-      other.exec("DELETE FROM Tabla1");
-      other.exec("DELETE FROM LogBookQsoCounts");
-    }
+    emptyTheLog();
     CloseDb();
   }
 }
