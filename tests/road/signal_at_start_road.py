@@ -164,23 +164,34 @@ def signal_at_start(d):
 
     # Another program holds the write lock of an old log: the start waits a moment for it, then
     # asks; the moments fall before, during and after that question's opening.
-    held = []
+    holder = LockHolder(d)
 
     def held_log():
         put(small)
-        other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
-        other.execute("BEGIN IMMEDIATE")
-        held.append(other)
+        holder.hold()
 
-    def let_go():
-        while held:
-            other = held.pop()
-            other.execute("ROLLBACK")
-            other.close()
-
-    sweep(d, "held old log", held_log, 300, seed=45, span=today * 1.5, finish=let_go)
+    sweep(d, "held old log", held_log, 300, seed=45, span=today * 1.5, finish=holder.let_go)
     print("every signal at every moment of the start ended the program through its own exit, "
           "nothing written half")
+
+
+class LockHolder:
+    """Another program holding the log's write lock: the file can be read, not written."""
+
+    def __init__(self, d):
+        self.d = d
+        self.held = []
+
+    def hold(self):
+        other = sqlite3.connect(self.d.file("base0.mdb"), isolation_level=None)
+        other.execute("BEGIN IMMEDIATE")
+        self.held.append(other)
+
+    def let_go(self):
+        while self.held:
+            other = self.held.pop()
+            other.execute("ROLLBACK")
+            other.close()
 
 
 def foreign_file(d):
@@ -216,18 +227,8 @@ def signal_in_start_boxes(d):
             with open(settings, "wb") as f:
                 f.write(config)
 
-    held = []
-
-    def hold():
-        other = sqlite3.connect(d.file("base0.mdb"), isolation_level=None)
-        other.execute("BEGIN IMMEDIATE")  # its write lock: the file can be read, not written
-        held.append(other)
-
-    def let_go():
-        while held:
-            other = held.pop()
-            other.execute("ROLLBACK")
-            other.close()
+    holder = LockHolder(d)
+    hold, let_go = holder.hold, holder.let_go
 
     def after_cancel(question):
         d.key("Escape")  # "Cancelar" to the question; then the message that the file was not updated
