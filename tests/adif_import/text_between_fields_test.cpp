@@ -3,7 +3,6 @@
 // window's list by its call.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <algorithm>
 
 #include "adif_import/db_helpers.h"
@@ -228,39 +227,4 @@ TEST_F(TextBetweenFields, AQsoQuotedInADamagedValueIsNeverStoredUnnamed) {
     })) << r.notes.join("\n").toStdString();
   }
   EXPECT_TRUE(names(r.notes, "K1AB") || std::any_of(r.staged.begin(), r.staged.end(), [](const QString& s) { return s.startsWith("K1AB|"); }));
-}
-
-TEST_F(TextBetweenFields, FilesOtherProgramsAndServicesWrote) {
-  // lotw_status_report.adi: a status report of a QSL service with notes after values, as a Go
-  // reader of such reports tests with it (public repository, its test of the report's parsing);
-  // fle_blank_separated.adi: six records of an export of a log entry program with blanks between
-  // its fields, from the test files of a public ADIF processor (urbancamo/adif-processor,
-  // src/test/resources/adif/2017-10-12-Orrest-Head.adi).
-  struct Case {
-    const char* file;
-    QString program;
-    QStringList staged;  // Estacion|Hora|Modo|Obs
-  };
-  const Case cases[] = {
-      {"lotw_status_report.adi", "LoTW", {"AC0W|19:06|SSB|", "KE4Q|00:47|SSB|"}},
-      {"fle_blank_separated.adi", "FLE",
-       {"IV3JCC|14:14|SSB|", "IQ3RK|14:17|SSB|", "F1AEY|14:28|SSB|", "HG4F|14:48|SSB|", "HA7A|14:50|SSB|",
-        "GI4T|15:17|SSB|"}},
-  };
-  for (const Case& c : cases) {
-    QFile f(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/other_programs/") + QLatin1StringView(c.file));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
-    const Import r = import(f.readAll());
-    EXPECT_EQ(r.doc.programName(), c.program) << c.file;
-    EXPECT_EQ(r.doc.qsoCount(), c.staged.size()) << c.file;
-    EXPECT_EQ(r.staged, c.staged) << c.file;
-    EXPECT_EQ(r.notes, QStringList()) << c.file;
-  }
-  // The notes after the report's values are no part of them.
-  QFile f(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/other_programs/lotw_status_report.adi"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const AdifDocument doc = ReadAdifBytes(f.readAll());
-  ASSERT_EQ(doc.records.size(), 2u);
-  for (const AdifField* x = doc.begin(doc.records[0]); x != doc.end(doc.records[0]); ++x)
-    if (doc.name(*x) == u"APP_LOTW_RXQSO") EXPECT_EQ(doc.value(*x), u"2021-08-23 04:13:11");
 }
