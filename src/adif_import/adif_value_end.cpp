@@ -118,6 +118,13 @@ bool fitsBeforeText(const char16_t* d, qsizetype n, qsizetype e) {
   return !scan::insideSpecifier(d, n, e);
 }
 
+// The mark a note opens with ("//", "--"): what stands before its first letter, digit or blank.
+QStringView leadingMark(QStringView gap) {
+  qsizetype i = 0;
+  while (i < gap.size() && !gap[i].isLetterOrNumber() && !gap[i].isSpace()) ++i;
+  return gap.first(i);
+}
+
 }  // namespace
 
 ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,
@@ -156,6 +163,7 @@ FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
   QStringView textName;  // the first name whose value text follows
   QList<QStringView> gapTexts;
   bool repeated = false;  // a text between fields came twice
+  bool markRepeated = false;  // two texts opened with the same mark
   const QStringView text(d, n);
   qsizetype pos = 0;
   while (pos < n && values < kValues) {
@@ -211,11 +219,18 @@ FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
     if (!scan::textFollows(d, n, end)) continue;
     ++texts;
     recordHasText = true;
-    // A writer's notes and separators come again; the rests of values cut short seldom do.
+    // A writer's notes and separators come again, or each opens with the same mark of two
+    // characters or more ("// Ohio", "// Utah"); the rests of values cut short seldom do.
     if (!repeated && gapTexts.size() < 64) {
       const QStringView gap = QStringView(d + end, scan::nextMarker(d, n, end) - end).trimmed();
       repeated = gapTexts.contains(gap);
       gapTexts.append(gap);
+      const QStringView mark = leadingMark(gap);
+      if (mark.size() >= 2 && mark.size() < gap.size()) {
+        markRepeated = gapTexts.contains(mark);
+        repeated = repeated || markRepeated;
+        gapTexts.append(mark);
+      }
     }
     const QStringView name(d + s.nameStart, s.nameEnd - s.nameStart);
     if (textName.isEmpty()) textName = name;
@@ -225,7 +240,9 @@ FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
     ++records;
     recordsWithText += recordHasText;
   }
-  out.textBetweenFields = texts >= 3 && twoNames && repeated && recordsWithText * 2 >= records;
+  // Two notes opened with the same mark after values of two names are enough, as a report of one
+  // QSO has them.
+  out.textBetweenFields = (texts >= 3 || markRepeated) && twoNames && repeated && recordsWithText * 2 >= records;
   if (out.textBetweenFields) {
     out.bytesOnly = looseBytes;
     out.charsOnly = looseChars;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <optional>
+#include <bit>
+#include <iterator>
 #include <vector>
 
 #include "adif_import/qt_print.h"
@@ -100,6 +102,12 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
        {},
        {{0, "STATE", "UT"}, {0, "CNTY", "UT,UTAH"}, {0, "APP_LOTW_RXQSO", "2020-10-21 04:59:04"},
         {0, "GRIDSQUARE", "DN40DA49"}}},
+      // One record whose notes after values all differ, as a query for one QSO returns it.
+      {"lotw_report_my_state.adi", "LoTW", 1,
+       {"NR0Q|15/06/2021|11:17|30M|FT8|KI2D|"},
+       {},
+       {{0, "MY_STATE", "NY"}, {0, "MY_CNTY", "NY,SULLIVAN"}, {0, "APP_LOTW_RXQSL", "2021-06-15 15:21:12"},
+        {0, "STATE", "MO"}, {0, "CNTY", "MO,MACON"}}},
       // A logbook service's download: an indented header under free text, lower-case names, its
       // own application fields, values with commas and blanks.
       {"qrz_logbook.adi", "QRZLogbook", 3,
@@ -212,5 +220,61 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
       EXPECT_EQ(r.notes, c.notes);
     }
     for (const Value& v : c.values) EXPECT_EQ(valueOf(r.doc, v.record, QString::fromLatin1(v.field)), v.value) << v.field;
+  }
+}
+
+TEST_F(OtherPrograms, AStatusReportOfEveryShapeReadsAsSent) {
+  // The report's values that carry a note, each note its own text; every subset of them in reports
+  // of one to three QSOs.
+  struct Noted {
+    const char* name;
+    const char* value;
+    const char* note;
+  };
+  const Noted noted[] = {{"MY_STATE", "NY", "New York"},
+                         {"MY_CNTY", "NY,SULLIVAN", "Sullivan"},
+                         {"APP_LoTW_RXQSO", "2021-06-15 15:21:12", "QSO record inserted/modified at LoTW"},
+                         {"APP_LoTW_QSO_TIMESTAMP", "2021-06-15T11:17:00Z", "QSO Date & Time; ISO-8601"},
+                         {"APP_LoTW_RXQSL", "2021-06-15 15:21:12", "QSL record matched/modified at LoTW"},
+                         {"STATE", "MO", "Missouri"},
+                         {"CNTY", "MO,MACON", "Macon"}};
+  constexpr int kNoted = int(std::size(noted));
+  for (int qsos = 1; qsos <= 3; ++qsos) {
+    for (int mask = 1; mask < (1 << kNoted); ++mask) {
+      QByteArray t =
+          "ARRL Logbook of the World Status Report\nGenerated at 2021-07-06 14:12:10\nfor ki2d\nQuery:\n"
+          "    QSL ONLY: NO\n\n<PROGRAMID:4>LoTW\n<APP_LoTW_NUMREC:1>" + QByteArray::number(qsos) + "\n\n<eoh>\n";
+      QStringList calls;
+      for (int q = 0; q < qsos; ++q) {
+        calls << QStringLiteral("NR%1Q").arg(q);
+        t += "\n<CALL:4>" + calls.last().toLatin1() + "\n<BAND:3>30M\n<MODE:3>FT8\n<QSO_DATE:8>20210615\n<TIME_ON:6>11" +
+             QByteArray::number(10 + q) + "00\n";
+        for (int i = 0; i < kNoted; ++i)
+          if (mask & (1 << i))
+            t += "<" + QByteArray(noted[i].name) + ":" + QByteArray::number(qstrlen(noted[i].value)) + ">" +
+                 noted[i].value + " // " + noted[i].note + "\n";
+        t += "<eor>\n";
+      }
+      t += "\n<APP_LoTW_EOF>\n";
+      SCOPED_TRACE(t.toStdString());
+      const AdifDocument doc = ReadAdifBytes(t);
+      ASSERT_EQ(doc.records.size(), size_t(qsos));
+      // Notes after values of one name alone are too little to tell them from the rests of values
+      // whose lengths fell short: such a value is mended and its record named, the QSO kept.
+      const bool twoNames = std::popcount(unsigned(mask)) >= 2;
+      for (int q = 0; q < qsos; ++q) {
+        const AdifRecord& rec = doc.records[size_t(q)];
+        EXPECT_EQ(valueOf(doc, size_t(q), "CALL"), calls[q]);
+        if (!twoNames) {
+          EXPECT_TRUE(rec.mended());
+          continue;
+        }
+        EXPECT_FALSE(rec.mended());
+        for (int i = 0; i < kNoted; ++i)
+          if (mask & (1 << i))
+            EXPECT_EQ(valueOf(doc, size_t(q), QString::fromLatin1(noted[i].name).toUpper()),
+                      QString::fromLatin1(noted[i].value));
+      }
+    }
   }
 }
