@@ -453,8 +453,8 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     // A value ending in one blank or line end that leaves none before the next marker (or before
     // text): it took in the separator.
     qsizetype k = end - (end - start >= 2 && d_[end - 1] == u'\n' && d_[end - 2] == u'\r' ? 2 : isSpace(d_[end - 1]) ? 1 : 0);
-    if (k < end && (k == start || !isSpace(d_[k - 1])) && (fit.beforeText || end >= n_ || d_[end] == u'<'))
-      ++doc_.oddities;
+    const bool noneLeft = end >= n_ || (fit.beforeText ? !isSpace(d_[end]) : d_[end] == u'<');
+    if (k < end && (k == start || !isSpace(d_[k - 1])) && noneLeft) ++doc_.oddities;
     // In a file that writes text between its fields, a value that takes that text in.
     if (!fit.beforeText && textBetween_) ++doc_.oddities;
   }
@@ -492,9 +492,9 @@ void Reader::readHeader(qsizetype eoh) {
 
 void Reader::closeRecord(bool terminated) {
   if (!terminated) {
-    // A last record without <EOR>: kept when it holds a QSO's call or a value that took other QSOs
-    // in; other tails are dropped.
-    if (!doc_.find(current_, Tag::Call) && doc_.quotedQsos(current_).isEmpty()) {
+    // A last record without <EOR>: kept when it holds a QSO's field, a mended value (a mend may
+    // have taken its CALL in) or a value that took other QSOs in; other tails are dropped.
+    if (!doc_.hasQsoField(current_) && !current_.lengthRecovered && doc_.quotedQsos(current_).isEmpty()) {
       doc_.fields.resize(size_t(current_.first));
       return;
     }

@@ -151,6 +151,12 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
     f.fit = otherFit;
     f.end = other;
     f.otherCount = true;
+  } else if (textBetween && other >= 0 && other != own && fitsBeforeText(d, n, other)) {
+    // Where text stands between fields, the other count may end before it as well.
+    f.fit = otherFit;
+    f.end = other;
+    f.otherCount = true;
+    f.beforeText = true;
   }
   return f;
 }
@@ -217,6 +223,8 @@ FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
     if (end < 0) continue;
     pos = end;
     if (!scan::textFollows(d, n, end)) continue;
+    // A letter or digit right after one is the rest of a value cut short, not a writer's note.
+    if (end > s.valueStart && QChar(d[end - 1]).isLetterOrNumber() && QChar(d[end]).isLetterOrNumber()) continue;
     ++texts;
     recordHasText = true;
     // A writer's notes and separators come again, or each opens with the same mark of two

@@ -8,7 +8,9 @@
 // what it lacks or its lengths count UTF-8 bytes in Windows-1252; a damaged record comes back
 // exactly or named, and a record that matches no record of the file is named. A damaged file whose
 // wrong length fits the ADIF rule elsewhere is left out of that and counted, and every QSO of it is
-// still stored or named. Shared by the CI sweep and the long sweep (fuzz/adif_long_sweep.cpp).
+// still stored or named; so is a right file whose bytes are also a right file of the other count
+// (what a writer of that count makes of other records), read in that count. Shared by the CI sweep
+// and the long sweep (fuzz/adif_long_sweep.cpp).
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -272,7 +274,7 @@ inline qint64 quotedLength(const QString& t, qsizetype p) {
 // Where the ADIF rule ends a value of `len` at `start` in a file that counts its lengths one way
 // (UTF-8 bytes or characters): that count where a marker follows past blanks or, in a file that
 // writes text between its fields, where text follows (not inside a marker); else the other count
-// where a marker follows. -1 when none fits.
+// in the same way, where a marker follows first. -1 when none fits.
 inline qsizetype fileRuleEnd(const QString& t, qsizetype start, qint64 len, bool bytes, bool textBetween) {
   const qsizetype own = bytes ? bytesEnd(t, start, len) : charsEnd(t, start, len);
   const qsizetype other = bytes ? charsEnd(t, start, len) : bytesEnd(t, start, len);
@@ -280,7 +282,12 @@ inline qsizetype fileRuleEnd(const QString& t, qsizetype start, qint64 len, bool
   if (own >= 0 && textBetween && !(own > 0 && own < t.size() && t[own] == u'\n' && t[own - 1] == u'\r') &&
       !insideMarker(t, own))
     return own;
-  return other >= 0 && other != own && fitsAt(t, other) ? other : -1;
+  if (other < 0 || other == own) return -1;
+  if (fitsAt(t, other)) return other;
+  return textBetween && !(other > 0 && other < t.size() && t[other] == u'\n' && t[other - 1] == u'\r') &&
+                 !insideMarker(t, other)
+             ? other
+             : -1;
 }
 
 // Why a damaged draw is left out of the exact check, or None. Right files are never left out.
@@ -336,10 +343,47 @@ inline LeftOut leftOut(const File& file) {
 inline bool readsBothWays(const File& file) {
   const bool bytes = countsBytes(file.encoding), between = file.layout == Layout::TextBetween;
   return anyValue(file, [&](const Field& f, qsizetype p, qsizetype trueEnd) {
-    if (f.damage != Damage::None || f.value.size() == f.value.toUtf8().size()) return false;
+    // A damage that leaves the length right (a count of bytes where bytes are counted) is none.
+    if (declaredLength(f, file.encoding) != rightLength(f, file.encoding) || f.value.size() == f.value.toUtf8().size())
+      return false;
     const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), !bytes, between);
     return end >= 0 && end != trueEnd;
   });
+}
+
+// Whether the reading is itself a file of right lengths in the count the file does not use: every
+// value read (header's too) is exactly as long as its declared length in that count, and between
+// them stands only text that holds no data specifier (blanks, line ends, <EOR>, <EOH>, notes).
+// Such bytes are what a writer of the other count makes of other records: no reader can be right
+// on both.
+inline bool readsAsAnotherRightFile(const File& file, const adif_import::AdifDocument& doc) {
+  const QString& t = doc.text;
+  const bool bytes = !countsBytes(file.encoding);
+  std::vector<const adif_import::AdifField*> fields;
+  for (const adif_import::AdifField& f : doc.headerFields) fields.push_back(&f);
+  for (const adif_import::AdifRecord& r : doc.records)
+    for (const adif_import::AdifField* f = doc.begin(r); f != doc.end(r); ++f) fields.push_back(f);
+  bool differ = false;
+  qsizetype from = -1;  // end of the last value; -1 before the first
+  const auto noSpecifier = [&](qsizetype a, qsizetype b) {
+    for (qsizetype q = t.indexOf(u'<', a); q >= 0 && q < b; q = t.indexOf(u'<', q + 1)) {
+      if (!markerAt(t, q)) continue;
+      const QString tag = t.mid(q, 5).toUpper();
+      if (tag != u"<EOR>" && tag != u"<EOH>") return false;
+    }
+    return true;
+  };
+  for (const adif_import::AdifField* f : fields) {
+    const qsizetype lt = t.lastIndexOf(u'<', f->start - 1);
+    if (lt < 0 || !markerAt(t, lt) || t.indexOf(u'>', lt) + 1 != f->start) return false;
+    const QString v = t.mid(f->start, f->length);
+    const qint64 len = quotedLength(t, lt);
+    if (len != (bytes ? qint64(v.toUtf8().size()) : codePoints(v))) return false;
+    differ |= codePoints(v) != v.toUtf8().size();
+    if (from >= 0 && !noSpecifier(from, lt)) return false;
+    from = f->start + f->length;
+  }
+  return differ && from >= 0 && noSpecifier(from, t.size());
 }
 
 struct Outcome {
@@ -370,7 +414,9 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
   std::vector<bool> noted(doc.records.size(), false);
   for (const RecordNote& n : notes) noted[size_t(n.record)] = true;
   // A mended value may end at an <EOH> it quotes; the record after it is then named.
-  if (doc.hasHeader != file.header && !(doc.records.size() > 0 && noted[0]))
+  // A wrong length that fits elsewhere may also reach an <EOH>: the file is then only checked QSO
+  // by QSO.
+  if (!leftOutOfExact && doc.hasHeader != file.header && !(doc.records.size() > 0 && noted[0]))
     out.failures << QStringLiteral("header %1").arg(doc.hasHeader);
   if (file.header && doc.programName() != u"Prueba") out.failures << "program " + doc.programName();
   // A named record covers the text from its start to the next record's.
@@ -410,7 +456,8 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
   }
   for (size_t i = 0; i < doc.records.size(); ++i) {
     const AdifRecord& r = doc.records[i];
-    if (!leftOutOfExact && !matched[i] && !noted[i])
+    // A piece of a damaged value that holds no QSO is neither staged nor listed: nothing is lost.
+    if (!leftOutOfExact && !matched[i] && !noted[i] && (!damaged || doc.isQso(r)))
       out.failures << QStringLiteral("record at %1 unnamed and not in the file: %2").arg(r.pos).arg(fieldsOf(doc, r));
     // A right file is named only for a quoted QSO, a refusal, or UTF-8 bytes in Windows-1252.
     AdifRecord marks = r;
@@ -488,7 +535,7 @@ inline QString describe(const File& f) {
 
 struct Tally {
   int files = 0, rightFiles = 0, damagedFiles = 0, betweenFiles = 0, named = 0, damageFits = 0, quotedFits = 0,
-      otherCount = 0, failed = 0;
+      otherCount = 0, ambiguous = 0, failed = 0;
   QStringList firstFailures;
 };
 
@@ -508,12 +555,14 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
       t.damagedFiles += damaged;
       t.betweenFiles += f->layout == Layout::TextBetween;
       Outcome o = check(*f, damaged, why != LeftOut::None);
-      // A file that reads both ways may be read in the other count where nothing tells them
-      // apart: counted, and every QSO of it is still stored or named.
-      if (!o.failures.isEmpty() && why == LeftOut::None && readsBothWays(*f)) {
+      // A file that reads both ways may be read in the other count: a right one only where its
+      // bytes are also a right file of that count (no reader is right on both), a damaged one
+      // where nothing tells the counts apart. Counted, and every QSO of it is still stored or named.
+      if (!o.failures.isEmpty() && why == LeftOut::None && readsBothWays(*f) &&
+          (damaged || readsAsAnotherRightFile(*f, adif_import::ReadAdifBytes(f->bytes)))) {
         const Outcome q = check(*f, damaged, true);
         if (q.failures.isEmpty()) {
-          ++t.otherCount;
+          ++(damaged ? t.otherCount : t.ambiguous);
           o = q;
         }
       }

@@ -158,6 +158,61 @@ TEST_F(TextBetweenFields, AWindows1252FileCountingUtf8BytesKeepsNoSeparator) {
   EXPECT_EQ(r.staged, QStringList{"EA1A|12:00|SSB|Peña"});
 }
 
+TEST_F(TextBetweenFields, AValueEndingInABlankOrLineEndBeforeTheNotesReadsWhole) {
+  // UTF-8 counted in characters, a note or separator after every value, and values that end in a
+  // blank or a line end: the byte count ends one character short, before the blank or between CR
+  // and LF, and fits there too.
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QStringList staged;  // Estacion|Hora|Modo|Obs
+  };
+  const Case cases[] = {
+      {"value ending in a blank",
+       "<MODE:3>SSB x \r\n<CALL:4>EA1Q x \r\n<QSO_DATE:8>20240105 x \r\n<TIME_ON:4>1211 x \r\n"
+       "<COMMENT:3>\xE2\x82\xAC" "5  x \r\n<EOR>\r\n",
+       {"EA1Q|12:11|SSB|€5 "}},
+      {"values ending in CR LF",
+       "Archivo de prueba\r\n<PROGRAMID:6>Prueba<EOH>\r\n"
+       "<QSO_DATE:8>20240105;<MODE:3>SSB;<QTH:17><CALL:4>W1XX<EOH>;<QTH:0>;<TIME_ON:4>1211;<call:4>EA1Q;<EOR>\r\n"
+       "<TIME_ON:4>1212;<Comment:77>x<<CALL:4>W1XXS\xC3\xA3o Paulo<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1200"
+       "<EOR>\r\n;<QSO_DATE:8>20240105;<MODE:2>CW;<APP_X_NOTE:17><EOF>>S\xC3\xA3o Paulo\r\n;<CALL:4>EA2Q;<EOR>",
+       {"EA1Q|12:11|SSB|",
+        "EA2Q|12:12|CW|x<<CALL:4>W1XXSão Paulo<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const Import r = import(c.text);
+    EXPECT_EQ(r.staged, c.staged) << c.name;
+    EXPECT_EQ(r.counts.errors.mended, 0) << c.name;
+  }
+}
+
+TEST_F(TextBetweenFields, RestsOfValuesCutShortAreNoNotes) {
+  // Too-short lengths that leave the same rest after values of two names in every record: the
+  // rests are pieces of the values, mended and named, not a writer's notes passed over.
+  QByteArray t;
+  for (const char* call : {"EA1A", "EA1B", "EA1C"})
+    t += "<CALL:4>" + QByteArray(call) + "<MODE:2>SSB<QSO_DATE:6>20240105<TIME_ON:4>1200<EOR>\r\n";
+  const Import r = import(t);
+  EXPECT_FALSE(r.doc.textBetweenFields);
+  ASSERT_EQ(r.notes.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.notes[i].contains(QStringLiteral("EA1%1: ").arg(QChar(u'A' + i))));
+  for (const QString& note : r.notes) EXPECT_TRUE(note.contains("largo de MODE corregido")) << note.toStdString();
+}
+
+TEST_F(TextBetweenFields, ALastRecordAMendLeftWithoutItsRecordEndIsNamed) {
+  // A length past the end mended up to a remark whose length takes in the last <EOR>: the record
+  // keeps its date and time, its CALL is inside the mended value, and it ends without <EOR>.
+  const QByteArray t = "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n"
+                       "<TIME_ON:4>1201 <QSO_DATE:188>20240105 <CALL:104>EA1B <NOTES:13>hola\r\n<EOR>\r\n";
+  const Import r = import(t);
+  EXPECT_EQ(r.staged, QStringList{"EA1A|12:00|CW|"});
+  EXPECT_EQ(r.doc.qsoCount(), 2);
+  EXPECT_EQ(r.counts.newQsos + r.counts.errors.adif, 2);
+  ASSERT_EQ(r.notes.size(), 1);
+  EXPECT_TRUE(r.notes[0].contains("línea 2, sin CALL: no se carga")) << r.notes[0].toStdString();
+}
+
 TEST_F(TextBetweenFields, ARecordAMendLeavesWithoutQsoFieldsIsNamed) {
   // Two wrong lengths in one record, and a multi-line remark counted with one character per CR LF.
   const QByteArray files[] = {
