@@ -304,12 +304,16 @@ def refused_qso(n, manual, bad, through_the_box):
 def contest_typed_streams(d):
     """Generated streams of contest QSOs in clock mode and then with "QTR Manual" ticked, sent at
     5 ms a key, at a typist's pace and through stalls of the program of 0.1 to 0.5 s, with one-digit
-    minutes and calls that the checks refuse (letters only, digits only, the own call). Every QSO
-    is stored with exactly the call, serial and (typed) time given, or refused with one warning that
-    stays up until answered: the same keys give the same rows at every speed."""
+    minutes and calls that the checks refuse (letters only, digits only, the own call), refused by
+    Enter in the call box or when the call box is left by Tab, with the next QSO's keys typed on in
+    the same burst. Every QSO is stored with exactly the call, serial and (typed) time given, or
+    refused with one warning that stays up until answered after a pause: the keys typed on while
+    it is up go nowhere (nothing joins the refused call), and the next QSO typed again once it is
+    answered is stored as typed. The same keys give the same rows at every speed."""
     rt.first_run(d)
     open_contest(d, "corrientes")
-    speeds = ["5ms", "human", 0.1, 0.3, 0.5]
+    # Left by Tab at every speed; by Enter in the call box at the speeds without a stall.
+    rounds = [(speed, True) for speed in ["5ms", "human", 0.1, 0.3, 0.5]] + [("5ms", False), ("human", False)]
     bads = ["aaaab", "aaaac", "lu1abc", "12345"]
     for manual in (False, True):
         hour = None
@@ -323,8 +327,9 @@ def contest_typed_streams(d):
             wait_for("the first QSO in QTR Manual", lambda: len(contest_rows(d)) == before + 1)
             hour = int(d.query("SELECT Hora FROM Tabla2 WHERE Modo <> '' ORDER BY id DESC LIMIT 1")[0][0][:2])
         n = 1000 if manual else 0
-        for round_ in range(len(speeds)):
-            speed = speeds[round_]
+        for round_, (speed, through_the_box) in enumerate(rounds):
+            what = "%s at %s, the refused call left by %s" % ("QTR Manual" if manual else "clock", speed,
+                                                               "Tab" if through_the_box else "Enter")
             expected = [r[:2] + (r[4],) for r in stream_rows(d)]
             keys = []
             for _ in range(3):
@@ -332,24 +337,32 @@ def contest_typed_streams(d):
                 keys += k
                 expected.append(row)
                 n += 1
-            # A refused call ends the chunk; left through its box only where every key waits for the
-            # program (a stall), as otherwise the box's own warning comes up in the middle of the keys.
-            keys += refused_qso(n, manual, bads[round_ % len(bads)], through_the_box=not isinstance(speed, str))
+            keys += refused_qso(n, manual, bads[round_ % len(bads)], through_the_box)
             n += 1
-            send(d, keys, speed)
+            typed_on, typed_on_row = streamed_qsos(n, manual, hour)
+            n += 1
+            send(d, keys + typed_on, speed)
             d.wait_window(rt.MESSAGE)
-            d.key("Return")
+            d.answer("Return")
             d.wait_gone(rt.MESSAGE)
-            rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a second warning for one refused QSO (%s)" % speed)
-            got = [r[:2] + (r[4],) for r in stream_rows(d)]
-            if not manual:
-                got = [r[:2] + (None,) for r in got]
-                expected = [r[:2] + (None,) for r in expected]
-            rt.expect(got == expected, "%s at %s: stored %s, typed %s" % ("QTR Manual" if manual else "clock", speed,
-                                                                         got[-5:], expected[-5:]))
-            # The refused call is corrected away; in "QTR Manual" back to the minutes.
+            rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a second warning for one refused QSO (%s)" % what)
+            check_stream(d, expected, manual, what)
+            # The refused call corrected away (in "QTR Manual" back to the minutes); the QSO typed
+            # on while the warning was up typed again.
             d.key("ctrl+w", *(["shift+Tab"] if manual else []))
+            send(d, typed_on, speed)
+            expected.append(typed_on_row)
+            wait_for("the QSO typed again (%s)" % what, lambda: len(stream_rows(d)) >= len(expected))
+            check_stream(d, expected, manual, what)
     rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+
+
+def check_stream(d, expected, manual, what):
+    got = [r[:2] + (r[4],) for r in stream_rows(d)]
+    if not manual:
+        got = [r[:2] + (None,) for r in got]
+        expected = [r[:2] + (None,) for r in expected]
+    rt.expect(got == expected, "%s: stored %s, typed %s" % (what, got[-5:], expected[-5:]))
 
 
 def stream_rows(d):

@@ -10,6 +10,9 @@ import tempfile
 import time
 
 TIMEOUT = 20.0  # seconds any awaited window or condition may take (a loaded machine)
+# A message box takes only a key pressed this long after the key before it (the program's half
+# second, and room for the X server to take in the last key xdotool sent).
+ANSWER_PAUSE = 0.5 + 0.25
 
 
 class RoadError(AssertionError):
@@ -37,6 +40,7 @@ class Desktop:
         self.app = None
         self.app_log = os.path.join(self.home, "program.log")
         self.app_env = {}  # what the program's environment has besides the desktop's
+        self.last_key = 0.0  # time.monotonic() when the last key typed was sent
         self._start_x(size)
         self.env = dict(os.environ)
         for k in ("WAYLAND_DISPLAY", "XAUTHORITY", "BROWSER", "DEFAULT_BROWSER", "SESSION_MANAGER"):
@@ -80,6 +84,9 @@ class Desktop:
             p = subprocess.run(args, env=env or self.env, capture_output=True, text=True)
         except OSError as e:
             raise RoadError("%s cannot run: %s" % (args[0], e))
+        finally:
+            if args[:1] == ["xdotool"] and args[1:2] in (["key"], ["type"], ["keydown"], ["keyup"]):
+                self.last_key = time.monotonic()
         if check and p.returncode != 0:
             raise RoadError("%s failed: %s" % (" ".join(args), p.stderr.strip()))
         return p.stdout
@@ -194,6 +201,14 @@ class Desktop:
     def type(self, text):
         self.check_alive()
         self.run(["xdotool", "type", "--delay", "30", text])
+
+    def answer(self, *keys):
+        """Keys at a message box, as a person who read it types them: after a pause in the typing
+        (a box takes no key of the burst under way when it came up)."""
+        wait = self.last_key + ANSWER_PAUSE - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        self.key(*keys)
 
     def click(self, x, y, button=1):
         """Button 1 left, 2 middle (pastes the selection), 3 right (a context menu)."""

@@ -61,11 +61,11 @@ def old_log_not_brought_up_to_date(d):
 
     d.start(wait_main=False)
     d.wait_window(rt.MESSAGE)  # the question about the other program
-    d.key("Escape")  # "Cancelar"
+    d.answer("Escape")  # "Cancelar"
     d.wait_window(rt.MESSAGE)  # told once that the file could not be brought up to date
     other.execute("ROLLBACK")
     other.close()
-    d.key("Return")
+    d.answer("Return")
     d.wait_window(rt.SETTINGS, timeout=60)
     d.type("lu1abc")
     d.key("Return")

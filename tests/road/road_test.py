@@ -119,7 +119,7 @@ def main_window(d):
     editor, _ = d.wait_window(EDITOR)
     d.click_in(editor, *EDITOR_ELIMINAR)
     d.wait_window(MESSAGE)
-    d.key("alt+s")
+    d.answer("alt+s")
     d.wait_gone(MESSAGE)
     wait_for("the QSO deleted", lambda: d.qso_count() == 2)
     expect(d.stays_away(EDITOR), "an editor opened after the deletion")
@@ -131,7 +131,7 @@ def main_window(d):
     d.type("lu1abc")
     d.key("Return")
     d.wait_window(MESSAGE)
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
     expect(d.stays_away(MESSAGE), "the warning came a second time")
 
@@ -151,14 +151,14 @@ def main_window(d):
     d.activate(main)
     d.key("ctrl+y")
     d.wait_window(MESSAGE)
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
 
     # The close box, then "Sí": the program ends and keeps its settings.
     d.activate(main)
     d.click_close_box(main)
     d.wait_window(MESSAGE)
-    d.key("alt+s")
+    d.answer("alt+s")
     expect(d.wait_exit() == 0, "the program ends normally")
     expect(d.qso_count() == 3, "the log kept")
 
@@ -256,7 +256,7 @@ def settings_warning_then_typing(d):
     settings, _ = d.wait_window(SETTINGS)
     d.click_in(settings, *SETTINGS_GUARDAR)
     d.wait_window(MESSAGE)
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
     d.activate(settings)
     d.type("lu1abc")
@@ -551,7 +551,7 @@ def backup_warning(d):
         d.key("ctrl+f")
         d.wait_window(MESSAGE)
         expect(d.windows(BACKUP), "the backup window is up under its warning")
-        d.key("Return")
+        d.answer("Return")
         d.wait_gone(MESSAGE)
         expect(d.stays_away(MESSAGE, 1.5), "the warning came again after Aceptar (opening %d)" % opening)
         backup, _ = d.wait_window(BACKUP)
@@ -593,10 +593,10 @@ def backup_names_what_import_refuses(d, shot=None):
     box, _ = d.wait_window(MESSAGE)
     if shot:
         shot(d)
-    d.key("Return")
+    d.answer("Return")
     wait_for("the box of the refused QSOs closed", lambda: box not in [w for w, _ in d.windows(MESSAGE)])
     d.wait_window(MESSAGE)  # "Guardado! Desea verlo?"
-    d.key("alt+n")
+    d.answer("alt+n")
     d.wait_gone(MESSAGE)
     with open(path, "rb") as f:
         written = f.read().count(b"<EOR>")
@@ -621,10 +621,10 @@ def backup_over_the_database(d):
     d.key("Return")
     d.wait_gone(SAVE_DIALOG)
     question, _ = d.wait_window(MESSAGE)  # "ya existe! sobregraba?"
-    d.key("alt+s")
+    d.answer("alt+s")
     wait_for("the question answered", lambda: question not in [w for w, _ in d.windows(MESSAGE)])
     d.wait_window(MESSAGE)  # "No se pudo guardar el archivo: El archivo está en uso"
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
     expect(d.windows(BACKUP), "the backup window stays up for another try")
     expect(d.qso_count() == 300, "the log is still a database with every QSO")
@@ -649,7 +649,7 @@ def foreign_database(d):
         shown = d.program_windows()
         expect(shown == ["Tolvaran Dorudiz"], "windows beside the one box: %s" % shown)
         time.sleep(0.05)
-    d.key("Return")
+    d.answer("Return")
     code = d.wait_exit()
     expect(code != 0, "the program says it did not start (exit %s)" % code)
     with open(d.file("base0.mdb"), "rb") as f:
@@ -740,7 +740,7 @@ def old_file_held_by_another_program(d):
     other.execute("ROLLBACK")
     other.close()
     d.activate(question)
-    d.key("Return")  # "Reintentar"
+    d.answer("Return")  # "Reintentar"
     d.wait_gone(MESSAGE)
     wait_for("the QSO stored after the retry", lambda: d.qso_count() == 30002)
     expect(calls(d)[-1] == "LU8YYY", "the held QSO stored: %s" % calls(d)[-2:])
@@ -752,10 +752,10 @@ def contest_transfer_then_f5(d):
     # Ctrl+T, "Sí", then the tally: the contest QSO is copied into the log book.
     d.key("ctrl+t")
     d.wait_window(MESSAGE)
-    d.key("alt+s")
+    d.answer("alt+s")
     wait_for("the contest QSO copied", lambda: d.qso_count() == 2)
     d.wait_window(MESSAGE)
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
     copied = d.query("SELECT id FROM Tabla1 WHERE Estacion = 'LU5DDD'")[0][0]
     # F5 in the main window opens the QSO just copied.
@@ -865,14 +865,14 @@ def export_then_import_elsewhere(d):
     search, _ = d.wait_window(SEARCH)
     d.click_in(search, *SEARCH_EXPORTAR_ADIF)
     d.wait_window(MESSAGE)  # COMMENT as QSLMSG too: Yes
-    d.key("Return")
+    d.answer("Return")
     d.wait_window(SAVE_DIALOG)
     path = os.path.join(d.home, "log.adi")
     d.type(path)
     d.key("Return")
     d.wait_gone(SAVE_DIALOG)
     d.wait_window(MESSAGE)  # "Guardado!": do not show it
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(MESSAGE)
     expect(os.path.exists(path), "the file was written")
 
@@ -880,7 +880,7 @@ def export_then_import_elsewhere(d):
     def asked():
         if not d.windows(MESSAGE):
             return None
-        d.key("Return")  # replace them? No
+        d.answer("Return")  # replace them? No
         return True
     def staged(book, dupes):
         return lambda: d.query("SELECT COUNT(*), SUM(Dupe<>'VA') FROM Tabla3 WHERE [Nombre Log]=?",

@@ -69,7 +69,7 @@ def satellite_qso(d):
     choose_satellite(d, main, "XX-1")
     type_satellite_qso(d, main, "lu3ccc")
     d.wait_window(rt.MESSAGE)
-    d.key("Return")
+    d.answer("Return")
     d.wait_gone(rt.MESSAGE)
     rt.expect(len(rows(d)) == 2, "a QSO stored on an uplink in no band: %s" % (rows(d),))
 
@@ -85,7 +85,7 @@ def satellite_qso(d):
     d.activate(main)
     d.click_close_box(main)
     d.wait_window(rt.MESSAGE)
-    d.key("alt+s")
+    d.answer("alt+s")
     rt.expect(d.wait_exit() == 0, "the program ends normally in satellite mode")
     main, _ = d.start()
     d.activate(main)
@@ -105,7 +105,7 @@ def satellite_qso(d):
     d.activate(main)
     d.click_close_box(main)
     d.wait_window(rt.MESSAGE)
-    d.key("alt+s")
+    d.answer("alt+s")
     rt.expect(d.wait_exit() == 0, "the program ends normally on RS-44")
     main, _ = d.start()
     # Until the clock's first tick the date box is empty and a QSO is refused for it: then the
@@ -119,7 +119,7 @@ def satellite_qso(d):
         wait_for("the RS-44 QSO stored or refused", lambda: len(rows(d)) == 5 or d.windows(rt.MESSAGE))
         if len(rows(d)) == 5:
             break
-        d.key("Return")
+        d.answer("Return")
         d.wait_gone(rt.MESSAGE)
     rt.expect(len(rows(d)) == 5, "the RS-44 QSO never stored")
     stored = d.query("SELECT Estacion, Modo, RSE, RSR, Nombre_Sat FROM Tabla1 WHERE Modo <> '' ORDER BY id")[-1]

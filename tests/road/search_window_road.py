@@ -55,7 +55,7 @@ def exported_calls(d, search, path):
     if d.windows(rt.MESSAGE):
         question, _ = d.wait_window(rt.MESSAGE)
         d.activate(question)
-        d.key("Return")  # COMMENT as QSLMSG too: Yes
+        d.answer("Return")  # COMMENT as QSLMSG too: Yes
     d.wait_window(rt.SAVE_DIALOG)
     d.type(path)
     d.key("Return")
@@ -63,7 +63,7 @@ def exported_calls(d, search, path):
     # Word of the QSOs left out for their date (when there are some), then "Guardado!": do not show it.
     while True:
         box, _ = d.wait_window(rt.MESSAGE)
-        d.key("Return")
+        d.answer("Return")
         wait_for("the message to go", lambda: box not in [w for w, _ in d.windows(rt.MESSAGE)])
         if os.path.exists(path) and not d.windows(rt.SEARCH) and d.stays_away(rt.MESSAGE, 0.5):
             break

@@ -231,7 +231,7 @@ def signal_in_start_boxes(d):
     hold, let_go = holder.hold, holder.let_go
 
     def after_cancel(question):
-        d.key("Escape")  # "Cancelar" to the question; then the message that the file was not updated
+        d.answer("Escape")  # "Cancelar" to the question; then the message that the file was not updated
         told = rt.wait_for("the message after Cancelar",
                            lambda: [w for w, _ in d.windows(rt.MESSAGE) if w != question])
         d.activate(told[0])
