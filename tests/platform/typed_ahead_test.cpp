@@ -198,7 +198,7 @@ TEST(TypedAhead, OnlyAKeyAfterAPauseInTheTypingAnswersTheBox) {
     for (int before : {1, 4})
       for (int after : {0, 1, 5})
         for (qint64 boxDelay : {qint64(0), qint64(10), P - 1, P + 200})
-          for (qint64 hold : {qint64(0), qint64(700), qint64(1500)})
+          for (qint64 hold : {qint64(0), qint64(600), qint64(700), qint64(1500)})
             for (qint64 pause : {P - 100, P - 1, P, P + 1, qint64(900), qint64(4000)})
               for (bool altS : {false, true})
                 for (Repeats repeats : {Repeats::MarkedPairs, Repeats::UnmarkedPairs, Repeats::MarkedPressesOnly})
