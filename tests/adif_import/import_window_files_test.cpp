@@ -348,3 +348,56 @@ TEST_F(ImportFiles, ReplaceEachStoredQsoOnceByItsNearestFileQso) {
     }
   }
 }
+
+TEST_F(ImportFiles, RealFilesOfOtherProgramsThroughTheWindow) {
+  // Files as other programs and services wrote them (tests/fixtures/adif_import/other_programs):
+  // "Abrir", the own call typed where the file lacks it, "Cargar"; the log book and the list.
+  struct Case {
+    const char* file;
+    QStringList messages;  // asked while opening (answered Yes, "LU9ZZ" typed)
+    QStringList logBook;   // Estacion|Hora|MyCall|Obs
+    QStringList list;      // the window's list after "Cargar"
+  };
+  const auto asked = [](const char* file, int without, int qsos) {
+    return QStringLiteral("El Archivo %1 no tiene el campo <STATION_CALLSIGN: en %2 de sus %3 QSOs\r\n"
+                          "Continua con la carga?")
+        .arg(QLatin1StringView(file))
+        .arg(without)
+        .arg(qsos);
+  };
+  const Case cases[] = {
+      {"lotw_report_my_state.adi", {}, {"NR0Q|11:17|KI2D|"}, {"> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
+      {"qrz_logbook.adi",
+       {},
+       {"KK9A|00:34|K0SWE|", "K9IJ|03:38|K0SWE|", "WD9DUI|02:05|K0SWE|"},
+       {"> Cargados: 3 QSOs nuevos, 0 reemplazados"}},
+      {"fle_station_length_over.adi",
+       {},
+       {"2E0TUE|06:56|M0NOM/P|", "OE/IN3ADF/P|06:59|M0NOM/P|", "G4OBK|07:02|M0NOM/P|Phil",
+        "G0RQL|07:04|M0NOM/P|Don, Devon"},
+       {"> 4 QSO(s) con errores ADIF corregidos", "   línea 5, 2E0TUE: largo de STATION_CALLSIGN corregido",
+        "   línea 6, OE/IN3ADF/P: largo de STATION_CALLSIGN corregido",
+        "   línea 7, G4OBK: largo de STATION_CALLSIGN corregido",
+        "   línea 8, G0RQL: largo de STATION_CALLSIGN corregido", "> Cargados: 4 QSOs nuevos, 0 reemplazados"}},
+      {"testprog_latin1.adi",
+       {asked("testprog_latin1.adi", 1, 5)},
+       {"dl4bdf|11:45|XX1XXX|", "DL5HJK|11:46|XX1XXX|"},
+       {"<STATION_CALLSIGN:LU9ZZ", "> 3 error(es) ADIF.", "   línea 16, sin CALL: no se carga, falta CALL",
+        "   línea 21, sin CALL: no se carga, falta CALL", "   línea 26, sin CALL: no se carga, falta CALL",
+        "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    store::Db().exec("DELETE FROM Tabla1");
+    dialogs.messages.clear();
+    if (!c.messages.isEmpty()) {
+      dialogs.queueMsgAnswer(vbYes);
+      dialogs.queueInput("LU9ZZ");
+    }
+    open(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/other_programs/") + QLatin1StringView(c.file));
+    EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    cargar();
+    EXPECT_EQ(logBook(), c.logBook);
+    EXPECT_EQ(items(form().List2), c.list);
+  }
+}
