@@ -15,11 +15,13 @@ int main(int argc, char** argv) {
   const int draws = argc > 2 ? std::atoi(argv[2]) : 1000000;
   const adifprop::Tally t = adifprop::sweep(seed, draws, 10);
   for (const QString& f : t.firstFailures) std::printf("%s\n\n", f.toUtf8().constData());
-  std::printf("seed %llu, %d draws: %d files (%d right, %d damaged, %d with text between fields, %d records "
+  std::printf("seed %llu, %d draws: %d files (%d right, %d damaged, %d with text between fields, %d with a lone "
+              "note, %d records "
               "named), %d failed; damaged files checked QSO by QSO: %d whose wrong lengths fit, %d with a field "
               "quoted in a damaged value that fits past it, %d that read both ways read in the other count; %d "
               "right files that are also right files of the other count, read in it\n",
-              (unsigned long long)seed, draws, t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.named, t.failed,
+              (unsigned long long)seed, draws, t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.loneNoteFiles, t.named,
+              t.failed,
               t.damageFits, t.quotedFits, t.otherCount, t.ambiguous);
   return t.failed == 0 ? 0 : 1;
 }

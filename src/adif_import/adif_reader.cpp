@@ -41,6 +41,18 @@ constexpr KnownTag kKnownTags[] = {
     {"SAT_NAME", Tag::SatName},      {"PROGRAMID", Tag::ProgramId},
 };
 
+ValueKind kindOf(Tag tag) {
+  switch (tag) {
+    case Tag::Call: case Tag::StationCallsign: case Tag::Operator: return ValueKind::Call;
+    case Tag::QsoDate: return ValueKind::Date;
+    case Tag::TimeOn: return ValueKind::Time;
+    case Tag::Band: return ValueKind::Band;
+    case Tag::Freq: return ValueKind::Number;
+    case Tag::Mode: return ValueKind::Mode;
+    default: return ValueKind::Free;
+  }
+}
+
 Tag tagOf(QStringView name) {
   for (const auto& k : kKnownTags)
     if (name.compare(QLatin1StringView(k.name), Qt::CaseInsensitive) == 0) return k.tag;
@@ -268,7 +280,7 @@ class Reader {
     gapFrom_ = -1;
     // The texts between values, when two readings are compared: a value read in the wrong count
     // adds its rest, or the blank it took in, to them as a text of its own.
-    if (scoring_ && !gapAfterRecord_ && gapTexts_.size() < 256) {
+    if (scoring_ && !gapAfterRecord_ && !gapIsNote_ && gapTexts_.size() < 256) {
       gapTexts_.insert(QStringView(d_ + from, at - from).toString());
     }
     qsizetype i = from;
@@ -305,6 +317,7 @@ class Reader {
   QSet<QString> gapTexts_;                  // the texts between values (when scoring)
   qsizetype gapFrom_ = -1;                  // where the last value (or record) ended
   bool gapAfterRecord_ = false;
+  bool gapIsNote_ = false;  // the text after the last value is a lone note, unlike the file's other gaps
   qsizetype headerMends_ = 0;  // mends before the first record, undone when they were in the header
   bool spanPastMend_ = false;  // before the first record, a declared span ran over where its mend ended
   bool startsLine(qsizetype pos) const {
@@ -400,9 +413,10 @@ void Reader::run() {
 qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
   const qsizetype start = spec.valueStart;
   const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
-  // Text between fields ends a value only in a file that writes it; elsewhere text after a value
-  // is the rest of a value whose length fell short, and mended.
-  ValueFit fit = FitValue(d_, n_, start, len, counting_, ends_, textBetween_);
+  // Text between fields ends a value in a file that writes it; elsewhere only a lone note does
+  // (IsLoneNote), and other text after a value is the rest of a value whose length fell short, and
+  // mended.
+  ValueFit fit = FitValue(d_, n_, start, len, counting_, ends_, textBetween_, kindOf(tag));
   const bool byteCountingFile = counting_ == Counting::Cp1252Utf8Bytes;
   const auto mended = [&] {
     ++doc_.mends;
@@ -463,6 +477,7 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
   keys_.add(tag);
   gapFrom_ = end;
   gapAfterRecord_ = false;
+  gapIsNote_ = fit.beforeText && !textBetween_;
   return end;
 }
 

@@ -67,7 +67,7 @@ void Resync::build(qsizetype from) {
     if (kind == MarkerKind::Field) {
       m.field = true;
       const qint64 len = parseLength(QStringView(d_ + s.lenStart, s.lenEnd - s.lenStart));
-      const ValueFit f = FitValue(d_, n_, s.valueStart, len, counting_, ends_, textBetween_);
+      const ValueFit f = FitValue(d_, n_, s.valueStart, len, counting_, ends_, textBetween_, KindOfName(d_, s));
       m.end = f.end;
       m.beforeText = f.beforeText;
     }

@@ -128,7 +128,7 @@ QStringView leadingMark(QStringView gap) {
 }  // namespace
 
 ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,
-                  bool textBetween) {
+                  bool textBetween, ValueKind kind) {
   qsizetype charEnd, byteEnd;
   ends.ends(start, len, &charEnd, &byteEnd);
   ValueFit f;
@@ -143,7 +143,7 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
   if (own >= 0 && fits(d, n, own)) {
     f.fit = ownFit;
     f.end = own;
-  } else if (textBetween && own >= 0 && fitsBeforeText(d, n, own)) {
+  } else if (own >= 0 && fitsBeforeText(d, n, own) && (textBetween || IsLoneNote(d, n, start, own, kind))) {
     f.fit = ownFit;
     f.end = own;
     f.beforeText = true;

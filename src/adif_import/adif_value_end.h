@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+#include "adif_import/adif_lone_note.h"
+
 namespace adif_import {
 
 class ValueEnds {
@@ -50,11 +52,12 @@ struct ValueFit {
 
 // A length fits where the value does not end between the CR and the LF of a line end, and either
 // past blanks a field, <EOR>, <EOH> or the end of the text follows, or (with `textBetween`) text
-// between fields follows and the value does not end inside a specifier. The file's own count is
-// tried first, then the other count where a marker follows past blanks, then (with `textBetween`)
-// the other count before text.
+// between fields follows and the value does not end inside a specifier (without `textBetween`,
+// only a lone note: IsLoneNote, by the value's `kind`). The file's own count is tried first, then
+// the other count where a marker follows past blanks, then (with `textBetween`) the other count
+// before text.
 ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,
-                  bool textBetween = true);
+                  bool textBetween = true, ValueKind kind = ValueKind::Free);
 
 // What a first look at a file tells about its lengths and the text between its fields.
 struct FileSurvey {

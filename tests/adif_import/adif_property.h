@@ -1,7 +1,8 @@
 #pragma once
 // Generated ADIF files for the reader's property: random records whose values hold any ADIF text
 // (markers of every kind, whole records, <EOH>, field names, non-ASCII), written with right
-// lengths in every layout (text between fields too: notes after values, separators) and every
+// lengths in every layout (text between fields too: notes after values, separators; and a lone
+// note after one value of a file that writes none elsewhere) and every
 // counting (UTF-8 in characters or bytes, Windows-1252 in characters or UTF-8 bytes), then again
 // with some lengths damaged. "Named" is what the import window lists (WindowNotes). Every right
 // file is read exactly, and named only where a value quotes another QSO, a record is refused for
@@ -13,6 +14,7 @@
 // and the long sweep (fuzz/adif_long_sweep.cpp).
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -44,6 +46,11 @@ inline bool isUtf8(Encoding e) { return e == Encoding::Utf8Chars || e == Encodin
 
 // Text between fields as other programs and services write it: it holds no data specifier.
 inline const char* const kBetween[] = {" // nota", ";", " x ", " - ok", ",", " <b>nota</b>", " (73)", " // Oklahoma"};
+// A lone note after one value of a file that writes no text between its fields otherwise: marks
+// after a blank and separators after any value, words after a call, date, time or mode.
+inline const char* const kLoneMarks[] = {" // Oklahoma", " (73)", " - ok", " <b>nota</b>", "\t# nota", " ;",
+                                         " // nota\r\n", ";", ",", " ; ", "|", ",\r\n"};
+inline const char* const kLoneWords[] = {" x", " nota", " 73", " x "};
 enum class Damage { None, TooLong, FarTooLong, PastTheEnd, TooShort, Utf8BytesForChars, CharsForBytes };
 
 struct Field {
@@ -52,6 +59,7 @@ struct Field {
   QString value;
   Damage damage = Damage::None;
   int amount = 0;  // of a too-long or too-short damage
+  QString note;    // a lone note written after the value
 };
 
 struct Record {
@@ -179,7 +187,8 @@ inline void write(File& file, Rng& rng) {
     for (size_t i = 0; i < r.fields.size(); ++i) {
       const Field& f = r.fields[i];
       if (i > 0) t += fieldSep;
-      t += u'<' + f.written + u':' + QString::number(declaredLength(f, file.encoding)) + u'>' + f.value + file.between;
+      t += u'<' + f.written + u':' + QString::number(declaredLength(f, file.encoding)) + u'>' + f.value + f.note +
+           file.between;
     }
     t += fieldSep + QStringLiteral("<EOR>");
     r.end = t.size();
@@ -271,23 +280,54 @@ inline qint64 quotedLength(const QString& t, qsizetype p) {
   return v;
 }
 
+// Whether a call, date, time or mode (by the field's name) is well formed: a note after one is told
+// from its rest by leaving it ill formed.
+inline bool typedWellFormed(const QString& name, const QString& v) {
+  static const QRegularExpression call(QStringLiteral("^(?=.*[0-9])(?=.*[A-Za-z])[A-Za-z0-9/]{3,}$"));
+  static const QRegularExpression date(QStringLiteral("^[0-9]{8}$")), time(QStringLiteral("^([0-9]{4}|[0-9]{6})$"));
+  static const QRegularExpression mode(QStringLiteral("^[A-Za-z0-9-]+$"));
+  const QString t = v.trimmed();
+  if (name == u"CALL" || name == u"STATION_CALLSIGN" || name == u"OPERATOR") return call.match(t).hasMatch();
+  if (name == u"QSO_DATE") return date.match(t).hasMatch();
+  if (name == u"TIME_ON") return time.match(t).hasMatch();
+  if (name == u"MODE") return mode.match(t).hasMatch();
+  return false;
+}
+
+// Whether the text from a value's end `e` to the next marker is a lone note: after a blank or tab
+// (not a line end) it opens with neither a letter nor a digit, it is separators (";", ",", "|")
+// only, or it would leave a well formed call, date, time or mode ill formed.
+inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, qsizetype e) {
+  qsizetype next = e;
+  while (next < t.size() && !markerAt(t, next)) ++next;
+  const QString rest = t.mid(e, next - e), note = rest.trimmed();
+  if (note.isEmpty()) return false;
+  const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  if ((rest[0] == u' ' || rest[0] == u'\t') && !note[0].isLetterOrNumber()) return true;
+  bool separators = true;
+  for (QChar c : note) separators &= c == u';' || c == u',' || c == u'|' || blank(c);
+  if (separators) return true;
+  return typedWellFormed(name, t.mid(start, e - start)) && !typedWellFormed(name, t.mid(start, next - start));
+}
+
 // Where the ADIF rule ends a value of `len` at `start` in a file that counts its lengths one way
 // (UTF-8 bytes or characters): that count where a marker follows past blanks or, in a file that
-// writes text between its fields, where text follows (not inside a marker); else the other count
-// in the same way, where a marker follows first. -1 when none fits.
-inline qsizetype fileRuleEnd(const QString& t, qsizetype start, qint64 len, bool bytes, bool textBetween) {
+// writes text between its fields, where text follows (not inside a marker), in other files where a
+// lone note follows; else the other count in the same way, where a marker follows first. -1 when
+// none fits.
+inline qsizetype fileRuleEnd(const QString& t, const QString& name, qsizetype start, qint64 len, bool bytes,
+                             bool textBetween) {
   const qsizetype own = bytes ? bytesEnd(t, start, len) : charsEnd(t, start, len);
   const qsizetype other = bytes ? charsEnd(t, start, len) : bytesEnd(t, start, len);
   if (own >= 0 && fitsAt(t, own)) return own;
-  if (own >= 0 && textBetween && !(own > 0 && own < t.size() && t[own] == u'\n' && t[own - 1] == u'\r') &&
-      !insideMarker(t, own))
+  const auto cutsLineEnd = [&](qsizetype e) { return e > 0 && e < t.size() && t[e] == u'\n' && t[e - 1] == u'\r'; };
+  if (own >= 0 && !cutsLineEnd(own) && !insideMarker(t, own) && (textBetween || loneNoteAt(t, name, start, own)))
     return own;
-  if (other < 0 || other == own) return -1;
-  if (fitsAt(t, other)) return other;
-  return textBetween && !(other > 0 && other < t.size() && t[other] == u'\n' && t[other - 1] == u'\r') &&
-                 !insideMarker(t, other)
-             ? other
-             : -1;
+  if (other >= 0 && other != own) {
+    if (fitsAt(t, other)) return other;
+    if (textBetween && !cutsLineEnd(other) && !insideMarker(t, other)) return other;
+  }
+  return -1;
 }
 
 // Why a damaged draw is left out of the exact check, or None. Right files are never left out.
@@ -303,7 +343,7 @@ bool anyValue(const File& file, Visit visit) {
       p = file.text.indexOf(u'>', p) + 1;
       const qsizetype trueEnd = p + f.value.size();
       if (visit(f, p, trueEnd)) return true;
-      p = trueEnd + file.between.size();
+      p = trueEnd + f.note.size() + file.between.size();
     }
   }
   return false;
@@ -315,7 +355,7 @@ inline LeftOut leftOut(const File& file) {
   anyValue(file, [&](const Field& f, qsizetype p, qsizetype trueEnd) {
     if (f.damage == Damage::None) return false;
     // A damaged length that fits elsewhere cannot be told from a right one.
-    const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), bytes, between);
+    const qsizetype end = fileRuleEnd(file.text, f.name, p, declaredLength(f, file.encoding), bytes, between);
     if (end >= 0 && end != trueEnd) {
       why = LeftOut::DamageFits;
       return true;
@@ -327,7 +367,8 @@ inline LeftOut leftOut(const File& file) {
       if (!markerAt(file.text, q)) continue;
       const qint64 len = quotedLength(file.text, q);
       if (len < 0) continue;
-      const qsizetype e = fileRuleEnd(file.text, file.text.indexOf(u'>', q) + 1, len, bytes, between);
+      const QString name = file.text.mid(q + 1, file.text.indexOf(u':', q) - q - 1).toUpper();
+      const qsizetype e = fileRuleEnd(file.text, name, file.text.indexOf(u'>', q) + 1, len, bytes, between);
       if (e > trueEnd) {
         why = LeftOut::QuotedFits;
         return true;
@@ -346,7 +387,7 @@ inline bool readsBothWays(const File& file) {
     // A damage that leaves the length right (a count of bytes where bytes are counted) is none.
     if (declaredLength(f, file.encoding) != rightLength(f, file.encoding) || f.value.size() == f.value.toUtf8().size())
       return false;
-    const qsizetype end = fileRuleEnd(file.text, p, declaredLength(f, file.encoding), !bytes, between);
+    const qsizetype end = fileRuleEnd(file.text, f.name, p, declaredLength(f, file.encoding), !bytes, between);
     return end >= 0 && end != trueEnd;
   });
 }
@@ -462,7 +503,7 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
     // A right file is named only for a quoted QSO, a refusal, or UTF-8 bytes in Windows-1252.
     AdifRecord marks = r;
     marks.byteCounts = marks.byteCounts && file.encoding != Encoding::Cp1252Utf8Bytes;
-    if (!damaged && marks.mended())
+    if (!damaged && !leftOutOfExact && marks.mended())
       out.failures << QStringLiteral("record at %1 of a right file named as mended").arg(r.pos);
   }
   return out;
@@ -489,6 +530,16 @@ inline Draw draw(Rng& rng) {
   for (Record& r : f.records)
     for (Field& x : r.fields)
       if (x.value.endsWith(u'\r')) x.value += u'.';
+  // A lone note after one value in a third of the files without text between fields, drawn apart
+  // so that the rest of the draw is as before.
+  Rng noteRng{rng.s ^ 0xA0761D6478BD642Full};
+  if (f.layout != Layout::TextBetween && noteRng.chance(35)) {
+    Record& r = f.records[size_t(noteRng.below(int(f.records.size())))];
+    Field& x = r.fields[size_t(noteRng.below(int(r.fields.size())))];
+    const bool typed = x.name == u"CALL" || x.name == u"QSO_DATE" || x.name == u"TIME_ON" || x.name == u"MODE";
+    x.note = QString::fromUtf8(typed && noteRng.chance(40) ? kLoneWords[noteRng.below(int(std::size(kLoneWords)))]
+                                                             : kLoneMarks[noteRng.below(int(std::size(kLoneMarks)))]);
+  }
   Rng writeRng{rng.next()};
   Rng sameWrite = writeRng;
   write(f, writeRng);
@@ -534,7 +585,7 @@ inline QString describe(const File& f) {
 }
 
 struct Tally {
-  int files = 0, rightFiles = 0, damagedFiles = 0, betweenFiles = 0, named = 0, damageFits = 0, quotedFits = 0,
+  int files = 0, rightFiles = 0, damagedFiles = 0, betweenFiles = 0, loneNoteFiles = 0, named = 0, damageFits = 0, quotedFits = 0,
       otherCount = 0, ambiguous = 0, failed = 0;
   QStringList firstFailures;
 };
@@ -554,6 +605,7 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
       t.rightFiles += !damaged;
       t.damagedFiles += damaged;
       t.betweenFiles += f->layout == Layout::TextBetween;
+      t.loneNoteFiles += anyValue(*f, [](const Field& x, qsizetype, qsizetype) { return !x.note.isEmpty(); });
       Outcome o = check(*f, damaged, why != LeftOut::None);
       // A file that reads both ways may be read in the other count: a right one only where its
       // bytes are also a right file of that count (no reader is right on both), a damaged one

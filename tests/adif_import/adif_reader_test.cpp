@@ -54,14 +54,18 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"zero length", "<CALL:4>K1AB<NAME:0><EOR>", {"CALL=K1AB|NAME="}},
       // In a file that writes no text between its fields, text after a value up to the next field
       // is the rest of a value whose length fell short.
-      {"free text after a value is mended into it", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB more < junk!fixed"}},
+      {"free text after a remark is mended into it", "junk <COMMENT:4>hola more < junk <EOR>",
+       {"COMMENT=hola more < junk!fixed"}},
+      {"free text that no call holds is a note after it", "junk <CALL:4>K1AB more < junk <EOR>", {"CALL=K1AB"}},
       {"blanks around a name", "<CALL :4>K1AB< MODE :2 >CW<EOR>", {"CALL=K1AB|MODE=CW"}},
       {"empty records are not records", "<EOR><EOR><CALL:4>K1AB<EOR><EOR>", {"CALL=K1AB"}},
       {"non-numeric length: the specifier is skipped", "<CALL:x>K1AB<MODE:2>CW<EOR><CALL:4>K2CD<EOR>",
        {"MODE=CW!bad", "CALL=K2CD"}},
       // A value followed by a specifier whose length is no count does not fit: it ends before it.
-      {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad!fixed"}},
-      {"malformed specifier with a value", "<CALL:4>K1AB<NAME:x>Bob<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad!fixed"}},
+      {"malformed specifier inside a QSO", "<CALL:4>K1AB<APP_WAAT:fake><MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad"}},
+      {"malformed specifier with a value", "<CALL:4>K1AB<NAME:x>Bob<MODE:2>CW<EOR>", {"CALL=K1AB|MODE=CW!bad"}},
+      {"malformed specifier after a remark", "<COMMENT:4>hola<NAME:x>Bob<MODE:2>CW<EOR>",
+       {"COMMENT=hola|MODE=CW!bad!fixed"}},
       {"negative length", "<CALL:-4>K1AB<EOR><CALL:4>K2CD<EOR>", {"!bad", "CALL=K2CD"}},
       {"huge length", "<CALL:99999999999>K1AB<EOR>", {"!bad"}},
       {"length past the end ends at <EOR>", "<CALL:4>K1AB<NAME:50>Jo<EOR>", {"CALL=K1AB|NAME=Jo!fixed"}},

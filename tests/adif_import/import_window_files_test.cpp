@@ -112,7 +112,7 @@ TEST_F(ImportFiles, ShapesOtherProgramsWriteArriveAndAreNamed) {
        "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<APP_WAAT:fake><QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m"
        "<MODE:3>SSB<EOR>",
        {"EA1A|12:00|LU9ZZ|"},
-       {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: largo de CALL corregido; se omitió <APP_WAAT:fake>",
+       {"> 1 QSO(s) con errores ADIF corregidos", "   línea 1, EA1A: se omitió <APP_WAAT:fake>",
         "> Cargados: 1 QSOs nuevos, 0 reemplazados"}},
       {"two QSOs without <EOR> between them",
        "<STATION_CALLSIGN:5>LU9ZZ<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB\r\n"

@@ -259,16 +259,10 @@ TEST_F(OtherPrograms, AStatusReportOfEveryShapeReadsAsSent) {
       SCOPED_TRACE(t.toStdString());
       const AdifDocument doc = ReadAdifBytes(t);
       ASSERT_EQ(doc.records.size(), size_t(qsos));
-      // Notes after values of one name alone are too little to tell them from the rests of values
-      // whose lengths fell short: such a value is mended and its record named, the QSO kept.
-      const bool twoNames = std::popcount(unsigned(mask)) >= 2;
+      // Notes after values of one name alone are lone notes: passed over as well.
       for (int q = 0; q < qsos; ++q) {
         const AdifRecord& rec = doc.records[size_t(q)];
         EXPECT_EQ(valueOf(doc, size_t(q), "CALL"), calls[q]);
-        if (!twoNames) {
-          EXPECT_TRUE(rec.mended());
-          continue;
-        }
         EXPECT_FALSE(rec.mended());
         for (int i = 0; i < kNoted; ++i)
           if (mask & (1 << i))

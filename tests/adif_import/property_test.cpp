@@ -13,19 +13,20 @@ TEST(AdifProperty, RightLengthsExactDamagedOnesExactOrNamed) {
   for (const QString& f : t.firstFailures) ADD_FAILURE() << f.toStdString();
   EXPECT_EQ(t.failed, 0) << "of " << t.files << " files";
   // The sweep reads what it claims: tens of thousands of files, every right one among them, text
-  // between fields in a quarter, thousands damaged and named; the damaged files whose wrong length
-  // fits elsewhere are only checked QSO by QSO, and stay few; so are the damaged files whose lengths
-  // read both ways where the reading took the other count, and the right files whose bytes are also
-  // a right file of the other count, read in that count.
-  std::printf("%d files (%d right, %d damaged, %d with text between fields, %d records named); damaged files "
-              "checked QSO by QSO: %d whose wrong lengths fit, %d with a field quoted in a damaged value that "
-              "fits past it, %d that read both ways read in the other count; right files that are also right "
-              "files of the other count, read in it: %d; every QSO of these stored or named\n",
-              t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.named, t.damageFits, t.quotedFits, t.otherCount,
-              t.ambiguous);
+  // between fields in a quarter, a lone note in a quarter, thousands damaged and named; the damaged
+  // files whose wrong length fits elsewhere are only checked QSO by QSO, and stay few; so are the
+  // damaged files whose lengths read both ways where the reading took the other count, and the right
+  // files whose bytes are also a right file of the other count, read in that count.
+  std::printf("%d files (%d right, %d damaged, %d with text between fields, %d with a lone note, %d records "
+              "named); damaged files checked QSO by QSO: %d whose wrong lengths fit, %d with a field quoted in a "
+              "damaged value that fits past it, %d that read both ways read in the other count; right files that "
+              "are also right files of the other count, read in it: %d; every QSO of these stored or named\n",
+              t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.loneNoteFiles, t.named, t.damageFits,
+              t.quotedFits, t.otherCount, t.ambiguous);
   EXPECT_EQ(t.rightFiles, 20000);
   EXPECT_EQ(t.damagedFiles, 20000);
   EXPECT_GE(t.betweenFiles, 8000);
+  EXPECT_GE(t.loneNoteFiles, 6000);
   EXPECT_LT(t.damageFits + t.quotedFits, 6000);
   EXPECT_LT(t.otherCount, 100);
   EXPECT_LT(t.ambiguous, 100);

@@ -112,6 +112,41 @@ TEST_F(TextBetweenFields, NotesAndSeparatorsAfterEveryValue) {
   }
 }
 
+TEST_F(TextBetweenFields, ALoneNoteAfterOneValueIsPassedOverAndARestIsMended) {
+  // One record with something after one value, between two plain ones; the file writes no text
+  // between its fields elsewhere.
+  struct Case {
+    const char* name;
+    const char* fields;  // of the middle QSO, EA1B
+    const char* staged;  // Estacion|Hora|Modo|Obs of EA1B
+    bool named;
+  };
+  const Case cases[] = {
+      // A note or separator: read as declared, nothing named.
+      {"note after a state", "<CALL:4>EA1B<STATE:2>OK // Oklahoma\r\n<COMMENT:4>hola", "EA1B|12:01|CW|hola", false},
+      {"note in brackets after a remark", "<CALL:4>EA1B<COMMENT:4>hola (73)<MODE:2>CW", "EA1B|12:01|CW|hola", false},
+      {"semicolon after a call", "<CALL:4>EA1B;<COMMENT:4>hola", "EA1B|12:01|CW|hola", false},
+      {"comma after a remark", "<CALL:4>EA1B<COMMENT:4>hola,<MODE:2>CW", "EA1B|12:01|CW|hola", false},
+      {"word after a call", "<CALL:4>EA1B x <COMMENT:4>hola", "EA1B|12:01|CW|hola", false},
+      {"unit after a frequency", "<CALL:4>EA1B<FREQ:6>14.074 MHz<COMMENT:4>hola", "EA1B|12:01|CW|hola", false},
+      // The rest of a value whose length fell short: mended and named.
+      {"word going on in a remark", "<CALL:4>EA1B<COMMENT:4>hola amigo<MODE:2>CW", "EA1B|12:01|CW|hola amigo", true},
+      {"letter going on in a call", "<CALL:3>EA1B<COMMENT:4>hola", "EA1B|12:01|CW|hola", true},
+      {"mark on the next line", "<CALL:4>EA1B<COMMENT:4>hola\r\n// ok<MODE:2>CW", "EA1B|12:01|CW|hola\r\n// ok", true},
+  };
+  for (const Case& c : cases) {
+    const QByteArray t = "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n" + QByteArray(c.fields) +
+                         "<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW<EOR>\r\n"
+                         "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1202<MODE:2>CW<EOR>\r\n";
+    const Import r = import(t);
+    EXPECT_EQ(r.staged, (QStringList{"EA1A|12:00|CW|", c.staged, "EA1C|12:02|CW|"})) << c.name;
+    // A mend names its record, and the next one as read beside it.
+    EXPECT_EQ(!r.notes.isEmpty() && r.notes[0].contains("EA1B: "), c.named) << c.name << "\n"
+                                                                             << r.notes.join("\n").toStdString();
+    if (!c.named) EXPECT_EQ(r.notes, QStringList()) << c.name;
+  }
+}
+
 TEST_F(TextBetweenFields, AUtf8FileCountingCharactersKeepsAQuotedRecordEnd) {
   // Five accented letters make the byte count end at the quoted "<EOR>".
   const QString remark = QStringLiteral("Peña, Muñoz, Ibáñez y Gómez <EOR>");
