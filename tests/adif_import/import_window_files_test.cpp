@@ -385,18 +385,23 @@ TEST_F(ImportFiles, RealFilesOfOtherProgramsThroughTheWindow) {
        {"<STATION_CALLSIGN:LU9ZZ", "> 3 error(es) ADIF.", "   línea 16, sin CALL: no se carga, falta CALL",
         "   línea 21, sin CALL: no se carga, falta CALL", "   línea 26, sin CALL: no se carga, falta CALL",
         "> Cargados: 2 QSOs nuevos, 0 reemplazados"}},
+      // A report with nothing new: told, and nothing to load.
+      {"lotw_report_empty.adi", {"El Archivo lotw_report_empty.adi no tiene QSOss!"}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     store::Db().exec("DELETE FROM Tabla1");
     dialogs.messages.clear();
-    if (!c.messages.isEmpty()) {
+    if (!c.messages.isEmpty() && !c.logBook.isEmpty()) {
       dialogs.queueMsgAnswer(vbYes);
       dialogs.queueInput("LU9ZZ");
     }
     open(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/other_programs/") + QLatin1StringView(c.file));
     EXPECT_EQ(dialogs.messageTexts(), c.messages);
-    cargar();
+    // "Cargar" is there to click once something is staged, as the operator finds it.
+    const bool canLoad = form().Command3->isEnabled();
+    EXPECT_EQ(canLoad, !c.logBook.isEmpty());
+    if (canLoad) cargar();
     EXPECT_EQ(logBook(), c.logBook);
     EXPECT_EQ(items(form().List2), c.list);
   }

@@ -108,6 +108,8 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
        {},
        {{0, "MY_STATE", "NY"}, {0, "MY_CNTY", "NY,SULLIVAN"}, {0, "APP_LOTW_RXQSL", "2021-06-15 15:21:12"},
         {0, "STATE", "MO"}, {0, "CNTY", "MO,MACON"}}},
+      // A report with nothing new: the service's end marker right after the header.
+      {"lotw_report_empty.adi", "LoTW", 0, {}, {}, {}},
       // A logbook service's download: an indented header under free text, lower-case names, its
       // own application fields, values with commas and blanks.
       {"qrz_logbook.adi", "QRZLogbook", 3,
