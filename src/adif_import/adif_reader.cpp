@@ -293,6 +293,7 @@ class Reader {
     if (*note < 0) *note = nameId;
   }
   qsizetype readValue(const Specifier& spec, qint64 len);
+  qsizetype preferRealRecordEnd(qsizetype m);
 
   AdifDocument& doc_;
   const char16_t* d_;
@@ -444,7 +445,7 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     }
   } else if (fit.fit == Fit::None) {
     // The value ends where the text reads on by its lengths again, without the blanks before that.
-    qsizetype m = resync_.endOf(start);
+    qsizetype m = preferRealRecordEnd(resync_.endOf(start));
     if (m < 0) {
       const qsizetype lt = QStringView(d_, n_).indexOf(u'<', start);
       m = lt < 0 ? n_ : lt;
@@ -479,6 +480,26 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
   gapAfterRecord_ = false;
   gapIsNote_ = fit.beforeText && !textBetween_;
   return end;
+}
+
+// Where a mended value of the current record ends, given the first marker `m` from which the text
+// reads on. A value that quotes a whole QSO (a pasted record) may read on from the quoted CALL: the
+// record would then hold a second CALL, QSO_DATE or TIME_ON, and what follows the quoted <EOR> is a
+// piece of a QSO without a CALL. The mend then takes the quoted record in and ends at that piece,
+// the rest of its own record, when the record so read holds each of them once.
+qsizetype Reader::preferRealRecordEnd(qsizetype m) {
+  if (m < 0) return m;
+  const Resync::Keys quoted = resync_.keysTo(m);
+  if (quoted.recordEnd < 0) return m;
+  const auto repeated = [&](const Resync::Keys& k) {
+    return keys_.call + k.call > 1 || keys_.date + k.date > 1 || keys_.time + k.time > 1;
+  };
+  if (!repeated(quoted)) return m;
+  const qsizetype after = resync_.endOf(quoted.recordEnd + 1);
+  if (after < 0) return m;
+  const Resync::Keys rest = resync_.keysTo(after);
+  if (rest.recordEnd < 0 || rest.call > 0 || repeated(rest)) return m;
+  return after;
 }
 
 // The header is free text around its fields: each value is read as declared, up to the <EOH>.

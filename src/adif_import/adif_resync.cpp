@@ -25,6 +25,35 @@ qsizetype Resync::firstRecordEnd(qsizetype from) {
   return e < 0 ? -1 : markers_[size_t(e)].pos;
 }
 
+Resync::Keys Resync::keysTo(qsizetype pos) {
+  Keys keys;
+  if (!built_ || pos < builtFrom_) build(pos);
+  const qsizetype count = qsizetype(markers_.size());
+  qsizetype k = indexAtOrAfter(pos);
+  for (int steps = 0; steps < 512 && k < count && markers_[size_t(k)].good; ++steps) {
+    const Marker& m = markers_[size_t(k)];
+    if (m.eor) {
+      keys.recordEnd = m.pos;
+      break;
+    }
+    qsizetype next;
+    if (m.skipped) {
+      next = m.valueStart;
+    } else if (m.field) {
+      Specifier s;
+      readSpecifier(d_, n_, m.pos, &s);
+      keys.call += nameIs(d_, s, u"CALL");
+      keys.date += nameIs(d_, s, u"QSO_DATE");
+      keys.time += nameIs(d_, s, u"TIME_ON");
+      next = m.beforeText ? m.end : skipBlanks(d_, n_, m.end);
+    } else {
+      break;  // <EOH>
+    }
+    k = indexAtOrAfter(next, k + 1);
+  }
+  return keys;
+}
+
 // Searched from `first` on, doubling the step: the marker after a value is usually the next one,
 // so the search costs the logarithm of the markers the value quotes, not of the whole file.
 qsizetype Resync::indexAtOrAfter(qsizetype pos, qsizetype first) const {

@@ -21,6 +21,14 @@ class Resync {
   // The first <EOR> at or after `from` that the text reads on from, or -1.
   qsizetype firstRecordEnd(qsizetype from);
 
+  // The QSO's fields a reading from the good marker at `pos` meets up to its record end, and where
+  // that <EOR> stands (-1 when the reading meets none within a few hundred fields).
+  struct Keys {
+    int call = 0, date = 0, time = 0;
+    qsizetype recordEnd = -1;
+  };
+  Keys keysTo(qsizetype pos);
+
  private:
   struct Marker {
     qsizetype pos = 0;

@@ -318,3 +318,23 @@ TEST_F(TextBetweenFields, AQsoQuotedInADamagedValueIsNeverStoredUnnamed) {
   }
   EXPECT_TRUE(names(r.notes, "K1AB") || std::any_of(r.staged.begin(), r.staged.end(), [](const QString& s) { return s.startsWith("K1AB|"); }));
 }
+
+TEST_F(TextBetweenFields, ADamagedRemarkQuotingAPastedQsoEndsAtTheRealRecordEnd) {
+  // The pasted QSO ends the remark: from its CALL on the text reads on by its lengths as well, but
+  // the record would hold two CALLs and the real date, time and mode would stand alone.
+  for (const char* pasted : {"<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1111<EOR>",
+                             "<CALL:4>W1XX<QSO_DATE:8>20240101<TIME_ON:4>1111<MODE:3>SSB<EOR>\r\n",
+                             "<call:4>W1XX <qso_date:8>20240101 <time_on:4>1111 <mode:3>SSB <eor> "}) {
+    const QByteArray remark = "ver " + QByteArray(pasted);
+    const QByteArray t = "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>\r\n"
+                         "<CALL:4>K1AB<COMMENT:300>" + remark + "<QSO_DATE:8>20240105<TIME_ON:4>1300<MODE:2>CW<EOR>\r\n"
+                         "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1400<MODE:2>CW<EOR>\r\n";
+    const Import r = import(t);
+    EXPECT_EQ(r.staged, (QStringList{"EA1A|12:00|CW|", "K1AB|13:00|CW|" + QString::fromLatin1(remark).trimmed(),
+                                     "EA1C|14:00|CW|"}))
+        << pasted;
+    ASSERT_FALSE(r.notes.isEmpty()) << pasted;
+    EXPECT_TRUE(r.notes[0].contains("K1AB: largo de COMMENT corregido") && r.notes[0].contains("el QSO de W1XX"))
+        << r.notes[0].toStdString();
+  }
+}
