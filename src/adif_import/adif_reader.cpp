@@ -502,7 +502,8 @@ qsizetype Reader::preferRealRecordEnd(qsizetype m) {
   return after;
 }
 
-// The header is free text around its fields: each value is read as declared, up to the <EOH>.
+// The header is free text around its fields: each value is read as declared, up to the <EOH>, or
+// up to the next field it runs over.
 void Reader::readHeader(qsizetype eoh) {
   doc_.mends -= headerMends_;
   doc_.headerFields.clear();
@@ -519,7 +520,17 @@ void Reader::readHeader(qsizetype eoh) {
     if (spec.bare) continue;
     const qint64 len = parseLength(QStringView(d_ + spec.lenStart, spec.lenEnd - spec.lenStart));
     if (len < 0) continue;
-    const qsizetype end = spec.valueStart + qsizetype(std::min<qint64>(len, eoh - spec.valueStart));
+    qsizetype end = spec.valueStart + qsizetype(std::min<qint64>(len, eoh - spec.valueStart));
+    // A length that does not fit and runs over the next field ends the value where that field
+    // begins ("<PROGRAMID:11>adi_test <USERDEF1:8:S>..."): the program's name decides how records read.
+    if (!endsAtMarker(d_, eoh, end)) {
+      for (qsizetype i = spec.valueStart; i < end; ++i) {
+        if (d_[i] != u'<' || !isMarkerAt(d_, eoh, i)) continue;
+        end = i;
+        while (end > spec.valueStart && isSpace(d_[end - 1])) --end;
+        break;
+      }
+    }
     const auto [nameId, tag] = names_.get(d_ + spec.nameStart, spec.nameEnd - spec.nameStart);
     doc_.headerFields.push_back({spec.valueStart, end - spec.valueStart, nameId, tag});
     pos = end;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "adif_import/adif_scan.h"
 #include "adif_import/qt_print.h"
 #include "adif_import/staging.h"
 #include "common/test_env.h"
@@ -271,6 +272,33 @@ TEST_F(OtherPrograms, AStatusReportOfEveryShapeReadsAsSent) {
             EXPECT_EQ(valueOf(doc, size_t(q), QString::fromLatin1(noted[i].name).toUpper()),
                       QString::fromLatin1(noted[i].value));
       }
+    }
+  }
+}
+
+TEST_F(OtherPrograms, AHeaderLengthThatRunsOverTheNextFieldEndsThere) {
+  // The header of a parser's test file (flwyd/adif-multitool, adif/adi_test.go) writes "adi_test"
+  // with the length 11; every length that runs over the next field, after a blank, a line end or
+  // nothing: the program's name is "adi_test" and the next field is read.
+  for (const char* sep : {" ", "\r\n", "\n", ""}) {
+    const QByteArray next = QByteArray(sep) + "<USERDEF1:8:S>My Field <PROGRAMVERSION:5>1.2.3\r\n";
+    for (int len = 9; len <= 8 + next.size(); ++len) {
+      const QByteArray t = "Generated today <ADIF_VER:5>3.1.4 <PROGRAMID:" + QByteArray::number(len) + ">adi_test" +
+                           next + "<EOH>\r\n<CALL:4>W1AW<QSO_DATE:8>19901031<TIME_ON:4>1234<MODE:2>CW<EOR>\r\n";
+      const QString text = QString::fromLatin1(t);
+      const auto* d = reinterpret_cast<const char16_t*>(text.constData());
+      // A length that ends where a field or the header's end follows is read as declared.
+      if (scan::endsAtMarker(d, text.size(), text.indexOf(u"adi_test") + len)) continue;
+      SCOPED_TRACE(t.toStdString());
+      const AdifDocument doc = ReadAdifBytes(t);
+      EXPECT_EQ(doc.programName(), "adi_test");
+      const auto userdef = std::find_if(doc.headerFields.begin(), doc.headerFields.end(),
+                                        [&](const AdifField& f) { return doc.name(f) == u"USERDEF1"; });
+      ASSERT_NE(userdef, doc.headerFields.end());
+      EXPECT_EQ(doc.value(*userdef), u"My Field");
+      ASSERT_EQ(doc.records.size(), 1u);
+      EXPECT_EQ(valueOf(doc, 0, "CALL"), "W1AW");
+      EXPECT_EQ(valueOf(doc, 0, "TIME_ON"), "1234");
     }
   }
 }
