@@ -78,10 +78,11 @@ bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, 
   const QStringView rest(d + end, next - end);
   const QStringView note = rest.trimmed();
   if (note.isEmpty()) return false;
-  // After a blank on the value's line, a mark that no word of a value begins with. Text on the
-  // next line may be the rest of a value whose count fell short by its line end.
+  // On the value's line: text on the next line may be the rest of a value whose count fell short
+  // by its line end. After a blank, a mark that no word of a value begins with.
+  const bool sameLine = rest.front() != u'\r' && rest.front() != u'\n';
   if ((rest.front() == u' ' || rest.front() == u'\t') && !note.front().isLetterOrNumber()) return true;
-  bool separators = true;
+  bool separators = sameLine;
   for (QChar c : note)
     if (!isSeparator(c) && !scan::isSpace(c.unicode())) separators = false;
   if (separators) return true;

@@ -16,8 +16,9 @@ ValueKind KindOfName(const char16_t* d, const scan::Specifier& s);
 
 // Whether the value from `start` to `end` is followed, up to the next marker, by a note: text that
 // after a blank or tab opens with neither a letter nor a digit (" // Oklahoma", " (73)"), text of
-// separators only (";", ","), or, after a value that is well formed for its kind (a call, a date
-// of 8 digits, a time), text that would leave it ill formed ("LU1AA x").
+// separators only starting on the value's line (";", ","), or, after a value that is well formed
+// for its kind (a call, a date of 8 digits, a time), text that would leave it ill formed
+// ("LU1AA x").
 bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, ValueKind kind);
 
 }  // namespace adif_import

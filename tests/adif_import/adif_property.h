@@ -296,7 +296,8 @@ inline bool typedWellFormed(const QString& name, const QString& v) {
 
 // Whether the text from a value's end `e` to the next marker is a lone note: after a blank or tab
 // (not a line end) it opens with neither a letter nor a digit, it is separators (";", ",", "|")
-// only, or it would leave a well formed call, date, time or mode ill formed.
+// only and starts on the value's line, or it would leave a well formed call, date, time or mode ill
+// formed.
 inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, qsizetype e) {
   qsizetype next = e;
   while (next < t.size() && !markerAt(t, next)) ++next;
@@ -304,7 +305,7 @@ inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, q
   if (note.isEmpty()) return false;
   const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
   if ((rest[0] == u' ' || rest[0] == u'\t') && !note[0].isLetterOrNumber()) return true;
-  bool separators = true;
+  bool separators = rest[0] != u'\r' && rest[0] != u'\n';
   for (QChar c : note) separators &= c == u';' || c == u',' || c == u'|' || blank(c);
   if (separators) return true;
   return typedWellFormed(name, t.mid(start, e - start)) && !typedWellFormed(name, t.mid(start, next - start));
