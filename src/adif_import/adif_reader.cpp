@@ -456,9 +456,15 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     noteField(&current_.noteName, nameId);
     mended();
     reach_ = std::max({reach_, m, fit.spanEnd < n_ ? fit.spanEnd : m});
-    if (doc_.records.empty() && !doc_.hasHeader && fit.spanEnd > m) spanPastMend_ = true;
+    // A length that runs over its value no further than into the tag of the field the text reads on
+    // from took nothing past that tag in: no record after this one can be a piece of the value. A
+    // length ending inside "<EOR>" may as well be one that fell short of a value quoting it.
+    Specifier next;
+    const bool intoNextTag = m < n_ && fit.spanEnd > m && readSpecifier(d_, n_, m, &next) && !next.bare &&
+                             fit.spanEnd <= next.valueStart;
+    if (doc_.records.empty() && !doc_.hasHeader && fit.spanEnd > m && !intoNextTag) spanPastMend_ = true;
     doubt_ = true;
-    doubtRecords_ = 2;
+    doubtRecords_ = intoNextTag ? 1 : 2;
   }
   // Read in the count the file does not use.
   if (fit.otherCount && fit.fit == Fit::Declared) doc_.oddities += kStrongOddity;

@@ -75,11 +75,16 @@ TEST(AdifReader, ReadsBySpecifiersIndependentOfLines) {
       {"length over <EOR> into the next record", "<CALL:4>K1AB<COMMENT:20>short <EOR>\r\n<CALL:4>K2CD<EOR>",
        {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!inValue"}},
       // The record after a mended one is named too: it may be a piece of the mended value.
+      // A length that runs no further than into the next field's tag took nothing after it in; one
+      // that ends inside "<EOR>" may have fallen short of a value quoting it.
       {"length one too long before the next record", "<CALL:4>K1AB<COMMENT:6>short<EOR>\r\n<CALL:4>K2CD<EOR>",
        {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched"}},
-      {"the record after that one is not named",
-       "<CALL:4>K1AB<COMMENT:6>short<EOR>\r\n<CALL:4>K2CD<EOR>\r\n<CALL:4>K3EF<EOR>",
-       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!touched", "CALL=K3EF"}},
+      {"length too long into the next field's tag",
+       "<CALL:4>K1AB<COMMENT:9>short<MODE:2>CW<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {"CALL=K1AB|COMMENT=short|MODE=CW!fixed", "CALL=K2CD"}},
+      {"a length over <EOR> names the record after it",
+       "<CALL:4>K1AB<COMMENT:14>short<EOR>\r\n<CALL:4>K2CD<EOR>\r\n<CALL:4>K3EF<EOR>",
+       {"CALL=K1AB|COMMENT=short!fixed", "CALL=K2CD!inValue", "CALL=K3EF!touched"}},
       // Lengths that happen to fit where a field or <EOR> begins cannot be told from right ones: read
       // as declared.
       {"length ending just after <EOR>", "<CALL:4>EA1A <COMMENT:10>hola <EOR>\r\n<CALL:4>EA1B <EOR>",
@@ -136,8 +141,12 @@ TEST(AdifReader, LongValuesFoundByCharactersOrBytes) {
       {"characters", chars, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB"}},
       {"UTF-8 bytes", bytes, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB"}},
       {"past the value", 500, "<CALL:4>K1AB<EOR>", {whole + "|CALL=K1AB!fixed"}},
-      {"past the value into blanks and the next record", chars + 3, "\r\n<EOR>\r\n<CALL:4>K2CD<EOR>",
+      {"past the value into blanks and the record end", chars + 3, "\r\n<EOR>\r\n<CALL:4>K2CD<EOR>",
        {whole + "!fixed", "CALL=K2CD!touched"}},
+      {"past the value into the next field's tag", chars + 4, "\r\n<MODE:2>CW<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {whole + "|MODE=CW!fixed", "CALL=K2CD"}},
+      {"past the value over the record end", chars + 12, "\r\n<EOR>\r\n<CALL:4>K2CD<EOR>",
+       {whole + "!fixed", "CALL=K2CD!inValue"}},
       {"past the end of the file", 100000, "<EOR>", {whole + "!fixed"}},
   };
   for (const auto& c : cases) {

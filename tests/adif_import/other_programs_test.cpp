@@ -71,7 +71,6 @@ struct Case {
   QStringList staged;         // Estacion|Fecha|Hora|Banda|Modo|MyCall|Obs
   QStringList notes;          // lines of the window's list
   std::vector<Value> values;  // values the reader gives exactly as written
-  bool damaged = false;       // the list may name more records next to a mend (the notes above must be there)
 };
 
 class OtherPrograms : public ::testing::Test {
@@ -178,15 +177,15 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
         {3, "ADDRESS", "123 My Street" + crlf + "My Town" + crlf + "My Post Code"},
         {5, "ARRL_SECT", "ID"}}},
       // The same file after a tool turned its CR LF into LF: the multi-line values' lengths run two
-      // characters over; they are mended and named, every QSO staged.
+      // characters over, into the next field's tag; they are mended and named, every QSO staged, and
+      // the records after them, read exactly, are not named.
       {"adif_test_qsos_lf.adi", "CreateADIFTestFiles", 6,
        {"VE3AAA|22/01/2026|00:00|20m|SSB||", "4Z6AAA|22/01/2026|00:05|20m|CW||", "C9AAB|22/01/2026|00:11|3cm|CW||",
         "YV9AAC|22/01/2026|00:17|12m|CLO||", "VE0ABO|22/01/2026|03:48|23cm|Q15||",
         "W3ABP|22/01/2026|03:54|1mm|PSK2K||"},
        {"   línea 19, VE3AAA: largo de QSO_TRANSCRIPT corregido", "   línea 70, YV9AAC: largo de ADDRESS corregido"},
        {{0, "QSO_TRANSCRIPT", "NAME FRED\nQTH ALENCON\n73 ES GOOD DX"}, {0, "MY_AMP", "1 KW"},
-        {3, "ADDRESS", "123 My Street\nMy Town\nMy Post Code"}, {3, "QSO_DATE", "20260122"}},
-       true},
+        {3, "ADDRESS", "123 My Street\nMy Town\nMy Post Code"}, {3, "QSO_DATE", "20260122"}}},
       // A satellite tracker's log: empty values, a length that counts the line end after "VU", a
       // name ending in a blank.
       {"sat_tracker_log.adi", "CSN Technologies S.A.T.", 4,
@@ -217,11 +216,7 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
     EXPECT_EQ(r.doc.qsoCount(), c.qsos);
     EXPECT_EQ(r.counts.newQsos + r.counts.errors.adif, c.qsos);
     EXPECT_EQ(r.staged, c.staged);
-    if (c.damaged) {
-      for (const QString& line : c.notes) EXPECT_TRUE(r.notes.contains(line)) << line.toStdString();
-    } else {
-      EXPECT_EQ(r.notes, c.notes);
-    }
+    EXPECT_EQ(r.notes, c.notes);
     for (const Value& v : c.values) EXPECT_EQ(valueOf(r.doc, v.record, QString::fromLatin1(v.field)), v.value) << v.field;
   }
 }

@@ -1,6 +1,6 @@
 // Files whose declared lengths run past their values, imported end to end: every QSO arrives,
-// and each record whose length was mended is counted and named, with the record after it (it may
-// be a piece of the mended value).
+// and each record whose length was mended is counted and named, with the record after it when the
+// length runs over its own record end (it may be a piece of the mended value).
 #include <gtest/gtest.h>
 
 #include "adif_import/db_helpers.h"
@@ -23,9 +23,8 @@ TEST(WrongLengths, EveryQsoOfTheFileArrives) {
       // Lengths too long: over <EOR> into the next record, and over the next field.
       {"miscounted.adi",
        {"K1AB|12:00|599|tnx qso", "K2CD|12:05|579|", "K3EF|12:10|599|said <CALL:5>XX9XX"},
-       {"   línea 3, K1AB: largo de COMMENT corregido", "   línea 4, K2CD: largo de NAME corregido",
-        "   línea 5, K3EF: leído junto a un largo corregido"},
-       3},
+       {"   línea 3, K1AB: largo de COMMENT corregido", "   línea 4, K2CD: largo de NAME corregido"},
+       2},
       // Windows-1252 text whose lengths count UTF-8 bytes.
       {"cp1252_utf8_lengths.adi",
        {"EA1AB|09:00|599|Año nuevo", "EA1CD|09:05|599|", "EA1EF|09:10|599|"},
@@ -35,9 +34,8 @@ TEST(WrongLengths, EveryQsoOfTheFileArrives) {
       {"comment_lf.adi",
        {"K4GH|13:00|599|first line\nsecond line\nthird", "K5IJ|13:05|599|first line\nsecond line\nthird",
         "K6KL|13:10|599|"},
-       {"   línea 3, K4GH: largo de COMMENT corregido", "   línea 6, K5IJ: largo de COMMENT corregido",
-        "   línea 9, K6KL: leído junto a un largo corregido"},
-       3},
+       {"   línea 3, K4GH: largo de COMMENT corregido", "   línea 6, K5IJ: largo de COMMENT corregido"},
+       2},
   };
   for (const auto& c : cases) {
     testenv::TempProgramFolder dir;
