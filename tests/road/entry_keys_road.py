@@ -42,10 +42,8 @@ def entry_typed_streams(d):
         n += 1
         return qso_keys(call, rse, rsr, khz), (call.upper(), rse, rsr, "%s.%s" % (mhz, khz))
 
-    # Left by Tab at 5 ms a key and at a typist's pace; by Enter, with the rest of its QSO, through
-    # the stalls (there the box's own check waits behind the keys typed on, which go on into the
-    # next boxes).
-    rounds = [("5ms", True), ("human", True)] + [(speed, False) for speed in [0.1, 0.3, 0.5]]
+    # Left by Tab at every speed; by Enter, with the rest of its QSO, through the stalls.
+    rounds = [(speed, True) for speed in ["5ms", "human", 0.1, 0.3, 0.5]] + [(speed, False) for speed in [0.1, 0.3, 0.5]]
     for speed, by_tab in rounds:
         what = "%s s, the refused call left by %s" % (speed, "Tab" if by_tab else "Enter")
         keys = []
