@@ -31,7 +31,11 @@ struct Specifier {
   bool bare = false;         // "<NAME>"
 };
 
-inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifier* s) {
+bool spacedNameFits(const char16_t* d, qsizetype n, const Specifier& s, int spacedDepth);
+
+// A name may hold a space (user-defined and application fields may) when its length fits
+// (spacedNameFits); `spacedDepth` bounds how many such names in a row are looked at.
+inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifier* s, int spacedDepth = 2) {
   // Name: up to ":" or ">"; anything else ends the attempt (free text holding "<").
   qsizetype i = lt + 1;
   const qsizetype limit = std::min(n, lt + kMaxSpecifier);
@@ -43,16 +47,21 @@ inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifie
   }
   if (i >= limit || d[i] == u'<') return false;
   qsizetype a = lt + 1, b = i;
+  bool inner = false;  // a space inside the name
   if (blank) {
     while (a < b && d[a] == u' ') ++a;
     while (b > a && d[b - 1] == u' ') --b;
-    for (qsizetype k = a; k < b; ++k)
-      if (d[k] <= u' ') return false;  // words of free text, not a name
+    for (qsizetype k = a; k < b; ++k) {
+      const char16_t c = d[k];
+      if (c == u' ' && spacedDepth > 0) inner = true;
+      else if (c <= u' ') return false;  // words of free text, not a name
+    }
   }
   if (a == b) return false;
   s->nameStart = a;
   s->nameEnd = b;
   if (d[i] == u'>') {
+    if (inner) return false;
     s->bare = true;
     s->valueStart = i + 1;
     return true;
@@ -70,7 +79,31 @@ inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifie
   }
   if (gt >= limit || d[gt] != u'>') return false;
   s->valueStart = gt + 1;
-  return true;
+  return !inner || spacedNameFits(d, n, *s, spacedDepth - 1);
+}
+
+// Free text may hold "<ratio 3:1>" or "<see page:12>": a name with a space inside is a field's only
+// where its value, in characters or in UTF-8 bytes, ends where past blanks another data specifier
+// or the end of the text follows.
+inline bool spacedNameFits(const char16_t* d, qsizetype n, const Specifier& s, int spacedDepth) {
+  constexpr qsizetype kLongest = 1 << 16;  // longer values under such names are not looked for
+  const qint64 len = parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart));
+  if (len < 0 || len > kLongest) return false;
+  const auto followed = [&](qsizetype e) {
+    while (e < n && isSpace(d[e])) ++e;
+    Specifier next;
+    return e >= n || (d[e] == u'<' && readSpecifier(d, n, e, &next, spacedDepth));
+  };
+  if (len == 0) return followed(s.valueStart);
+  qint64 chars = 0, bytes = 0;
+  for (qsizetype i = s.valueStart; i < n && (chars < len || bytes < len);) {
+    const char16_t c = d[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF;
+    i += pair ? 2 : 1;
+    bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if ((++chars == len || bytes == len) && followed(i)) return true;
+  }
+  return false;
 }
 
 // Whether the specifier's name is `upperName` (ASCII upper case), in any letter case.

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "adif_import/adif_reader.h"
+#include "adif_import/adif_scan.h"
 #include "adif_import/qt_print.h"
 
 using namespace adif_import;
@@ -390,4 +391,53 @@ TEST(AdifReader, AWrongLengthOverManyQuotedRecordEndsStopsAtTheFirstRecordEnd) {
     if (const AdifField* f = doc.find(r, Tag::Call)) calls << doc.value(*f).toString();
   EXPECT_EQ(calls, (QStringList{"K1AB", "K2CD", "K3EF", "K4GH"}));
   EXPECT_TRUE(doc.records[0].lengthRecovered);
+}
+
+TEST(AdifReader, NamesWithASpaceInsideAreFieldsWhereTheirLengthFits) {
+  // User-defined and application fields may have a space inside their name; every spelling, type,
+  // value and what follows it, lengths in characters and in UTF-8 bytes.
+  const char* names[] = {"MY FIELD", "My  field", "APP_X MY NOTE", " my field "};
+  const char* types[] = {"", ":S"};
+  const QString values[] = {QStringLiteral("{!@#}, ($%^)"), QStringLiteral("Peña x"), QString::fromUtf8("a\xF0\x9F\x98\x80 b")};
+  const char* afters[] = {"<EOR>", "\r\n<EOR>", " <MODE:2>CW<EOR>", ""};
+  for (const char* name : names)
+    for (const char* type : types)
+      for (const QString& value : values)
+        for (bool bytes : {false, true})
+          for (const char* after : afters) {
+            const qsizetype len = bytes ? value.toUtf8().size() : value.toUcs4().size();
+            const QByteArray text = "<CALL:4>K1AB <" + QByteArray(name) + ':' + QByteArray::number(len) + type + '>' +
+                                    value.toUtf8() + after;
+            SCOPED_TRACE(text.toStdString());
+            const AdifDocument doc = ReadAdifBytes(text);
+            ASSERT_EQ(doc.records.size(), 1u);
+            const AdifRecord& r = doc.records[0];
+            ASSERT_GE(r.count, 2);
+            EXPECT_EQ(doc.name(doc.fields[size_t(r.first + 1)]), QString::fromLatin1(name).trimmed().toUpper());
+            EXPECT_EQ(doc.value(doc.fields[size_t(r.first + 1)]), value);
+            EXPECT_FALSE(r.lengthRecovered || r.touched || r.badLength);
+          }
+}
+
+TEST(AdifReader, FreeTextHoldingANameWithASpaceIsNoField) {
+  // "<ratio 3:N>" in a remark whose length fell short: read as the same text without its "<" is,
+  // for every N but those whose value ends where a field or the record end follows.
+  for (int n = 0; n <= 24; ++n) {
+    const QByteArray value = "tnx <ratio 3:" + QByteArray::number(n) + ">1 and good dx";
+    const QByteArray text = "<CALL:4>K1AB<COMMENT:" + QByteArray::number(value.size() - 3) + '>' + value +
+                            "<MODE:2>CW<EOR>\r\n<CALL:4>K2CD<EOR>\r\n";
+    const qsizetype at = text.indexOf("<ratio");
+    const QString decoded = QString::fromLatin1(text);
+    scan::Specifier s;
+    if (scan::readSpecifier(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size(), at, &s)) {
+      const qsizetype e = s.valueStart + n;
+      EXPECT_TRUE(text.mid(e).startsWith("<MODE") || text.mid(e).startsWith("<EOR>")) << n;
+      continue;
+    }
+    QByteArray plain = text;
+    plain[at] = '(';
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(describeAll(ReadAdifBytes(text)).join(u'/').replace(QStringLiteral("(ratio"), QStringLiteral("<ratio")),
+              describeAll(ReadAdifBytes(plain)).join(u'/').replace(QStringLiteral("(ratio"), QStringLiteral("<ratio")));
+  }
 }
