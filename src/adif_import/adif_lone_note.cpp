@@ -59,6 +59,18 @@ bool wellFormed(QStringView v, ValueKind kind) {
 
 bool isSeparator(QChar c) { return c == u';' || c == u',' || c == u'|'; }
 
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Text from the line after a value of one line up to a line end or a blank before the next marker
+// ("1AY\nThis is a random comment\n<NAME:...", "N0P\nField comment #2 <NAME:..."). A value of several
+// lines is left out: a count that fell short by its line ends (CR LF counted once) may leave the
+// rest of its last line on a line of its own.
+bool onLinesOfItsOwn(const char16_t* d, qsizetype start, qsizetype end, QStringView rest) {
+  for (qsizetype i = start; i < end; ++i)
+    if (isLineEnd(d[i])) return false;
+  return !rest.isEmpty() && scan::isSpace(rest.back().unicode());
+}
+
 }  // namespace
 
 ValueKind KindOfName(const char16_t* d, const scan::Specifier& s) {
@@ -72,7 +84,7 @@ ValueKind KindOfName(const char16_t* d, const scan::Specifier& s) {
   return ValueKind::Free;
 }
 
-bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, ValueKind kind) {
+bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, ValueKind kind, bool ownLines) {
   if (end >= n) return false;
   const qsizetype next = scan::nextMarker(d, n, end);
   const QStringView rest(d + end, next - end);
@@ -82,6 +94,7 @@ bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, 
   // by its line end. After a blank, a mark that no word of a value begins with.
   const bool sameLine = rest.front() != u'\r' && rest.front() != u'\n';
   if ((rest.front() == u' ' || rest.front() == u'\t') && !note.front().isLetterOrNumber()) return true;
+  if (ownLines && !sameLine && next < n && onLinesOfItsOwn(d, start, end, rest)) return true;
   bool separators = sameLine;
   for (QChar c : note)
     if (!isSeparator(c) && !scan::isSpace(c.unicode())) separators = false;

@@ -18,7 +18,8 @@ ValueKind KindOfName(const char16_t* d, const scan::Specifier& s);
 // after a blank or tab opens with neither a letter nor a digit (" // Oklahoma", " (73)"), text of
 // separators only starting on the value's line (";", ","), or, after a value that is well formed
 // for its kind (a call, a date of 8 digits, a time), text that would leave it ill formed
-// ("LU1AA x").
-bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, ValueKind kind);
+// ("LU1AA x"). With `ownLines`, also text from the line after a value of one line up to a line end
+// or a blank before the next marker ("1AY\nThis is a random comment\n<NAME:...").
+bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, ValueKind kind, bool ownLines = false);
 
 }  // namespace adif_import

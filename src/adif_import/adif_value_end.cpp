@@ -143,7 +143,10 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
   if (own >= 0 && fits(d, n, own)) {
     f.fit = ownFit;
     f.end = own;
-  } else if (own >= 0 && fitsBeforeText(d, n, own) && (textBetween || IsLoneNote(d, n, start, own, kind))) {
+  } else if (own >= 0 && fitsBeforeText(d, n, own) &&
+             // Text on lines of its own only after a value both counts end alike: where they differ,
+             // it could make the reading in the wrong count fit as well.
+             (textBetween || IsLoneNote(d, n, start, own, kind, !f.countsDiffer))) {
     f.fit = ownFit;
     f.end = own;
     f.beforeText = true;

@@ -296,7 +296,8 @@ inline bool typedWellFormed(const QString& name, const QString& v) {
 
 // Whether the text from a value's end `e` to the next marker is a lone note: after a blank or tab
 // (not a line end) it opens with neither a letter nor a digit, it is separators (";", ",", "|")
-// only and starts on the value's line, or it would leave a well formed call, date, time or mode ill
+// only and starts on the value's line, it starts on the line after a value of one line of ASCII
+// and ends in a blank or line end, or it would leave a well formed call, date, time or mode ill
 // formed.
 inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, qsizetype e) {
   qsizetype next = e;
@@ -306,6 +307,12 @@ inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, q
   const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
   if ((rest[0] == u' ' || rest[0] == u'\t') && !note[0].isLetterOrNumber()) return true;
   bool separators = rest[0] != u'\r' && rest[0] != u'\n';
+  // Text from the line after a value of one line of ASCII (its two counts end alike), up to a line
+  // end or a blank before the next marker.
+  const QString value = t.mid(start, e - start);
+  if (!separators && next < t.size() && blank(rest.back()) && !value.contains(u'\r') && !value.contains(u'\n') &&
+      value.toUtf8().size() == value.size())
+    return true;
   for (QChar c : note) separators &= c == u';' || c == u',' || c == u'|' || blank(c);
   if (separators) return true;
   return typedWellFormed(name, t.mid(start, e - start)) && !typedWellFormed(name, t.mid(start, next - start));
@@ -540,6 +547,10 @@ inline Draw draw(Rng& rng) {
     const bool typed = x.name == u"CALL" || x.name == u"QSO_DATE" || x.name == u"TIME_ON" || x.name == u"MODE";
     x.note = QString::fromUtf8(typed && noteRng.chance(40) ? kLoneWords[noteRng.below(int(std::size(kLoneWords)))]
                                                              : kLoneMarks[noteRng.below(int(std::size(kLoneMarks)))]);
+    // A comment on lines of its own after a value of one line of ASCII, in any layout.
+    const bool oneLine = !x.value.contains(u'\r') && !x.value.contains(u'\n') && x.value.toUtf8().size() == x.value.size();
+    if (oneLine && noteRng.chance(30))
+      x.note = f.lineEnd + QStringLiteral("This is a random comment") + (noteRng.chance(50) ? f.lineEnd : QStringLiteral(" "));
   }
   Rng writeRng{rng.next()};
   Rng sameWrite = writeRng;

@@ -207,20 +207,19 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
         "   línea 26, sin CALL: no se carga, falta CALL"},
        {{4, "NAME", "Jörg"}, {4, "STATION_CALLSIGN", "XX1XXX"}}},
       // A parser's test file (the input of its reading test): a header length running over the next
-      // field, text between fields, a name with a space inside, a multi-line value, its calls under
-      // CALLSIGN (so no QSO has a CALL and each is named). The values are those its own test expects,
-      // but for the two calls followed by a comment on the next line, still taken as their rest.
+      // field, comments between fields on lines of their own, a name with a space inside, a
+      // multi-line value, its calls under CALLSIGN (so no QSO has a CALL and each is named). Every
+      // value as its own test expects.
       {"adi_test_multitool.adi", "adi_test", 3, {},
-       {"   línea 3, sin CALL: no se carga, falta CALL",
-        "   línea 6, sin CALL: no se carga, falta CALL; largo de CALLSIGN corregido",
-        "   línea 13, sin CALL: no se carga, falta CALL; largo de CALLSIGN corregido"},
-       {
-        {0, "QSO_DATE", "19901031"}, {0, "TIME_ON", "1234"}, {0, "BAND", "40M"}, {0, "CALLSIGN", "W1AW"},
+       {"   línea 3, sin CALL: no se carga, falta CALL", "   línea 6, sin CALL: no se carga, falta CALL",
+        "   línea 13, sin CALL: no se carga, falta CALL"},
+       {{0, "QSO_DATE", "19901031"}, {0, "TIME_ON", "1234"}, {0, "BAND", "40M"}, {0, "CALLSIGN", "W1AW"},
         {0, "NAME", "Hiram Percy Maxim"}, {1, "QSO_DATE", "20221224"}, {1, "TIME_ON", "095846"},
-        {1, "BAND", "1.25cm"}, {1, "NAME", "Santa Claus"}, {1, "MY FIELD", "{!@#}, ($%^)"},
+        {1, "BAND", "1.25cm"}, {1, "CALLSIGN", "N0P"}, {1, "NAME", "Santa Claus"}, {1, "MY FIELD", "{!@#}, ($%^)"},
         {2, "QSO_DATE", "19190219"},
         {2, "RIG", "100 watt C.W.\nArmstrong regenerative circuit\nInverted L antenna, 70' above ground\n"},
-        {2, "FREQ", "7.654"}, {2, "NAME", "\"C.G.\" Tuska"}, {2, "SWEATERSIZE", "L"}, {2, "SHOESIZE", "12"}}},
+        {2, "FREQ", "7.654"}, {2, "CALLSIGN", "1AY"}, {2, "NAME", "\"C.G.\" Tuska"}, {2, "SWEATERSIZE", "L"},
+        {2, "SHOESIZE", "12"}}},
       // A parser's test of records alone: a program's own data, no QSO, the last without its end.
       {"records_without_qso_fields.adi", "", 0, {}, {}, {{0, "MYCALL", "KF4MDV"}, {1, "MYCALL", "KG4JEL"}}},
   };

@@ -338,3 +338,63 @@ TEST_F(TextBetweenFields, ADamagedRemarkQuotingAPastedQsoEndsAtTheRealRecordEnd)
         << r.notes[0].toStdString();
   }
 }
+
+TEST_F(TextBetweenFields, ACommentOnLinesOfItsOwnAfterAValueIsPassedOver) {
+  // A comment from the line after a value of one line up to a line end or a blank before the next
+  // field, as parsers' test files and hand-edited logs carry them: every value, comment and end.
+  struct Field {
+    const char* spec;  // the specifier and value of EA1B's field before the comment
+    const char* obs;   // EA1B's remark as staged
+  };
+  const Field fields[] = {{"<COMMENT:4>hola", "hola"}, {"<COMMENT:11>Santa Claus", "Santa Claus"},
+                          {"<COMMENT:0>", ""}, {"<NAME:3>Bob", ""}, {"<APP_X_NOTE:1>x", ""}, {"<CALLSIGN:3>1AY", ""}};
+  const char* comments[] = {"This is a random comment", "Field comment #2", "73!", "a <b>bold</b> word", "two%lines"};
+  for (const char* le : {"\r\n", "\n"})
+    for (const Field& f : fields)
+      for (const char* comment : comments)
+        for (const QByteArray after : {QByteArray(le), QByteArray(le) + "  ", QByteArray(" "), QByteArray("\t")}) {
+          const QByteArray t = "<CALL:4>EA1A<QSO_DATE:8>20240105<TIME_ON:4>1200<MODE:2>CW<EOR>" + QByteArray(le) +
+                               "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW" + f.spec + le +
+                               QByteArray(comment).replace("%", le) + after + "<RST_SENT:3>599<EOR>" + le +
+                               "<CALL:4>EA1C<QSO_DATE:8>20240105<TIME_ON:4>1202<MODE:2>CW<EOR>" + le;
+          SCOPED_TRACE(t.toStdString());
+          const Import r = import(t);
+          EXPECT_EQ(r.staged, (QStringList{"EA1A|12:00|CW|", QStringLiteral("EA1B|12:01|CW|") + f.obs, "EA1C|12:02|CW|"}));
+          EXPECT_EQ(r.notes, QStringList());
+        }
+}
+
+TEST_F(TextBetweenFields, TheRestOfAValueOfSeveralLinesIsNoComment) {
+  // A writer that counts each CR LF of a multi-line remark as one character, and remarks of one line
+  // short by a few characters with a comment on the next line: every length is mended, named, and
+  // the remark staged whole. (A remark ending in its line end reads as declared: what it leaves out
+  // is blanks before the next field.)
+  QStringList remarks;
+  for (int lines = 2; lines <= 4; ++lines)
+    for (int last = 1; last <= 6; ++last) {
+      QStringList l;
+      for (int i = 1; i < lines; ++i) l << QStringLiteral("line %1").arg(i);
+      l << QString(last, QChar(u'z'));
+      remarks << l.join(QStringLiteral("\r\n"));
+    }
+  for (const QString& remark : remarks) {
+    const qsizetype declared = remark.size() - remark.count(QStringLiteral("\r\n"));
+    const QByteArray t = "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW<COMMENT:" +
+                         QByteArray::number(declared) + '>' + remark.toLatin1() + "\r\n<RST_SENT:3>599<EOR>\r\n";
+    SCOPED_TRACE(t.toStdString());
+    const Import r = import(t);
+    EXPECT_EQ(r.staged, QStringList{"EA1B|12:01|CW|" + remark});
+    EXPECT_EQ(r.notes, QStringList{"   línea 1, EA1B: largo de COMMENT corregido"});
+  }
+  for (int shortBy = 1; shortBy <= 6; ++shortBy) {
+    const QByteArray remark = "tnx for the qso";
+    const QByteArray t = "<CALL:4>EA1B<QSO_DATE:8>20240105<TIME_ON:4>1201<MODE:2>CW<COMMENT:" +
+                         QByteArray::number(remark.size() - shortBy) + '>' + remark +
+                         "\r\nThis is a random comment\r\n<RST_SENT:3>599<EOR>\r\n";
+    SCOPED_TRACE(t.toStdString());
+    const Import r = import(t);
+    ASSERT_EQ(r.staged.size(), 1);
+    EXPECT_TRUE(r.staged[0].startsWith("EA1B|12:01|CW|" + remark));
+    EXPECT_EQ(r.notes, QStringList{"   línea 1, EA1B: largo de COMMENT corregido"});
+  }
+}
