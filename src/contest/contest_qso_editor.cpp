@@ -20,6 +20,7 @@
 #include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "platform/leave_checks.h"
 #include "store/database.h"
 #include "platform/text_limit.h"
 
@@ -175,10 +176,10 @@ bool Form7::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && (edit == Text3 || edit == Text4 || edit == Text5)) {
       pendingCheck_ = edit;
       // On the text the box was left with: what was typed on since gets its own check.
-      QTimer::singleShot(0, this, [this, edit, left = edit->text()] {
-        if (pendingCheck_ != edit) return;
+      platform::CheckAfterLeaving(this, [this, edit, left = edit->text()] {
+        if (pendingCheck_ != edit) return false;
         pendingCheck_ = nullptr;
-        if (isVisible() && edit->text() == left) checkBox(edit);
+        return isVisible() && edit->text() == left && !checkBox(edit);
       });
     }
   }

@@ -24,6 +24,7 @@
 #include "contest/super_check.h"
 #include "dialogs/entry_filters.h"
 #include "platform/dialogs.h"
+#include "platform/leave_checks.h"
 #include "platform/popup_keys.h"
 #include "platform/text_limit.h"
 #include "store/database.h"
@@ -41,7 +42,12 @@ void paintBox(QLineEdit* e, bool focused) {
   e->setPalette(p);
 }
 
-void warn(const QString& text) { platform::MsgBox(text, platform::vbExclamation); }
+int g_warnings = 0;  // warnings given, to tell whether a check warned
+
+void warn(const QString& text) {
+  ++g_warnings;
+  platform::MsgBox(text, platform::vbExclamation);
+}
 
 QTreeWidgetItem* listRow(const ContestRow& r) {
   const QString rep = ContestReport(r.mode);
@@ -123,12 +129,15 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
                                : e == Fecha      ? &Form4::Fecha_LostFocus
                                : e == Hora       ? &Form4::Hora_LostFocus
                                                  : nullptr;
-      // Once the focus has settled, and only on the text the box was left with: keys typed ahead
-      // may already have stored the QSO and begun the next one in it.
+      // Once the focus has settled (keys typed on come after it), and only on the text the box
+      // was left with: keys typed ahead may already have stored the QSO and begun the next one in it.
       // Enter checks every box again before storing: a check still to run after it is not made twice.
       if (check)
-        QTimer::singleShot(0, this, [this, e, check, left = e->text(), checks = storingChecks_] {
-          if (e->text() == left && checks == storingChecks_) (this->*check)();
+        platform::CheckAfterLeaving(this, [this, e, check, left = e->text(), checks = storingChecks_] {
+          if (e->text() != left || checks != storingChecks_) return false;
+          const int before = g_warnings;
+          (this->*check)();
+          return g_warnings != before;
         });
       break;
     }

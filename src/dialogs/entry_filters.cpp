@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "platform/dialogs.h"
+#include "platform/leave_checks.h"
 #include "platform/text_file.h"
 
 namespace dialogs {
@@ -272,9 +273,13 @@ bool GridRule::eventFilter(QObject* watched, QEvent* event) {
     // Switching to another program or opening a menu is not leaving the box.
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !warning_ &&
         !GridLengthAccepted(box_->text(), lengths_)) {
-      // After the focus has moved, so that putting it back is not undone by the move.
-      QTimer::singleShot(0, this, [this, left = box_->text(), checks = checks_] {
-        if (box_ && box_->window()->isVisible() && box_->text() == left && checks == checks_) checkLength();
+      // After the focus has moved, so that putting it back is not undone by the move; keys typed
+      // on come after it.
+      platform::CheckAfterLeaving(box_->window(), [self = QPointer<GridRule>(this), left = box_->text(), checks = checks_] {
+        if (!self || !self->box_ || !self->box_->window()->isVisible() || self->box_->text() != left ||
+            checks != self->checks_)
+          return false;
+        return !self->checkLength();
       });
     }
   }

@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -321,9 +320,6 @@ class Form1 : public QMainWindow {
   std::array<QLineEdit*, 8> entryBoxes() const;
   bool entryFocusEvent(QObject* watched, QFocusEvent* event);
   void leaveField(int field);
-  // Makes the checks of the boxes left that are still waiting; true when one refused and put the
-  // focus back in its box.
-  bool runLeaveChecks();
   void leaveReport(QLineEdit* box);
   // Puts the focus back into a control after a refused entry.
   void refocus(QWidget* w);
@@ -344,14 +340,6 @@ class Form1 : public QMainWindow {
   platform::KeyPressOnce keyPress_;  // the key preview acts once per press
   bool refocusing_ = false;          // a refused entry is putting the focus back
   int storingChecks_ = 0;            // counts the checks of the boxes made before storing
-  // A box left whose check waits for the focus to settle, with the text it was left with.
-  struct LeftBox {
-    QPointer<QLineEdit> box;
-    int field;
-    QString text;
-    int checks;
-  };
-  std::vector<LeftBox> leftBoxes_;
   // The checks of the boxes on leaving, made again before storing; false after a warning.
   bool checkBoxesBeforeStoring();
   bool fillingSatellites_ = false;   // the satellite list is being refilled

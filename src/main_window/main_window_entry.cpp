@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "dialogs/entry_filters.h"
@@ -17,6 +18,7 @@
 #include "main_window/voice_caller.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
+#include "platform/leave_checks.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "store/bands.h"
@@ -95,12 +97,7 @@ bool Form1::entryKeyPreview(QObject* watched, QEvent* event) {
       // A key is delivered to the focused control and may travel up to its parents: act once.
       auto* w = qobject_cast<QWidget*>(watched);
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!w || w->window() != this) return false;
-      // A key typed after a box was left comes after its check, even when the program was too
-      // busy to make it before the key arrived: a refused box takes the focus back, and the key,
-      // meant for the box the operator went on to, goes nowhere (as keys typed before a warning).
-      if (!leftBoxes_.empty() && runLeaveChecks()) return true;
-      if (keyPress_.firstSight(w, key)) Form_KeyDown(key);
+      if (w && w->window() == this && keyPress_.firstSight(w, key)) Form_KeyDown(key);
       return false;  // the control still receives the key
     }
     case QEvent::ShortcutOverride:
@@ -164,27 +161,16 @@ bool Form1::entryFocusEvent(QObject* watched, QFocusEvent* event) {
   // The check runs once the focus has settled, so that putting the focus back is not undone by
   // the move that is still going on; and on the text the box was left with, which keys typed
   // ahead may already have changed.
-  // Storing makes every check again: one still to run after it is not made twice.
-  leftBoxes_.push_back({box, field, box->text(), storingChecks_});
-  QTimer::singleShot(0, this, [this] { runLeaveChecks(); });
+  // Keys typed on come after it. Storing makes every check again: one still to run after it is
+  // not made twice.
+  QPointer<QLineEdit> left(box);
+  platform::CheckAfterLeaving(this, [this, left, field, text = box->text(), checks = storingChecks_] {
+    if (!left || left->hasFocus() || !isVisible() || left->text() != text || checks != storingChecks_) return false;
+    leaveField(field);
+    // A refused box has the window's focus back (the window may not have the keyboard yet).
+    return focusWidget() == left;
+  });
   return false;
-}
-
-bool Form1::runLeaveChecks() {
-  bool refused = false;
-  while (!leftBoxes_.empty() && !refused) {
-    const LeftBox left = leftBoxes_.front();
-    leftBoxes_.erase(leftBoxes_.begin());
-    if (!left.box || left.box->hasFocus() || !isVisible() || left.box->text() != left.text ||
-        left.checks != storingChecks_)
-      continue;
-    leaveField(left.field);
-    // The window's focus, whether or not the window has the keyboard yet after the warning.
-    refused = focusWidget() == left.box;
-  }
-  // Boxes left after a refused one were left on the way to it: no check of theirs is due.
-  if (refused) leftBoxes_.clear();
-  return refused;
 }
 
 void Form1::leaveField(int field) {

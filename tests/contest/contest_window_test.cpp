@@ -759,10 +759,13 @@ TEST_F(ContestWindowTest, QtrManualVisiblyBlinksAndTheDarkSchemePaintsTheCheckBo
 }
 
 // Keys typed one after another without the program getting a turn in between, as after a stall
-// (`loop` false), or each handled as it comes: to whatever has the focus at that moment.
+// (`loop` false), or each handled as it comes: to whatever has the focus at that moment. Typed
+// ahead, the keys after a warning find no window with the keyboard (a real box would have taken
+// them, as typed before it): they go nowhere.
 void typeKeys(const QStringList& keys, bool loop) {
   for (const QString& k : keys) {
     QWidget* w = QApplication::focusWidget();
+    if (!w && !loop && k != keys.front()) continue;
     ASSERT_NE(w, nullptr) << k.toStdString();
     if (k == "Tab")
       QTest::keyClick(w, Qt::Key_Tab);
@@ -827,7 +830,8 @@ TEST_F(ContestWindowTest, EnterRefusesWhatTheBoxesRefuseOnLeaving) {
       {"LU1XYZ", "", "", "AAAAB", "AAAAB NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
       {"LU1XYZ", "", "", "AAAAC", "AAAAC NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
       {"LU1XYZ", "", "", "12345", "12345 NO Parece ser una Señal distintiva Válida!", "", &Form4::Corresponsal},
-      {"LU1XYZ", "", "", "LU1XYZ", "QSO con LU1XYZ ???", "", &Form4::Corresponsal},
+      // The warning on leaving the call box keeps the focus where Tab took it.
+      {"LU1XYZ", "", "", "LU1XYZ", "QSO con LU1XYZ ???", "", &Form4::RSE},
       {"XYZ", "", "", "LU2AA", "XYZ NO Parece ser una Señal distintiva Válida!", "", &Form4::Text2},
       {"LU1XYZ", "15/03/2024", "17:7", "LU2AA", "", "1707", nullptr},
       {"LU1XYZ", "15/03/2024", "9:5", "LU2AA", "", "0905", nullptr},
@@ -869,7 +873,7 @@ TEST_F(ContestWindowTest, EnterRefusesWhatTheBoxesRefuseOnLeaving) {
         EXPECT_TRUE(dialogs_.messages.empty()) << what << ": " << dialogs_.messageTexts().join(" | ").toStdString();
       } else {
         EXPECT_TRUE(rows.empty()) << what;
-        // Typed ahead, the check on leaving comes after Enter's, which warns once.
+        // Typed ahead, the check on leaving still comes before the keys typed after it: one warning.
         EXPECT_EQ(dialogs_.messageTexts(), QStringList{c.warning}) << what;
         EXPECT_EQ(QApplication::focusWidget(), f.*(c.focus)) << what;
       }

@@ -68,7 +68,10 @@ TEST_F(LeaveCheckOrderTest, AKeyTypedOnAfterLeavingABoxComesAfterItsCheck) {
     next->setText(QStringLiteral("59"));
     box->setFocus();
     settle();
-    box->setText(QString::fromUtf8(c.typed));
+    ASSERT_EQ(f.focusWidget(), box) << c.typed;
+    box->clear();
+    QTest::keyClicks(box, QString::fromUtf8(c.typed));
+    ASSERT_EQ(box->text(), QString::fromUtf8(c.typed)) << c.typed;
     dialogs.messages.clear();
     next->setFocus();  // the box left
     next->selectAll();
