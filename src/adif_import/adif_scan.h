@@ -31,7 +31,11 @@ struct Specifier {
   bool bare = false;         // "<NAME>"
 };
 
-bool spacedNameFits(const char16_t* d, qsizetype n, const Specifier& s, int spacedDepth);
+// Free text may hold "<ratio 3:1>" or "<see page:12>": a name with a space inside is a field's only
+// where its value, in characters or in UTF-8 bytes, ends where past blanks another data specifier
+// or the end of the text follows. Out of line (adif_scan.cpp): such names are rare, and
+// readSpecifier is the reader's hottest path.
+[[gnu::cold]] bool spacedNameFits(const char16_t* d, qsizetype n, const Specifier& s, int spacedDepth);
 
 // A name may hold a space (user-defined and application fields may) when its length fits
 // (spacedNameFits); `spacedDepth` bounds how many such names in a row are looked at.
@@ -80,30 +84,6 @@ inline bool readSpecifier(const char16_t* d, qsizetype n, qsizetype lt, Specifie
   if (gt >= limit || d[gt] != u'>') return false;
   s->valueStart = gt + 1;
   return !inner || spacedNameFits(d, n, *s, spacedDepth - 1);
-}
-
-// Free text may hold "<ratio 3:1>" or "<see page:12>": a name with a space inside is a field's only
-// where its value, in characters or in UTF-8 bytes, ends where past blanks another data specifier
-// or the end of the text follows.
-inline bool spacedNameFits(const char16_t* d, qsizetype n, const Specifier& s, int spacedDepth) {
-  constexpr qsizetype kLongest = 1 << 16;  // longer values under such names are not looked for
-  const qint64 len = parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart));
-  if (len < 0 || len > kLongest) return false;
-  const auto followed = [&](qsizetype e) {
-    while (e < n && isSpace(d[e])) ++e;
-    Specifier next;
-    return e >= n || (d[e] == u'<' && readSpecifier(d, n, e, &next, spacedDepth));
-  };
-  if (len == 0) return followed(s.valueStart);
-  qint64 chars = 0, bytes = 0;
-  for (qsizetype i = s.valueStart; i < n && (chars < len || bytes < len);) {
-    const char16_t c = d[i];
-    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF;
-    i += pair ? 2 : 1;
-    bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    if ((++chars == len || bytes == len) && followed(i)) return true;
-  }
-  return false;
 }
 
 // Whether the specifier's name is `upperName` (ASCII upper case), in any letter case.
