@@ -11,6 +11,7 @@
 
 #include "adif_import/adif_scan.h"
 #include "adif_import/qt_print.h"
+#include "adif_import/staged_import.h"
 #include "adif_import/staging.h"
 #include "common/test_env.h"
 
@@ -18,36 +19,15 @@ using namespace adif_import;
 
 namespace {
 
-struct Import {
-  AdifDocument doc;
-  RunCounts counts;
-  QStringList notes;   // the window's lines for the records
-  QStringList staged;  // Estacion|Fecha|Hora|Banda|Modo|MyCall|Obs of the staged rows
-};
+using Import = importtest::StagedImport;
 
 Import importFile(const char* file) {
   QFile f(QStringLiteral(TEST_FIXTURES_DIR "/adif_import/other_programs/") + QLatin1StringView(file));
-  Import out;
   if (!f.open(QIODevice::ReadOnly)) {
     ADD_FAILURE() << file;
-    return out;
+    return {};
   }
-  out.doc = ReadAdifBytes(f.readAll());
-  ParseOptions options;
-  options.ownExport = IsOwnExport(out.doc.programName());
-  StagingHooks hooks;
-  hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
-  hooks.province = [](const QString&) { return QString(); };
-  out.counts = StageRecords(store::Db(), out.doc, options, "Log", hooks);
-  out.notes = NoteLines(out.doc, out.counts.notes);
-  store::Statement st =
-      store::Db().prepare("SELECT Estacion, Fecha, Hora, Banda, Modo, MyCall, Obs FROM Tabla3 ORDER BY id");
-  while (st.step()) {
-    QStringList cols;
-    for (int c = 0; c < 7; ++c) cols << st.text(c);
-    out.staged << cols.join(u'|');
-  }
-  return out;
+  return importtest::StageBytes(f.readAll(), "Estacion, Fecha, Hora, Banda, Modo, MyCall, Obs");
 }
 
 // The value of the first field of that name in record `k`, or nullopt.

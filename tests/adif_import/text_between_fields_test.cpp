@@ -7,6 +7,7 @@
 
 #include "adif_import/db_helpers.h"
 #include "adif_import/qt_print.h"
+#include "adif_import/staged_import.h"
 #include "adif_import/staging.h"
 #include "common/test_env.h"
 #include "platform/text_file.h"
@@ -16,27 +17,9 @@ using namespace adif_import;
 
 namespace {
 
-struct Import {
-  AdifDocument doc;
-  RunCounts counts;
-  QStringList notes;  // the window's lines for the records
-  QStringList staged;  // Estacion|Hora|Modo|Obs of the staged rows
-};
+using Import = importtest::StagedImport;
 
-Import import(const QByteArray& bytes) {
-  Import out;
-  out.doc = ReadAdifBytes(bytes);
-  ParseOptions options;
-  options.ownExport = IsOwnExport(out.doc.programName());
-  StagingHooks hooks;
-  hooks.findStored = [](const ImportQso&, int64_t, int64_t) { return std::vector<store::QsoMinute>{}; };
-  hooks.province = [](const QString&) { return QString(); };
-  out.counts = StageRecords(store::Db(), out.doc, options, "Log", hooks);
-  out.notes = NoteLines(out.doc, out.counts.notes);
-  store::Statement st = store::Db().prepare("SELECT Estacion, Hora, Modo, Obs FROM Tabla3 ORDER BY id");
-  while (st.step()) out.staged << QStringList{st.text(0), st.text(1), st.text(2), st.text(3)}.join(u'|');
-  return out;
-}
+Import import(const QByteArray& bytes) { return importtest::StageBytes(bytes, "Estacion, Hora, Modo, Obs"); }
 
 // The call heads a line of the list, or a line names it among the QSOs a value holds.
 bool names(const QStringList& notes, const QString& call) {
