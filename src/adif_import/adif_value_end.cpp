@@ -118,6 +118,12 @@ bool fitsBeforeText(const char16_t* d, qsizetype n, qsizetype e) {
   return !scan::insideSpecifier(d, n, e);
 }
 
+// A value ending between two letters or digits: what follows is the rest of a word, not text a
+// writer put between fields (SurveyFile counts no such text either).
+bool cutsWord(const char16_t* d, qsizetype n, qsizetype start, qsizetype e) {
+  return e > start && e < n && QChar(d[e - 1]).isLetterOrNumber() && QChar(d[e]).isLetterOrNumber();
+}
+
 // The mark a note opens with ("//", "--"): what stands before its first letter, digit or blank.
 QStringView leadingMark(QStringView gap) {
   qsizetype i = 0;
@@ -146,7 +152,7 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
   } else if (own >= 0 && fitsBeforeText(d, n, own) &&
              // Text on lines of its own only after a value both counts end alike: where they differ,
              // it could make the reading in the wrong count fit as well.
-             (textBetween || IsLoneNote(d, n, start, own, kind, !f.countsDiffer))) {
+             ((textBetween && !cutsWord(d, n, start, own)) || IsLoneNote(d, n, start, own, kind, !f.countsDiffer))) {
     f.fit = ownFit;
     f.end = own;
     f.beforeText = true;
@@ -154,7 +160,7 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
     f.fit = otherFit;
     f.end = other;
     f.otherCount = true;
-  } else if (textBetween && other >= 0 && other != own && fitsBeforeText(d, n, other)) {
+  } else if (textBetween && other >= 0 && other != own && fitsBeforeText(d, n, other) && !cutsWord(d, n, start, other)) {
     // Where text stands between fields, the other count may end before it as well.
     f.fit = otherFit;
     f.end = other;

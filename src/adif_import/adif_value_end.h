@@ -52,8 +52,8 @@ struct ValueFit {
 
 // A length fits where the value does not end between the CR and the LF of a line end, and either
 // past blanks a field, <EOR>, <EOH> or the end of the text follows, or (with `textBetween`) text
-// between fields follows and the value does not end inside a specifier (without `textBetween`,
-// only a lone note: IsLoneNote, by the value's `kind`). The file's own count is tried first, then
+// between fields follows and the value ends neither inside a specifier nor inside a word (without
+// `textBetween`, only a lone note: IsLoneNote, by the value's `kind`). The file's own count is tried first, then
 // the other count where a marker follows past blanks, then (with `textBetween`) the other count
 // before text.
 ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,

@@ -381,3 +381,27 @@ TEST_F(TextBetweenFields, TheRestOfAValueOfSeveralLinesIsNoComment) {
     EXPECT_EQ(r.notes, QStringList{"   línea 1, EA1B: largo de COMMENT corregido"});
   }
 }
+
+TEST_F(TextBetweenFields, ADamagedLengthEndingInsideAWordIsMendedAndNamed) {
+  // A Windows-1252 file counted in UTF-8 bytes, one field a line, whose values leave text after
+  // them in a few places ("hola", "€5", "="), so that it reads as one writing text between fields.
+  // A remark quoting "<eor>" and a header is too long: both counts end inside a word of the fields
+  // it runs over ("Bo|b", "B|ob"). That is the rest of a word, no text between fields: the remark is
+  // mended and the QSO named.
+  const QByteArray quoted = "<eor>73 tnx<NAME:3>Bob<PROGRAMID:4>Otro<EOH>";
+  for (int bob = 0; bob < 3; ++bob) {
+    // Up to "<NAME:3>Bo" of the bob-th "<NAME:3>Bob" run over in characters, "<NAME:3>B" in bytes.
+    const int length = 70 + 11 * bob;
+    const QByteArray t =
+        "Archivo de prueba\r\n<PROGRAMID:6>Prueba\r\n<EOH>\r\n<MODE:3>SSB\r\n<SAT_NAME:" + QByteArray::number(length) +
+        ">" + quoted + "\r\n<NAME:528>Pe\xf1" "a" + QByteArray("<NAME:3>Bob").repeated(4) +
+        "=<NAME:0>hola<NAME:3>Bob\x80" "5\r\n<Call:4>EA1Q\r\n<TIME_ON:4>1211\r\n"
+        "<name:40><b>hola<NAME:3>Bob<PROGRAMID:4>Otro<EOH>\r\n<QSO_DATE:8>20240105\r\n<EOR>\r\n"
+        "<QSO_DATE:8>20240105\r\n<CALL:4>EA2Q\r\n<MODE:3>SSB\r\n<TIME_ON:4>1212\r\n"
+        "<SAT_NAME:1000000><APP_X_Y:2:S>ab\r\n=<NAME:0>>;\r\n<EOR>\r\n";
+    const Import r = import(t);
+    ASSERT_FALSE(r.doc.records.empty());
+    EXPECT_TRUE(r.doc.records[0].lengthRecovered) << bob;
+    EXPECT_TRUE(names(r.notes, "EA1Q")) << bob << "\n" << r.notes.join("\n").toStdString();
+  }
+}
