@@ -92,7 +92,7 @@ bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, 
   if (note.isEmpty()) return false;
   // On the value's line: text on the next line may be the rest of a value whose count fell short
   // by its line end. After a blank, a mark that no word of a value begins with.
-  const bool sameLine = rest.front() != u'\r' && rest.front() != u'\n';
+  const bool sameLine = !isLineEnd(rest.front());
   if ((rest.front() == u' ' || rest.front() == u'\t') && !note.front().isLetterOrNumber()) return true;
   if (ownLines && !sameLine && next < n && onLinesOfItsOwn(d, start, end, rest)) return true;
   bool separators = sameLine;

@@ -233,7 +233,7 @@ FileSurvey SurveyFile(const char16_t* d, qsizetype n, ValueEnds& ends) {
     pos = end;
     if (!scan::textFollows(d, n, end)) continue;
     // A letter or digit right after one is the rest of a value cut short, not a writer's note.
-    if (end > s.valueStart && QChar(d[end - 1]).isLetterOrNumber() && QChar(d[end]).isLetterOrNumber()) continue;
+    if (cutsWord(d, n, s.valueStart, end)) continue;
     ++texts;
     recordHasText = true;
     // A writer's notes and separators come again, or each opens with the same mark of two

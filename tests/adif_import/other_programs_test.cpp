@@ -139,7 +139,7 @@ TEST_F(OtherPrograms, EveryQsoIsStagedAsWrittenOrNamed) {
        {{0, "MODE", "FM"}, {3, "TIME_ON", "235900"}, {1, "QSL_RCVD", "Y"}}},
       // The format's own sample: user-defined fields declared with type indicators, application
       // fields.
-      {"adif_spec_sample.adi", "monolog", 2,
+      {"adif_format_sample.adi", "monolog", 2,
        {"VK9NS|20/06/1990|15:23|20M|RTTY||", "ON4UN|22/10/2010|01:11|40M|PSK||"},
        {},
        {{0, "SWEATERSIZE", "M"}, {0, "SHOESIZE", "11"}, {1, "EPC", "32123"}, {1, "SUBMODE", "PSK63"}}},
