@@ -62,6 +62,11 @@ TEST(OutOfMemory, AbrirSaysSoInSpanish) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildVariable, path);
+  // Under AddressSanitizer a failed allocation ends the process unless its allocator is told to
+  // answer as the C library's does, with no memory: the path under test is the program's answer.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("allocator_may_return_null=1"));
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OutOfMemoryChild.*"});
   ASSERT_TRUE(child.waitForStarted(20000));
