@@ -237,7 +237,9 @@ bool ContestKeyer::arrowPressed(QKeyEvent* event) {
       break;
   }
   if (event->key() != Qt::Key_Down || !Visible(c_.Frame1)) return false;
-  if (!manualDown_) {
+  // Only a fresh press keys. A repeat with no run under way repeats a press that went elsewhere
+  // (to a box since answered, or before the window lost the keyboard), or whose key is down already.
+  if (!manualDown_ && !repeat) {
     manualDown_ = true;
     KeyerPort().keyDown();
   }

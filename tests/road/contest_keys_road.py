@@ -367,3 +367,71 @@ def check_stream(d, expected, manual, what):
 
 def stream_rows(d):
     return d.query("SELECT Estacion, RSR, Banda, Modo, Hora FROM Tabla2 WHERE Modo <> '' ORDER BY id")
+
+
+def contest_keys_held_through_a_box(d):
+    """The contest window in CW keying a pseudo-terminal, with the X server's auto-repeat on: Enter
+    with no call brings up a warning, and a key that keys is held down through it, pressed in the
+    burst of that Enter (the box drops it) or after a pause (the box takes it); the box is answered
+    with the mouse, or with Return after a pause, while the key is still held, and the key is let go
+    a second later. The keying line never rises for it; the next fresh press keys as before. Down
+    (the manual key) every way, and each macro key (one dit each) in the burst, both answers."""
+    master, port, record = rt.keying_port(d)
+    try:
+        with open(d.file("macros_concurso.cfg"), "w", newline="") as f:
+            f.write("".join("macro%d=E\r\n" % (i + 1) for i in range(7)))
+        rt.first_run(d)
+        d.run(["xset", "r", "on"])
+        rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
+        open_contest(d, "caja")
+        wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
+        d.key("Tab", "Tab", "Tab", "Tab")
+        before = rt.program_windows(d)
+        d.key("alt+Down")
+        wait_for("the mode list to drop down", lambda: len(rt.program_windows(d)) > len(before))
+        d.key("Down", "Down", "Return")
+        wait_for("the mode list to close", lambda: rt.program_windows(d) == before)
+
+        cases = [("Down", dropped, mouse) for dropped in (True, False) for mouse in (True, False)]
+        cases += [("F%d" % n, True, mouse) for n in range(1, 8) for mouse in (True, False)]
+        for key, dropped, mouse in cases:
+            what = "%s %s by the box, answered by %s" % (key, "dropped" if dropped else "taken",
+                                                         "the mouse" if mouse else "Return")
+            quiet(record, port, 0.3)
+            lines = rt.recorded(record, port)
+            d.key("ctrl+w")  # an empty call: Enter warns
+            if dropped:
+                d.run(["xdotool", "key", "--delay", "30", "Return", "keydown", key])
+                box, _ = d.wait_window(rt.MESSAGE)
+            else:
+                d.key("Return")
+                box, _ = d.wait_window(rt.MESSAGE)
+                time.sleep(0.8)
+                d.run(["xdotool", "keydown", key])
+            try:
+                time.sleep(1.0)  # its repeats go to the box
+                if mouse:
+                    d.click_in(box, *BOX_OK)
+                else:
+                    d.key("Return")  # typed on after the key's repeats: dropped
+                    d.answer("Return")
+                d.wait_gone(rt.MESSAGE)
+                time.sleep(1.0)
+            finally:
+                d.run(["xdotool", "keyup", key])
+            after = quiet(record, port)[len(lines):]
+            rt.expect("DTR 1" not in after, "%s keyed the transmitter: %s" % (what, after))
+            # A fresh press keys as before.
+            if key == "Down":
+                hold(d, "Down", 0.3)
+            else:
+                d.key(key)
+            after = quiet(record, port)[len(lines):]
+            rt.expect(after == ["DTR 1", "DTR 0"], "%s, then a fresh press: %s" % (what, after))
+        rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
+    finally:
+        os.close(master)
+
+
+# The OK button of a warning, from the box's bottom right corner.
+BOX_OK = (-50, -22)

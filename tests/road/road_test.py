@@ -1070,7 +1070,8 @@ def scenario(name):
     if name == "entry_typed_streams":
         import entry_keys_road
         return entry_keys_road.entry_typed_streams
-    if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys", "contest_typed_streams"):
+    if name in ("contest_held_keys", "contest_typed_ahead", "contest_list_keys", "contest_typed_streams",
+                "contest_keys_held_through_a_box"):
         import contest_keys_road
         return getattr(contest_keys_road, name)
     return SCENARIOS[name]
