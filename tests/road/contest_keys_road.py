@@ -374,7 +374,7 @@ def contest_keys_held_through_a_box(d):
     with no call brings up a warning, and a key that keys is held down through it, pressed in the
     burst of that Enter (the box drops it) or after a pause (the box takes it); the box is answered
     with the mouse, or with Return after a pause, while the key is still held, and the key is let go
-    a second later. The keying line never rises for it; the next fresh press keys as before. Down
+    a little later. The keying line never rises for it; the next fresh press keys as before. Down
     (the manual key) every way, and each macro key (one dit each) in the burst, both answers."""
     master, port, record = rt.keying_port(d)
     try:
@@ -409,24 +409,26 @@ def contest_keys_held_through_a_box(d):
                 time.sleep(0.8)
                 d.run(["xdotool", "keydown", key])
             try:
-                time.sleep(1.0)  # its repeats go to the box
+                time.sleep(0.8)  # its repeats go to the box
                 if mouse:
                     d.click_in(box, *BOX_OK)
+                    # Away again: a move to where the pointer already is waits for a motion that never comes.
+                    d.run(["xdotool", "mousemove", "0", "0"])
                 else:
                     d.key("Return")  # typed on after the key's repeats: dropped
                     d.answer("Return")
                 d.wait_gone(rt.MESSAGE)
-                time.sleep(1.0)
+                time.sleep(0.6)  # its repeats go to the window
             finally:
                 d.run(["xdotool", "keyup", key])
-            after = quiet(record, port)[len(lines):]
+            after = quiet(record, port, 0.5)[len(lines):]
             rt.expect("DTR 1" not in after, "%s keyed the transmitter: %s" % (what, after))
             # A fresh press keys as before.
             if key == "Down":
                 hold(d, "Down", 0.3)
             else:
                 d.key(key)
-            after = quiet(record, port)[len(lines):]
+            after = quiet(record, port, 0.5)[len(lines):]
             rt.expect(after == ["DTR 1", "DTR 0"], "%s, then a fresh press: %s" % (what, after))
         rt.expect(d.stays_away(rt.MESSAGE, 0.5), "a message came up")
     finally:
