@@ -1,11 +1,15 @@
 #include "common/held_key.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/held_keys.h"
+#include "platform/typed_ahead.h"
 
 namespace testenv {
 namespace {
@@ -72,6 +76,76 @@ void HoldKey(QWidget* window, int key, const HoldPattern& pattern, const QString
   Send(window, QEvent::KeyRelease, key, text, false, g_time);
   platform::SetKeyDownProbe(nullptr);
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+QList<BoxHold> BoxHolds() {
+  QList<BoxHold> holds;
+  for (bool dropped : {true, false})
+    for (RepeatStyle style : {RepeatStyle::X11Marked, RepeatStyle::X11Unmarked, RepeatStyle::PressOnly})
+      for (bool byMouse : {false, true})
+        for (bool releasedBefore : {false, true})
+          holds << BoxHold{QStringLiteral("%1 by the box, %2, answered by %3, let go %4 the answer")
+                               .arg(dropped ? QStringLiteral("dropped") : QStringLiteral("taken"), StyleName(style),
+                                    byMouse ? QStringLiteral("the mouse") : QStringLiteral("Return"),
+                                    releasedBefore ? QStringLiteral("before") : QStringLiteral("after")),
+                           dropped, style, byMouse, releasedBefore};
+  return holds;
+}
+
+int HoldThroughABox(QWidget* window, int key, const BoxHold& hold, int bringUp) {
+  bool held = false;
+  platform::SetKeyDownProbe([&held, key](const QKeyEvent* e) { return held && e->key() == key; });
+  platform::WatchDesktopKeyTimes();
+  g_time += 2000;
+  const quint64 pressed = g_time;
+  const quint64 shown = pressed + 5;  // the box comes up a moment after the key that brings it
+  platform::SetDesktopTimeProbe([shown] { return shown; });
+  const auto repeat = [&](QWidget* to, int count) {
+    for (int i = 0; i < count; ++i, g_time += 40) {
+      if (hold.style != RepeatStyle::PressOnly)
+        SendKey(to, QEvent::KeyRelease, key, g_time, hold.style == RepeatStyle::X11Marked);
+      SendKey(to, QEvent::KeyPress, key, g_time, hold.style != RepeatStyle::X11Unmarked);
+    }
+  };
+  int boxes = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    ++boxes;
+    g_time = pressed + (hold.dropped ? 30 : 800);
+    held = true;
+    SendKey(box, QEvent::KeyPress, key, g_time);
+    SendKey(box, QEvent::KeyRelease, bringUp, pressed + 70);
+    g_time += 500;  // the repeat delay
+    repeat(box, 8);
+    if (hold.releasedBefore) {
+      held = false;
+      SendKey(box, QEvent::KeyRelease, key, g_time);
+    }
+    if (hold.byMouse) {
+      QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    } else {
+      g_time += 600;  // a pause in the typing: Return answers
+      SendKey(box, QEvent::KeyPress, Qt::Key_Return, g_time);
+    }
+    // A box the answer left up is closed, uncounted, so that the test goes on.
+    if (box->isVisible()) {
+      --boxes;
+      box->reject();
+    }
+  });
+  SendKey(window, QEvent::KeyPress, bringUp, pressed);
+  if (!hold.byMouse) SendKey(window, QEvent::KeyRelease, Qt::Key_Return, g_time + 80);
+  if (!hold.releasedBefore) {
+    g_time += 100;
+    repeat(window, 8);
+    held = false;
+    SendKey(window, QEvent::KeyRelease, key, g_time);
+  }
+  QCoreApplication::processEvents();
+  platform::SetDesktopTimeProbe(nullptr);
+  platform::SetKeyDownProbe(nullptr);
+  return boxes;
 }
 
 }  // namespace testenv

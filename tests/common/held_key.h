@@ -35,6 +35,25 @@ QList<HoldPattern> HoldPatterns();
 // loop runs after the release. A tap is a pattern of no repeats.
 void HoldKey(QWidget* window, int key, const HoldPattern& pattern, const QString& text = QString());
 
+// A key held through a message box: pressed in the burst of the key that brought the box up (the
+// box drops it) or after a pause (the box takes it), its repeats going to the box; the box answered
+// with the mouse, or with Return after a pause; the key let go before the answer, or after it with
+// its repeats going on into the window below.
+struct BoxHold {
+  QString name;
+  bool dropped = true;
+  RepeatStyle style = RepeatStyle::X11Marked;  // X11Marked, X11Unmarked or PressOnly
+  bool byMouse = false;
+  bool releasedBefore = false;
+};
+
+// Every way of holding a key through a box.
+QList<BoxHold> BoxHolds();
+
+// Presses `bringUp` on the focused control of `window`, which must bring up a real message box (no
+// responder), and holds `key` through that box as `hold` says. Gives how many boxes came up.
+int HoldThroughABox(QWidget* window, int key, const BoxHold& hold, int bringUp = Qt::Key_Return);
+
 // One key event as the desktop delivers it, at the desktop's time `time` in ms, to the focused
 // control of `window`'s top-level window.
 void SendKey(QWidget* window, QEvent::Type type, int key, quint64 time, bool marked = false,

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
@@ -19,7 +18,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include "common/closed_list_sweep.h"
 #include "common/held_key.h"
@@ -40,8 +38,6 @@
 #include "main_window/state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/held_keys.h"
-#include "platform/typed_ahead.h"
 #include "platform/form_registry.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -644,21 +640,11 @@ TEST_F(HeldKeysTest, ArrowsBegunInABandOrModeListNeverKey) {
 }
 
 
-// A key held through a box: the box took its press (after a pause in the typing) or dropped it
-// (typed on in the burst of the Enter that brought the box up), took its repeats, and was answered
-// with a key after a pause or with the mouse, the key let go before that or still held, its repeats
-// going on into the window. Whatever the repeat style, no press of it reaches the transmitter,
-// Morse or PTT; the fresh press after its release keys as before.
+
+// A key held through a box of the window (the warning of Enter with no call), every way: no press
+// of it reaches the transmitter, Morse or PTT; the fresh press after its release keys as before.
 TEST_F(HeldKeysTest, AKeyHeldThroughABoxKeysOnlyWhenPressedAfresh) {
-  enum class Repeats { MarkedPairs, UnmarkedPairs, MarkedPressesOnly };
-  const QStringList repeatNames{"repeats in marked pairs", "repeats in unmarked pairs", "marked repeated presses"};
-  bool held = false;
-  int heldKey = 0;
-  platform::SetKeyDownProbe([&](const QKeyEvent* e) { return held && e->key() == heldKey; });
-  platform::WatchDesktopKeyTimes();
-  quint64 boxUp = 0;  // the desktop's time when the box comes up
-  platform::SetDesktopTimeProbe([&boxUp] { return boxUp; });
-  // The box of the window is a real one, with its rule on keys.
+  // The window's box is a real one, with its rule on keys.
   platform::SetMsgBoxResponder(nullptr);
   ASSERT_TRUE(SaveCwPortSettings(QStringLiteral("COM3"), 1));
   int cases = 0;
@@ -673,82 +659,28 @@ TEST_F(HeldKeysTest, AKeyHeldThroughABoxKeysOnlyWhenPressedAfresh) {
       for (int key = Qt::Key_F1; key <= Qt::Key_F7; ++key) keys.push_back(key);
     }
     for (const int key : keys)
-      for (const bool dropped : {true, false})
-        for (const Repeats repeats : {Repeats::MarkedPairs, Repeats::UnmarkedPairs, Repeats::MarkedPressesOnly})
-          for (const bool byMouse : {false, true})
-            for (const bool releasedBefore : {false, true}) {
-              const std::string where =
-                  (mode + ", " + QKeySequence(key).toString() + (dropped ? ", dropped" : ", taken") + " by the box, " +
-                   repeatNames[int(repeats)] + (byMouse ? ", answered by the mouse" : ", answered by a key") +
-                   (releasedBefore ? ", released before" : ", released after"))
-                      .toStdString();
-              f.Corresponsal->clear();  // Enter warns of the missing call
-              f.RSR->setText(QStringLiteral("5"));
-              f.Corresponsal->setFocus();
-              heldKey = key;
-              const int mark = int(ports.log.named.size());
-              quint64& now = testenv::DesktopTime();
-              now += 2000;
-              const quint64 enter = now;
-              boxUp = enter + 5;
-              // Repeats of the held key from `now`, 40 ms apart, to the focused control of `to`.
-              const auto repeat = [&](QWidget* to, int count) {
-                for (int i = 0; i < count; ++i, now += 40) {
-                  if (repeats != Repeats::MarkedPressesOnly)
-                    testenv::SendKey(to, QEvent::KeyRelease, key, now, repeats == Repeats::MarkedPairs);
-                  testenv::SendKey(to, QEvent::KeyPress, key, now, repeats != Repeats::UnmarkedPairs);
-                }
-              };
-              int boxes = 0;
-              QTimer::singleShot(0, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box) return;
-                ++boxes;
-                now = enter + (dropped ? 30 : 800);
-                held = true;
-                testenv::SendKey(box, QEvent::KeyPress, key, now);
-                testenv::SendKey(box, QEvent::KeyRelease, Qt::Key_Return, enter + 70);
-                now += 500;  // the repeat delay
-                repeat(box, 8);
-                if (releasedBefore) {
-                  held = false;
-                  testenv::SendKey(box, QEvent::KeyRelease, key, now);
-                }
-                if (byMouse) {
-                  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-                } else {
-                  now += 600;  // a pause in the typing: the key answers
-                  testenv::SendKey(box, QEvent::KeyPress, Qt::Key_Return, now);
-                }
-                EXPECT_FALSE(box->isVisible()) << where;
-              });
-              testenv::SendKey(&f, QEvent::KeyPress, Qt::Key_Return, enter);
-              ASSERT_EQ(boxes, 1) << where;
-              if (!byMouse) testenv::SendKey(&f, QEvent::KeyRelease, Qt::Key_Return, now + 80);
-              if (!releasedBefore) {
-                now += 100;
-                repeat(&f, 8);
-                held = false;
-                testenv::SendKey(&f, QEvent::KeyRelease, key, now);
-              }
-              QCoreApplication::processEvents();
-              runSend();
-              EXPECT_EQ(linesSince(mark), QStringList{}) << where;
-              EXPECT_FALSE(KeyerPort().isDown()) << where;
-              // Pressed afresh, the key keys.
-              const int fresh = int(ports.log.named.size());
-              now += 1000;
-              testenv::SendKey(&f, QEvent::KeyPress, key, now);
-              testenv::SendKey(&f, QEvent::KeyRelease, key, now + 300);
-              runSend();
-              if (cw) {
-                EXPECT_EQ(linesSince(fresh), (QStringList{"COM3 DTR 1", "COM3 DTR 0"})) << where << ", then a fresh press";
-              } else {
-                EXPECT_EQ(linesSince(fresh), QStringList{"COM2 RTS 1"}) << where << ", then a fresh press";
-                testenv::HoldKey(&f, Qt::Key_Escape, testenv::HoldPatterns().first());
-              }
-              ++cases;
-            }
+      for (const testenv::BoxHold& hold : testenv::BoxHolds()) {
+        const std::string where = (mode + ", " + QKeySequence(key).toString() + ", " + hold.name).toStdString();
+        f.Corresponsal->clear();  // Enter warns of the missing call
+        f.RSR->setText(QStringLiteral("5"));
+        f.Corresponsal->setFocus();
+        const int mark = int(ports.log.named.size());
+        ASSERT_EQ(testenv::HoldThroughABox(&f, key, hold), 1) << where;
+        runSend();
+        EXPECT_EQ(linesSince(mark), QStringList{}) << where;
+        EXPECT_FALSE(KeyerPort().isDown()) << where;
+        // Pressed afresh, the key keys.
+        const int fresh = int(ports.log.named.size());
+        testenv::HoldKey(&f, key, testenv::HoldPatterns().first());
+        runSend();
+        if (cw) {
+          EXPECT_EQ(linesSince(fresh), (QStringList{"COM3 DTR 1", "COM3 DTR 0"})) << where << ", then a fresh press";
+        } else {
+          EXPECT_EQ(linesSince(fresh), QStringList{"COM2 RTS 1"}) << where << ", then a fresh press";
+          testenv::HoldKey(&f, Qt::Key_Escape, testenv::HoldPatterns().first());
+        }
+        ++cases;
+      }
     platform::ResetAllForms();
     ResetState();
   }
@@ -756,9 +688,7 @@ TEST_F(HeldKeysTest, AKeyHeldThroughABoxKeysOnlyWhenPressedAfresh) {
     dialogs.messages.push_back(c);
     return int(platform::vbOK);
   });
-  platform::SetDesktopTimeProbe(nullptr);
-  platform::SetKeyDownProbe(nullptr);
-  EXPECT_EQ(cases, (8 + 1) * 2 * 3 * 2 * 2);
+  EXPECT_EQ(cases, (8 + 1) * testenv::BoxHolds().size());
 }
 
 }  // namespace
