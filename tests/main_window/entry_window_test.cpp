@@ -1335,6 +1335,35 @@ TEST_F(EntryWindowTest, F1HeldRaisesPttOnce) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
 }
 
+// F1 held through a box of the window (Enter with no call warns), every way: no call starts and PTT
+// stays down; F1 pressed afresh after its release starts the call.
+TEST_F(EntryWindowTest, F1HeldThroughABoxStartsNoCall) {
+  VoiceCallRig rig;
+  auto& [audio, ptt] = rig;
+  Form1& f = form();
+  rig.settings();
+  platform::SetMsgBoxResponder(nullptr);  // the window's box is a real one, with its rule on keys
+  for (const testenv::BoxHold& hold : testenv::BoxHolds()) {
+    const std::string where = hold.name.toStdString();
+    f.Corresponsal->clear();
+    f.Corresponsal->setFocus();
+    settle();
+    ptt.clear();
+    audio.log.calls.clear();
+    ASSERT_EQ(testenv::HoldThroughABox(&f, Qt::Key_F1, hold), 1) << where;
+    EXPECT_FALSE(audio.log.calls.contains(QStringLiteral("play"))) << where;
+    EXPECT_EQ(ptt, QStringList{}) << where;
+    testenv::HoldKey(&f, Qt::Key_F1, testenv::HoldPatterns().first());
+    EXPECT_EQ(ptt, QStringList{"RTS 1"}) << where << ", then a fresh press";
+    testenv::HoldKey(&f, Qt::Key_Escape, testenv::HoldPatterns().first());
+    EXPECT_EQ(ptt, (QStringList{"RTS 1", "RTS 0"})) << where;
+  }
+  platform::SetMsgBoxResponder([this](const platform::MsgBoxCall& c) {
+    dialogs.messages.push_back(c);
+    return int(platform::vbOK);
+  });
+}
+
 TEST_F(EntryWindowTest, KhzBoxMovesOnAtItsThirdDigitAndSetsTheBand) {
   Form1& f = form();
   pick(f.mhz, QStringLiteral("3"));
