@@ -19,9 +19,11 @@ int main(int argc, char** argv) {
               "note, %d records "
               "named), %d failed; damaged files checked QSO by QSO: %d whose wrong lengths fit, %d with a field "
               "quoted in a damaged value that fits past it, %d that read both ways read in the other count; %d "
-              "right files that are also right files of the other count, read in it\n",
+              "right files that are also right files of the other count, read in it; %d damaged files with a length "
+              "short inside a word of a call, own call, operator, mode or frequency, %d with chained lengths; %d "
+              "values of named, stored records mended with the text after them\n",
               (unsigned long long)seed, draws, t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.loneNoteFiles, t.named,
               t.failed,
-              t.damageFits, t.quotedFits, t.otherCount, t.ambiguous);
+              t.damageFits, t.quotedFits, t.otherCount, t.ambiguous, t.wordCuts, t.chains, t.keptNotes);
   return t.failed == 0 ? 0 : 1;
 }

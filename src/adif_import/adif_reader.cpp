@@ -171,6 +171,9 @@ bool AdifDocument::isQso(const AdifRecord& r) const {
 QStringList AdifDocument::quotedQsos(const AdifRecord& r, QString* quoting, bool* recordEnd) const {
   const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
   const bool ownQso = hasQsoField(r);
+  // Every quoting value's QSOs: lengths that each run on into the next record's call chain records
+  // into one, and each value quotes one of them.
+  QStringList all;
   for (const AdifField* f = begin(r); f != end(r); ++f) {
     if (f->length < 10 || value(*f).indexOf(u'<') < 0) continue;
     // The markers inside the value, read as a file would be.
@@ -188,15 +191,19 @@ QStringList AdifDocument::quotedQsos(const AdifRecord& r, QString* quoting, bool
       qso = true;
       if (is("CALL")) {
         const qint64 len = scan::parseLength(QStringView(d + s.lenStart, s.lenEnd - s.lenStart));
-        calls << QStringView(d + s.valueStart, std::min<qint64>(len, n - s.valueStart)).trimmed().toString();
+        // A value that ends with the tag leaves the call after it, outside the value.
+        const qsizetype to = s.valueStart < n ? n : text.size();
+        calls << QStringView(d + s.valueStart, std::min<qint64>(len, to - s.valueStart)).trimmed().toString();
       }
     }
     if (!qso || (!eor && ownQso)) continue;
-    if (quoting) *quoting = names[f->nameId];
-    if (recordEnd) *recordEnd = eor;
-    return calls.isEmpty() ? QStringList{QString()} : calls;
+    if (all.isEmpty()) {
+      if (quoting) *quoting = names[f->nameId];
+      if (recordEnd) *recordEnd = eor;
+    }
+    all << (calls.isEmpty() ? QStringList{QString()} : calls);
   }
-  return {};
+  return all;
 }
 
 qsizetype AdifDocument::qsoCount() const {
@@ -432,6 +439,7 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     if (e >= 0 && e < fit.end) fit.fit = Fit::None;
   }
   qsizetype end = fit.end;
+  bool noteAfter = fit.beforeText;  // text between fields or a note follows the value
   if (fit.fit == Fit::Utf8Bytes) {
     current_.byteCounts = true;
     noteField(&current_.bytesName, nameId);
@@ -452,6 +460,12 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
     }
     end = m;
     while (end > start && isSpace(d_[end - 1])) --end;
+    // A length that fell short inside a word ends the value with that word where a separator or a
+    // note stands before the text reads on: that text is no part of the value.
+    if (fit.wordEnd > start && fit.wordEnd < end && nextMarker(d_, n_, fit.wordEnd) == m) {
+      end = fit.wordEnd;
+      noteAfter = true;
+    }
     current_.lengthRecovered = true;
     noteField(&current_.noteName, nameId);
     mended();
@@ -484,7 +498,7 @@ qsizetype Reader::readValue(const Specifier& spec, qint64 len) {
   keys_.add(tag);
   gapFrom_ = end;
   gapAfterRecord_ = false;
-  gapIsNote_ = fit.beforeText && !textBetween_;
+  gapIsNote_ = noteAfter && !textBetween_;
   return end;
 }
 

@@ -96,10 +96,10 @@ struct AdifDocument {
   // other records (a program's own data) are none.
   bool isQso(const AdifRecord& r) const;
   bool hasQsoField(const AdifRecord& r) const;
-  // The CALL values of the QSOs a value of the record quotes with a record end ("<EOR>" and a
+  // The CALL values of the QSOs the values of the record quote with a record end ("<EOR>" and a
   // CALL, QSO_DATE or TIME_ON inside one value), or, in a record without QSO fields of its own,
-  // also without one; `quoting` gets the first such field's name and `recordEnd` whether it holds
-  // "<EOR>". Empty texts stand for quoted QSOs without a CALL.
+  // also without one, of every such value; `quoting` gets the first such field's name and
+  // `recordEnd` whether it holds "<EOR>". Empty texts stand for quoted QSOs without a CALL.
   QStringList quotedQsos(const AdifRecord& r, QString* quoting = nullptr, bool* recordEnd = nullptr) const;
   // The file's QSOs: the window's "QSOs:", which the staged and the refused add up to.
   qsizetype qsoCount() const;

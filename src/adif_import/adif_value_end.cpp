@@ -149,10 +149,10 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
   if (own >= 0 && fits(d, n, own)) {
     f.fit = ownFit;
     f.end = own;
-  } else if (own >= 0 && fitsBeforeText(d, n, own) &&
+  } else if (own >= 0 && fitsBeforeText(d, n, own) && !cutsWord(d, n, start, own) &&
              // Text on lines of its own only after a value both counts end alike: where they differ,
              // it could make the reading in the wrong count fit as well.
-             ((textBetween && !cutsWord(d, n, start, own)) || IsLoneNote(d, n, start, own, kind, !f.countsDiffer))) {
+             (textBetween || IsLoneNote(d, n, start, own, kind, !f.countsDiffer))) {
     f.fit = ownFit;
     f.end = own;
     f.beforeText = true;
@@ -166,6 +166,13 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
     f.end = other;
     f.otherCount = true;
     f.beforeText = true;
+  }
+  if (f.fit == Fit::None && own >= 0 && cutsWord(d, n, start, own)) {
+    // The rest of the word the length cut, where text between fields or a note follows it.
+    qsizetype e = own;
+    while (e < n && !scan::isSpace(d[e]) && d[e] != u'<' && d[e] != u';' && d[e] != u',' && d[e] != u'|') ++e;
+    if (fits(d, n, e) || (fitsBeforeText(d, n, e) && (textBetween || IsLoneNote(d, n, start, e, kind, !f.countsDiffer))))
+      f.wordEnd = e;
   }
   return f;
 }

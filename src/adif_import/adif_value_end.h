@@ -48,12 +48,16 @@ struct ValueFit {
   bool beforeText = false; // it ends where text other than blanks stands before the next marker
   bool countsDiffer = false; // characters and UTF-8 bytes end apart
   bool otherCount = false;   // it fits only in the count the file does not use
+  // Where it does not fit as its own count ends inside a word: the end of that word, when a field,
+  // <EOR>, <EOH>, the end of the text, text between fields or a lone note follows it; else -1.
+  qsizetype wordEnd = -1;
 };
 
 // A length fits where the value does not end between the CR and the LF of a line end, and either
 // past blanks a field, <EOR>, <EOH> or the end of the text follows, or (with `textBetween`) text
 // between fields follows and the value ends neither inside a specifier nor inside a word (without
-// `textBetween`, only a lone note: IsLoneNote, by the value's `kind`). The file's own count is tried first, then
+// `textBetween`, only a lone note: IsLoneNote, by the value's `kind`, and not inside a word either:
+// "LU2BB" before "B;" is a call cut short). The file's own count is tried first, then
 // the other count where a marker follows past blanks, then (with `textBetween`) the other count
 // before text.
 ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, Counting counting, ValueEnds& ends,

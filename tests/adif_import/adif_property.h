@@ -14,9 +14,11 @@
 // and the long sweep (fuzz/adif_long_sweep.cpp).
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -51,7 +53,9 @@ inline const char* const kBetween[] = {" // nota", ";", " x ", " - ok", ",", " <
 inline const char* const kLoneMarks[] = {" // Oklahoma", " (73)", " - ok", " <b>nota</b>", "\t# nota", " ;",
                                          " // nota\r\n", ";", ",", " ; ", "|", ",\r\n"};
 inline const char* const kLoneWords[] = {" x", " nota", " 73", " x "};
-enum class Damage { None, TooLong, FarTooLong, PastTheEnd, TooShort, Utf8BytesForChars, CharsForBytes };
+// IntoNextCall: a remark's length that runs on exactly to the end of the next record's call
+// (`amount` is the declared length).
+enum class Damage { None, TooLong, FarTooLong, PastTheEnd, TooShort, Utf8BytesForChars, CharsForBytes, IntoNextCall };
 
 struct Field {
   QString name;  // upper case, as the reader names it
@@ -66,6 +70,7 @@ struct Record {
   std::vector<Field> fields;
   qsizetype pos = 0;  // of its first specifier in the text
   qsizetype end = 0;  // past its <EOR>
+  bool chained = false;  // the remark before it runs on into its call
   bool damaged() const {
     for (const Field& f : fields)
       if (f.damage != Damage::None) return true;
@@ -168,6 +173,7 @@ inline qint64 declaredLength(const Field& f, Encoding e) {
     case Damage::TooShort: return std::max<qint64>(0, right - f.amount);
     case Damage::Utf8BytesForChars: return f.value.toUtf8().size();
     case Damage::CharsForBytes: return codePoints(f.value);
+    case Damage::IntoNextCall: return f.amount;
   }
   return right;
 }
@@ -280,14 +286,16 @@ inline qint64 quotedLength(const QString& t, qsizetype p) {
   return v;
 }
 
-// Whether a call, date, time or mode (by the field's name) is well formed: a note after one is told
+// Whether a call, date, time, mode or frequency (by the field's name) is well formed: a note after one is told
 // from its rest by leaving it ill formed.
 inline bool typedWellFormed(const QString& name, const QString& v) {
   static const QRegularExpression call(QStringLiteral("^(?=.*[0-9])(?=.*[A-Za-z])[A-Za-z0-9/]{3,}$"));
   static const QRegularExpression date(QStringLiteral("^[0-9]{8}$")), time(QStringLiteral("^([0-9]{4}|[0-9]{6})$"));
   static const QRegularExpression mode(QStringLiteral("^[A-Za-z0-9-]+$"));
+  static const QRegularExpression number(QStringLiteral("^-?(?=[.]?[0-9])[0-9]*[.]?[0-9]*$"));
   const QString t = v.trimmed();
   if (name == u"CALL" || name == u"STATION_CALLSIGN" || name == u"OPERATOR") return call.match(t).hasMatch();
+  if (name == u"FREQ") return number.match(t).hasMatch();
   if (name == u"QSO_DATE") return date.match(t).hasMatch();
   if (name == u"TIME_ON") return time.match(t).hasMatch();
   if (name == u"MODE") return mode.match(t).hasMatch();
@@ -320,22 +328,37 @@ inline bool loneNoteAt(const QString& t, const QString& name, qsizetype start, q
 
 // Where the ADIF rule ends a value of `len` at `start` in a file that counts its lengths one way
 // (UTF-8 bytes or characters): that count where a marker follows past blanks or, in a file that
-// writes text between its fields, where text follows (not inside a marker), in other files where a
-// lone note follows; else the other count in the same way, where a marker follows first. -1 when
-// none fits.
+// writes text between its fields, where text follows (not inside a marker nor a word), in other
+// files where a lone note follows (not inside a word); else the other count in the same way, where
+// a marker follows first. -1 when none fits.
 inline qsizetype fileRuleEnd(const QString& t, const QString& name, qsizetype start, qint64 len, bool bytes,
                              bool textBetween) {
   const qsizetype own = bytes ? bytesEnd(t, start, len) : charsEnd(t, start, len);
   const qsizetype other = bytes ? charsEnd(t, start, len) : bytesEnd(t, start, len);
   if (own >= 0 && fitsAt(t, own)) return own;
   const auto cutsLineEnd = [&](qsizetype e) { return e > 0 && e < t.size() && t[e] == u'\n' && t[e - 1] == u'\r'; };
-  if (own >= 0 && !cutsLineEnd(own) && !insideMarker(t, own) && (textBetween || loneNoteAt(t, name, start, own)))
+  // Text after a value that goes on with its last word is the rest of that word, no note.
+  const auto cutsWord = [&](qsizetype e) {
+    return e > start && e < t.size() && t[e - 1].isLetterOrNumber() && t[e].isLetterOrNumber();
+  };
+  if (own >= 0 && !cutsLineEnd(own) && !insideMarker(t, own) && !cutsWord(own) &&
+      (textBetween || loneNoteAt(t, name, start, own)))
     return own;
   if (other >= 0 && other != own) {
     if (fitsAt(t, other)) return other;
-    if (textBetween && !cutsLineEnd(other) && !insideMarker(t, other)) return other;
+    if (textBetween && !cutsLineEnd(other) && !insideMarker(t, other) && !cutsWord(other)) return other;
   }
   return -1;
+}
+
+// Where the value of a record's field truly starts in the written text.
+inline qsizetype valueStart(const File& file, const Record& r, size_t field) {
+  qsizetype p = r.pos;
+  for (size_t i = 0;; ++i) {
+    p = file.text.indexOf(u'>', p) + 1;
+    if (i == field) return p;
+    p += r.fields[i].value.size() + r.fields[i].note.size() + file.between.size();
+  }
 }
 
 // Why a damaged draw is left out of the exact check, or None. Right files are never left out.
@@ -438,6 +461,7 @@ inline bool readsAsAnotherRightFile(const File& file, const adif_import::AdifDoc
 struct Outcome {
   QStringList failures;  // empty when the property holds
   int named = 0;         // records the import window lists
+  int keptNotes = 0;     // values of stored, named records mended with the text written after them
 };
 
 inline QString fieldsOf(const adif_import::AdifDocument& doc, const adif_import::AdifRecord& r) {
@@ -462,20 +486,25 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
   out.named = int(notes.size());
   std::vector<bool> noted(doc.records.size(), false);
   for (const RecordNote& n : notes) noted[size_t(n.record)] = true;
+  const QString listed = NoteLines(doc, notes).join(u'\n');
   // A mended value may end at an <EOH> it quotes; the record after it is then named.
   // A wrong length that fits elsewhere may also reach an <EOH>: the file is then only checked QSO
   // by QSO.
   if (!leftOutOfExact && doc.hasHeader != file.header && !(doc.records.size() > 0 && noted[0]))
     out.failures << QStringLiteral("header %1").arg(doc.hasHeader);
   if (file.header && doc.programName() != u"Prueba") out.failures << "program " + doc.programName();
-  // A named record covers the text from its start to the next record's.
+  // A named record covers the text from its start to the next record's; a QSO of a chain it holds
+  // that does not start it is named by its call (unless the call's own length is damaged).
   const auto covered = [&](const Record& r) {
+    bool cover = false, own = false;
     for (size_t i = 0; i < doc.records.size(); ++i) {
       const qsizetype from = doc.records[i].pos;
       const qsizetype to = i + 1 < doc.records.size() ? doc.records[i + 1].pos : doc.text.size();
-      if (noted[i] && from < r.end && to > r.pos) return true;
+      cover = cover || (noted[i] && from < r.end && to > r.pos);
+      own = own || (noted[i] && from == r.pos);
     }
-    return false;
+    const auto call = std::find_if(r.fields.begin(), r.fields.end(), [](const Field& f) { return f.name == u"CALL"; });
+    return cover && (own || !r.chained || call->damage != Damage::None || listed.contains(call->value));
   };
   std::vector<bool> matched(doc.records.size(), false);
   size_t k = 0;
@@ -503,6 +532,33 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
     }
     if (!exact && !covered(r)) out.failures << QStringLiteral("damaged record at %1 neither exact nor named").arg(r.pos);
   }
+  // A call, own call, operator, mode or frequency mended after a length that ends inside a word of
+  // it is stored without the note or separator after it; other mended values that keep it are
+  // counted.
+  QHash<qsizetype, QStringView> stored;  // values of the named records that are staged, by start
+  for (size_t i = 0; damaged && i < doc.records.size(); ++i)
+    if (noted[i] && ParseRecord(doc, doc.records[i], {}).verdict == Verdict::Accepted)
+      for (const AdifField* f = doc.begin(doc.records[i]); f != doc.end(doc.records[i]); ++f)
+        stored.insert(f->start, doc.value(*f));
+  anyValue(file, [&](const Field& f, qsizetype p, qsizetype) {
+    if (f.damage == Damage::None || !stored.contains(p)) return false;
+    const QStringView read = stored.value(p);
+    if (read.size() <= f.value.size() || !QString(f.value + f.note + file.between).startsWith(read) ||
+        read.sliced(f.value.size()).trimmed().isEmpty())
+      return false;
+    const qsizetype cut = charsEnd(f.value, 0, declaredLength(f, file.encoding));
+    const qsizetype cutBytes = bytesEnd(f.value, 0, declaredLength(f, file.encoding));
+    const auto inWord = [&](qsizetype e) {
+      return e > 0 && e < f.value.size() && f.value[e - 1].isLetterOrNumber() && f.value[e].isLetterOrNumber();
+    };
+    const bool word = f.name == u"CALL" || f.name == u"STATION_CALLSIGN" || f.name == u"OPERATOR" ||
+                      f.name == u"MODE" || f.name == u"FREQ";
+    if (word && inWord(countsBytes(file.encoding) ? cutBytes : cut))
+      out.failures << QStringLiteral("value at %1 stored with the text after it: %2").arg(p).arg(read);
+    else
+      ++out.keptNotes;
+    return false;
+  });
   for (size_t i = 0; i < doc.records.size(); ++i) {
     const AdifRecord& r = doc.records[i];
     // A piece of a damaged value that holds no QSO is neither staged nor listed: nothing is lost.
@@ -520,6 +576,8 @@ inline Outcome check(const File& file, bool damaged, bool leftOutOfExact) {
 struct Draw {
   File right, damaged;
   int damagedFields = 0;
+  bool wordCut = false;  // a length short inside a word of a call, own call, operator, mode or frequency
+  int chainLinks = 0;    // remarks that run on into the next record's call, one after another
 };
 
 // One draw: the records, written right and written with some lengths damaged, in one layout and
@@ -552,6 +610,57 @@ inline Draw draw(Rng& rng) {
     if (oneLine && noteRng.chance(30))
       x.note = f.lineEnd + QStringLiteral("This is a random comment") + (noteRng.chance(50) ? f.lineEnd : QStringLiteral(" "));
   }
+  // Chains of two and three remarks in a tenth of the files, each too long exactly up to the end of
+  // the next record's call, which comes first in it; drawn apart too.
+  Rng chainRng{rng.s ^ 0x2545F4914F6CDD1Dull};
+  std::vector<std::pair<size_t, size_t>> chain;  // the remark of each record of the chain but its last
+  if (f.records.size() >= 3 && chainRng.chance(10)) {
+    const int links = f.records.size() >= 4 && chainRng.chance(50) ? 3 : 2;
+    const size_t first = size_t(chainRng.below(int(f.records.size()) - links));
+    for (size_t k = first; k < first + size_t(links); ++k) {
+      const std::vector<Field>& fields = f.records[k].fields;
+      std::vector<size_t> remarks;
+      for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name != u"CALL" && fields[i].name != u"QSO_DATE" && fields[i].name != u"TIME_ON" &&
+            fields[i].name != u"MODE")
+          remarks.push_back(i);
+      chain.push_back({k, remarks[size_t(chainRng.below(int(remarks.size())))]});
+      std::vector<Field>& next = f.records[k + 1].fields;
+      const auto call = std::find_if(next.begin(), next.end(), [](const Field& x) { return x.name == u"CALL"; });
+      std::rotate(next.begin(), call, call + 1);
+    }
+  }
+  // A length one or two short inside a word of a call, own call, operator, mode or frequency in a
+  // third of the files, half of those without text between fields with a note, a separator or a
+  // comment after that value only; drawn apart too.
+  Rng wordRng{rng.s ^ 0x5851F42D4C957F2Dull};
+  size_t wordRecord = 0, wordField = 0;
+  const bool wordCut = d.wordCut = wordRng.chance(35);
+  if (wordCut) {
+    wordRecord = size_t(wordRng.below(int(f.records.size())));
+    std::vector<Field>& fields = f.records[wordRecord].fields;
+    static const char* const kWordFields[][2] = {
+        {"CALL", ""}, {"MODE", "FT8"}, {"STATION_CALLSIGN", "LU9XYZ"}, {"OPERATOR", "EA9OP"}, {"FREQ", "14.074"}};
+    const auto& [name, value] = kWordFields[wordRng.below(int(std::size(kWordFields)))];
+    wordField = size_t(std::find_if(fields.begin(), fields.end(), [&](const Field& x) { return x.name == name; }) -
+                       fields.begin());
+    if (wordField == fields.size()) {
+      // Not before the call of a chained record, nor without moving the chain's remark along.
+      const bool callFirst = !chain.empty() && wordRecord > chain.front().first && wordRecord <= chain.back().first + 1;
+      wordField = size_t(callFirst + wordRng.below(int(fields.size()) + 1 - callFirst));
+      fields.insert(fields.begin() + qsizetype(wordField), Field{name, letterCase(wordRng, name), value});
+      for (auto& [k, i] : chain)
+        if (k == wordRecord && i >= wordField) ++i;
+    }
+    if (f.layout != Layout::TextBetween && wordRng.chance(50)) {
+      for (Record& r : f.records)
+        for (Field& x : r.fields) x.note.clear();
+      const int kind = wordRng.below(3);
+      fields[wordField].note = kind == 0   ? QString::fromUtf8(kLoneWords[wordRng.below(int(std::size(kLoneWords)))])
+                               : kind == 1 ? f.lineEnd + QStringLiteral("This is a random comment") + f.lineEnd
+                                           : QString::fromUtf8(kLoneMarks[wordRng.below(int(std::size(kLoneMarks)))]);
+    }
+  }
   Rng writeRng{rng.next()};
   Rng sameWrite = writeRng;
   write(f, writeRng);
@@ -566,9 +675,34 @@ inline Draw draw(Rng& rng) {
     fd.damage = kinds[rng.below(int(std::size(kinds)))];
     fd.amount = 1 + rng.below(4);
   }
+  if (wordCut) {
+    Field& fd = d.damaged.records[wordRecord].fields[wordField];
+    fd.damage = Damage::TooShort;
+    fd.amount = 1 + wordRng.below(2);
+  }
+  for (const auto& [k, i] : chain) {
+    d.damaged.records[k].fields[i].damage = Damage::IntoNextCall;
+    d.damaged.records[k + 1].chained = true;
+  }
+  d.chainLinks = int(chain.size());
   for (const Record& r : d.damaged.records)
     for (const Field& fd : r.fields) d.damagedFields += fd.damage != Damage::None;
-  write(d.damaged, sameWrite);
+  // A chained length counts up to where the next record's call ends, which moves with the digits of
+  // the lengths before it: written again until it holds.
+  for (bool again = true; again;) {
+    Rng w = sameWrite;
+    write(d.damaged, w);
+    again = false;
+    for (const auto& [k, i] : chain) {
+      const Record& next = d.damaged.records[k + 1];
+      const qsizetype from = valueStart(d.damaged, d.damaged.records[k], i);
+      const QString run = d.damaged.text.mid(from, valueStart(d.damaged, next, 0) + next.fields[0].value.size() - from);
+      const qint64 len = countsBytes(d.damaged.encoding) ? run.toUtf8().size() : codePoints(run);
+      Field& fd = d.damaged.records[k].fields[i];
+      again = again || fd.amount != len;
+      fd.amount = int(len);
+    }
+  }
   return d;
 }
 
@@ -598,7 +732,7 @@ inline QString describe(const File& f) {
 
 struct Tally {
   int files = 0, rightFiles = 0, damagedFiles = 0, betweenFiles = 0, loneNoteFiles = 0, named = 0, damageFits = 0, quotedFits = 0,
-      otherCount = 0, ambiguous = 0, failed = 0;
+      otherCount = 0, ambiguous = 0, failed = 0, wordCuts = 0, chains = 0, keptNotes = 0;
   QStringList firstFailures;
 };
 
@@ -618,6 +752,8 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
       t.damagedFiles += damaged;
       t.betweenFiles += f->layout == Layout::TextBetween;
       t.loneNoteFiles += anyValue(*f, [](const Field& x, qsizetype, qsizetype) { return !x.note.isEmpty(); });
+      t.wordCuts += damaged && d.wordCut;
+      t.chains += damaged && d.chainLinks > 0;
       Outcome o = check(*f, damaged, why != LeftOut::None);
       // A file that reads both ways may be read in the other count: a right one only where its
       // bytes are also a right file of that count (no reader is right on both), a damaged one
@@ -631,6 +767,7 @@ inline Tally sweep(uint64_t seed, int count, int keepFailures = 5) {
         }
       }
       t.named += o.named;
+      t.keptNotes += o.keptNotes;
       if (!o.failures.isEmpty()) {
         ++t.failed;
         if (t.failed == 1 && qEnvironmentVariableIsSet("ADIF_SWEEP_DUMP")) {

@@ -16,13 +16,16 @@ TEST(AdifProperty, RightLengthsExactDamagedOnesExactOrNamed) {
   // between fields in a quarter, a lone note in a quarter, thousands damaged and named; the damaged
   // files whose wrong length fits elsewhere are only checked QSO by QSO, and stay few; so are the
   // damaged files whose lengths read both ways where the reading took the other count, and the right
-  // files whose bytes are also a right file of the other count, read in that count.
+  // files whose bytes are also a right file of the other count, read in that count. A third of the
+  // damaged files cut a call, own call, operator, mode or frequency inside a word, a tenth chain two
+  // or three remarks into the next record's call.
   std::printf("%d files (%d right, %d damaged, %d with text between fields, %d with a lone note, %d records "
               "named); damaged files checked QSO by QSO: %d whose wrong lengths fit, %d with a field quoted in a "
               "damaged value that fits past it, %d that read both ways read in the other count; right files that "
-              "are also right files of the other count, read in it: %d; every QSO of these stored or named\n",
+              "are also right files of the other count, read in it: %d; every QSO of these stored or named; %d "
+              "damaged files with a length short inside a word, %d with chained lengths\n",
               t.files, t.rightFiles, t.damagedFiles, t.betweenFiles, t.loneNoteFiles, t.named, t.damageFits,
-              t.quotedFits, t.otherCount, t.ambiguous);
+              t.quotedFits, t.otherCount, t.ambiguous, t.wordCuts, t.chains);
   EXPECT_EQ(t.rightFiles, 20000);
   EXPECT_EQ(t.damagedFiles, 20000);
   EXPECT_GE(t.betweenFiles, 8000);
@@ -30,6 +33,8 @@ TEST(AdifProperty, RightLengthsExactDamagedOnesExactOrNamed) {
   EXPECT_LT(t.damageFits + t.quotedFits, 6000);
   EXPECT_LT(t.otherCount, 100);
   EXPECT_LT(t.ambiguous, 100);
+  EXPECT_GE(t.wordCuts, 6000);
+  EXPECT_GE(t.chains, 800);
 }
 
 TEST(AdifProperty, TheStagedAndTheRefusedAddUpToTheFilesQsos) {

@@ -405,3 +405,87 @@ TEST_F(TextBetweenFields, ADamagedLengthEndingInsideAWordIsMendedAndNamed) {
     EXPECT_TRUE(names(r.notes, "EA1Q")) << bob << "\n" << r.notes.join("\n").toStdString();
   }
 }
+
+TEST_F(TextBetweenFields, ALengthShortInsideAWordIsMendedWhateverTextFollowsIt) {
+  // A call, own call, operator, mode or frequency whose length falls one or two short inside the
+  // word, in files that write text after every value and in files of blanks with a separator or a
+  // comment after that value only: the rest of the word is no note. The value is mended without the
+  // text after it and its QSO named.
+  struct Shape {
+    const char* name;
+    const char* after;    // written after every value (empty: only after the damaged one)
+    const char* between;  // between fields
+    const char* glued;    // after the damaged value only
+  };
+  const Shape shapes[] = {
+      {"separator after every value", ";", "", ""},
+      {"bar after every value", " | ", "", ""},
+      {"note after every value", " // nota", "\r\n", ""},
+      {"blanks, semicolon after one value", "", " ", ";"},
+      {"blanks, comma after one value", "", " ", ","},
+      {"blanks, comment on the next line", "", " ", "\r\nThis is a random comment\r\n"},
+  };
+  struct Value {
+    const char* name;
+    const char* value;
+  };
+  const Value values[] = {{"CALL", "LU2BBB"},     {"STATION_CALLSIGN", "LU9XYZ"}, {"OPERATOR", "LU9OPR"},
+                          {"MODE", "CW"},         {"MODE", "FT8"},                {"FREQ", "14.074"}};
+  const auto row = [](const QByteArray& call, const QByteArray& time) -> QList<QPair<QByteArray, QByteArray>> {
+    return {{"CALL", call}, {"QSO_DATE", "20240105"}, {"TIME_ON", time}, {"STATION_CALLSIGN", "LU9XYZ"},
+            {"OPERATOR", "LU9OPR"}, {"MODE", "FT8"}, {"FREQ", "14.074"}};
+  };
+  for (const Shape& shape : shapes) {
+    for (const Value& v : values) {
+      for (int shortBy : {1, 2}) {
+        const QByteArray value(v.value);
+        if (value.size() <= shortBy) continue;
+        QByteArray t;
+        for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC"}) {
+          const bool middle = QByteArray(call) == "LU2BBB";
+          auto fields = row(call, middle ? "1201" : "1200");
+          for (auto& [name, text] : fields)
+            if (middle && name == v.name && name != "CALL") text = value;
+          for (const auto& [name, text] : fields) {
+            const bool damaged = middle && name == v.name;
+            const qsizetype length = text.size() - (damaged ? shortBy : 0);
+            t += "<" + name + ":" + QByteArray::number(length) + ">" + text + shape.after + (damaged ? shape.glued : "") +
+                 shape.between;
+          }
+          t += "<EOR>\r\n";
+        }
+        const Import r = importtest::StageBytes(t, "Estacion, MyCall, Operador, Modo, Frecuencia");
+        const QString what = QStringLiteral("%1, %2 %3 short by %4\n").arg(shape.name, v.name, v.value).arg(shortBy) +
+                             QString::fromLatin1(t) + r.notes.join("\n");
+        const QString mode = QByteArray(v.name) == "MODE" ? QString::fromLatin1(v.value) : QStringLiteral("FT8");
+        EXPECT_EQ(r.staged, (QStringList{"LU1AAA|LU9XYZ|LU9OPR|FT8|14.074", "LU2BBB|LU9XYZ|LU9OPR|" + mode + "|14.074",
+                                         "LU3CCC|LU9XYZ|LU9OPR|FT8|14.074"}))
+            << what.toStdString();
+        EXPECT_TRUE(names(r.notes, "LU2BBB")) << what.toStdString();
+        EXPECT_FALSE(names(r.notes, "LU1AAA")) << what.toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(TextBetweenFields, ChainedLengthsNameEveryQsoTheyRunThrough) {
+  // Eight records whose remarks 2-4 and 6-7 are too long by exactly the next record up to its call,
+  // as a blank and a field follow there: one merged record holds the QSOs 2 to 5, another 6 to 8.
+  QList<QByteArray> lines;
+  for (int i = 1; i <= 8; ++i)
+    lines << "<CALL:4>EA" + QByteArray::number(i) + "Q <QSO_DATE:8>20240105 <TIME_ON:4>121" + QByteArray::number(i) +
+                 " <MODE:2>CW <COMMENT:";
+  QByteArray t;
+  for (int i = 1; i <= 8; ++i) {
+    const bool chained = (i >= 2 && i <= 4) || i == 6 || i == 7;
+    const QByteArray rest = "hola <EOR>\r\n";
+    const qsizetype length = chained ? rest.size() + QByteArray("<CALL:4>EA1Q").size() : 4;
+    t += lines[i - 1] + QByteArray::number(length) + ">" + rest;
+  }
+  const Import r = import(t);
+  for (int i = 1; i <= 8; ++i) {
+    const QString call = QStringLiteral("EA%1Q").arg(i);
+    const bool stored = std::any_of(r.staged.begin(), r.staged.end(), [&](const QString& s) { return s.startsWith(call + "|"); });
+    EXPECT_TRUE(stored || names(r.notes, call)) << call.toStdString() << "\n" << t.toStdString() << r.notes.join("\n").toStdString();
+  }
+}
