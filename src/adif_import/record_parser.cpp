@@ -249,16 +249,18 @@ QStringList NoteLines(const AdifDocument& doc, const std::vector<RecordNote>& no
                        : calls.size() == 1 ? QStringLiteral("el QSO de ") + calls[0]
                                            : QStringLiteral("los QSOs de ") + calls.join(u", "));
     }
-    if (r.repeatedKey) {
-      // Every call the refused record holds, so that no QSO in it goes unnamed.
-      QStringList calls;
-      for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f)
-        if (f->tag == Tag::Call && !doc.value(*f).trimmed().isEmpty()) calls << doc.value(*f).trimmed().toString();
-      if (calls.size() > 1) what << QStringLiteral("contiene los QSOs de ") + calls.join(u", ");
-    }
     const AdifField* call = doc.find(r, Tag::Call);
     const QString callText = call && !doc.value(*call).trimmed().isEmpty() ? doc.value(*call).trimmed().toString()
                                                                            : QStringLiteral("sin CALL");
+    if (r.repeatedKey) {
+      // Every call the refused record holds, so that no QSO in it goes unnamed (one after an empty
+      // first CALL too).
+      QStringList calls;
+      for (const AdifField* f = doc.begin(r); f != doc.end(r); ++f)
+        if (f->tag == Tag::Call && !doc.value(*f).trimmed().isEmpty()) calls << doc.value(*f).trimmed().toString();
+      if (calls.size() > 1 || (calls.size() == 1 && calls[0] != callText))
+        what << QStringLiteral("contiene los QSOs de ") + calls.join(u", ");
+    }
     lines << QStringLiteral("   línea ") + QString::number(lineNumbers.lineOf(r.pos)) + QStringLiteral(", ") +
                  store::LeftWhole(callText, 20).toString() + QStringLiteral(": ") + what.join(QStringLiteral("; "));
   }

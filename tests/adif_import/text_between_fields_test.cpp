@@ -489,3 +489,14 @@ TEST_F(TextBetweenFields, ChainedLengthsNameEveryQsoTheyRunThrough) {
     EXPECT_TRUE(stored || names(r.notes, call)) << call.toStdString() << "\n" << t.toStdString() << r.notes.join("\n").toStdString();
   }
 }
+
+TEST_F(TextBetweenFields, ARefusedRecordWithAnEmptyCallNamesTheCallItHolds) {
+  // A remark too long by exactly its record end takes the next QSO's fields in as its record's own;
+  // the record's first CALL is empty, so the call of the QSO it took in is named apart.
+  const QByteArray rest = "hola <EOR>\r\n";
+  const QByteArray t = "<MODE:2>CW <CALL:0> <QSO_DATE:8>20240105 <TIME_ON:4>1211 <COMMENT:" +
+                       QByteArray::number(rest.size()) + ">" + rest +
+                       "<CALL:4>EA2Q <QSO_DATE:8>20240105 <TIME_ON:4>1212 <COMMENT:4>hola <EOR>\r\n";
+  const Import r = import(t);
+  EXPECT_TRUE(names(r.notes, "EA2Q")) << r.notes.join("\n").toStdString();
+}
