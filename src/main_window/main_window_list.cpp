@@ -101,21 +101,24 @@ void followCountCheck(Form1& f) {
     turn->setInterval(20);
     QObject::connect(turn, &QTimer::timeout, &f, [turn] {
       bool changed = false;
-      if (!store::QsoCountCheckDone(&changed)) {
-        turn->start();
-        return;
-      }
+      // Other books' comparisons may still run or wait their turn after this one's answer.
+      if (!store::QsoCountCheckDone(&changed)) turn->start();
       // At most one such reading a second: a program writing past the triggers all the time does
       // not keep the window reading.
       static QElapsedTimer lastRead;
       const qint64 wait = lastRead.isValid() ? std::max<qint64>(0, 1000 - lastRead.elapsed()) : 0;
-      if (changed)
-        QTimer::singleShot(int(wait), turn, [] {
+      // One reading asked for covers the answers that come before it.
+      const char* asked = "readAsked";
+      if (changed && !turn->property(asked).toBool()) {
+        turn->setProperty(asked, true);
+        QTimer::singleShot(int(wait), turn, [turn, asked] {
+          turn->setProperty(asked, false);
           const State& s = MainState();
           if (!s.LogLoaded) return;
           lastRead.start();
           LoadLogPage(s.CurrentLogName, s.LogPageFirstRow);
         });
+      }
     });
   }
   if (!turn->isActive() && store::QsoCountCheckPending()) turn->start();

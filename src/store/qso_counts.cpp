@@ -49,17 +49,21 @@ struct CountCache {
   int64_t allComparedVersion = -1;  // every book without an entry: kept count equal to its rows then
   uint64_t generation = 0;          // moved when the counts are forgotten
 
-  // The comparison under way on its thread, or waiting its turn.
-  struct Running {
-    std::unique_ptr<CountCheck> check;
-    bool waiting = false;  // asked for, to start at `notBefore`
+  // A book's comparison handed to a thread, kept until its answer is taken.
+  struct Request {
     QString key, name;
     uint64_t connection = 0, generation = 0;
     bool overTable = false;
+  };
+  // The comparisons on their thread: one runs at a time, every other book asked for waits its turn.
+  struct OnThread {
+    std::unique_ptr<CountCheck> check;  // the one under way, or ended with its answer not yet taken
+    Request current;
     int64_t dataVersion = -1, totalChanges = -1, offsetUsed = 0;
     std::chrono::steady_clock::time_point started, notBefore;
+    QList<Request> waiting;  // the next to start first
     double lastMs = 0;
-  } running;
+  } onThread;
 };
 
 CountCache& cache() {
@@ -141,36 +145,55 @@ bool compareHere(Database& db, const QString& logName, bool bounded, BookCheck& 
   }
 }
 
-// Starts the comparison asked for. Its read holds the file's read lock a while: another program
-// writing meanwhile waits for it, and the program's own reads wait for that program in turn.
-void startOnThread(Database& db) {
-  CountCache& c = cache();
-  CountCache::Running& r = c.running;
-  r.waiting = false;
-  r.dataVersion = c.dataVersion;
-  r.totalChanges = sqlite3_total_changes64(db.handle());
-  r.started = std::chrono::steady_clock::now();
-  r.check = std::make_unique<CountCheck>(db.path(), r.name, r.overTable);
+bool isCurrent(const CountCache::Request& r, const QString& key) {
+  const CountCache& c = cache();
+  return r.key == key && r.connection == c.checksConnection && r.generation == c.generation;
 }
 
-// Hands the comparison of a book to its own thread (unless it runs there already). One comparison
-// after the other leaves the file free nine tenths of the time: a program writing all the time
-// is not kept waiting, nor the window's reads behind it.
-void compareOnThread(Database& db, const QString& logName, const QString& key, int64_t offsetUsed) {
+// Starts the first comparison waiting whose answer would still hold. Its read holds the file's
+// read lock a while: another program writing meanwhile waits for it, and the program's own reads
+// wait for that program in turn.
+void startNext(Database& db) {
   CountCache& c = cache();
-  CountCache::Running& r = c.running;
-  if ((r.waiting || (r.check && !r.check->finished())) && r.key == key && r.connection == db.serial() &&
-      r.generation == c.generation)
+  CountCache::OnThread& t = c.onThread;
+  while (!t.waiting.isEmpty()) {
+    CountCache::Request r = t.waiting.takeFirst();
+    if (r.connection != db.serial() || r.generation != c.generation || r.overTable != c.checksOverTable) continue;
+    t.current = r;
+    t.dataVersion = c.dataVersion;
+    t.totalChanges = sqlite3_total_changes64(db.handle());
+    t.offsetUsed = c.checks.value(r.key).offset;  // the offset the count given has now
+    t.started = std::chrono::steady_clock::now();
+    t.check = std::make_unique<CountCheck>(db.path(), r.name, r.overTable);
     return;
-  r.check.reset();
-  r.key = key;
-  r.name = logName;
-  r.connection = db.serial();
-  r.generation = c.generation;
-  r.overTable = c.countTable;
-  r.offsetUsed = offsetUsed;
-  if (std::chrono::steady_clock::now() < r.notBefore) r.waiting = true;
-  else startOnThread(db);
+  }
+}
+
+// Hands the comparison of a book to its own thread, once: a book asked for again while it waits
+// (the window shows it now) goes first. One comparison after the other leaves the file free nine
+// tenths of the time: a program writing all the time is not kept waiting, nor the window's reads
+// behind it.
+void compareOnThread(Database& db, const QString& logName, const QString& key) {
+  CountCache& c = cache();
+  CountCache::OnThread& t = c.onThread;
+  if (t.check && isCurrent(t.current, key)) return;
+  t.waiting.removeIf([&](const CountCache::Request& r) { return r.key == key; });
+  t.waiting.prepend({key, logName, db.serial(), c.generation, c.countTable});
+  if (!t.check && std::chrono::steady_clock::now() >= t.notBefore) startNext(db);
+}
+
+bool onThreadFor(const QString& key) {
+  const CountCache::OnThread& t = cache().onThread;
+  if (t.check && isCurrent(t.current, key)) return true;
+  return std::any_of(t.waiting.cbegin(), t.waiting.cend(), [&](const CountCache::Request& r) { return isCurrent(r, key); });
+}
+
+// Drops every comparison asked for: the counts they were for are forgotten.
+void dropComparisons() {
+  CountCache::OnThread& t = cache().onThread;
+  if (t.check) t.check->stop();
+  t.check.reset();
+  t.waiting.clear();
 }
 
 }  // namespace
@@ -187,7 +210,6 @@ int64_t QsoCount(const QString& logName) {
   validate(db);
   CountCache& c = cache();
   const QString key = QsoCountKey(logName);
-  if (const auto it = c.counts.constFind(key); it != c.counts.constEnd()) return *it;
   auto entry = c.checks.find(key);
   if (entry == c.checks.end()) {
     BookCheck fresh;
@@ -195,11 +217,15 @@ int64_t QsoCount(const QString& logName) {
     entry = c.checks.insert(key, fresh);
   }
   BookCheck& check = *entry;
+  // A book still owing its comparison asks for it before any count of it is given, one kept from
+  // before as well: a comparison that could not end (another program's lock) is asked for again.
   if (check.comparedVersion != c.dataVersion) {
     // Never counted without the table: nothing to show but the rows.
     const bool first = !c.countTable && check.comparedVersion < 0 && check.offset == 0 && !check.slow;
-    if (check.slow || !compareHere(db, logName, !first, check)) compareOnThread(db, logName, key, check.offset);
+    if (check.slow || onThreadFor(key) || !compareHere(db, logName, !first, check)) compareOnThread(db, logName, key);
+    else c.counts.remove(key);
   }
+  if (const auto it = c.counts.constFind(key); it != c.counts.constEnd()) return *it;
   const int64_t n = std::max<int64_t>(0, keptCount(db, logName) + check.offset);
   c.counts.insert(key, n);
   return n;
@@ -235,8 +261,7 @@ void ReportQsoCountChange(const QString& logName, int64_t delta) {
 void ForgetQsoCounts() {
   ForgetLogPageReader();
   CountCache& c = cache();
-  StopQsoCountCheck();
-  c.running.waiting = false;
+  dropComparisons();
   c.counts.clear();
   c.stamp = -1;
   c.handle = nullptr;  // the count table is looked at again
@@ -251,13 +276,12 @@ void KeepQsoCountsOverWrite(sqlite3* handle, int64_t totalChangesBefore) {
   CountCache& c = cache();
   const int64_t after = sqlite3_total_changes64(handle);
   if (c.handle == handle && c.stamp == totalChangesBefore) c.stamp = after;
-  if (c.running.check && c.running.totalChanges == totalChangesBefore) c.running.totalChanges = after;
+  if (c.onThread.check && c.onThread.totalChanges == totalChangesBefore) c.onThread.totalChanges = after;
 }
 
 void NoteQsoCountsCompared(Database& db, const QHash<QString, int64_t>& differences) {
   CountCache& c = cache();
-  StopQsoCountCheck();
-  c.running.waiting = false;
+  dropComparisons();
   ++c.generation;
   c.counts.clear();
   c.checks.clear();
@@ -272,73 +296,81 @@ void NoteQsoCountsCompared(Database& db, const QHash<QString, int64_t>& differen
   }
 }
 
-bool QsoCountCheckDone(bool* changed) {
-  if (changed) *changed = false;
+namespace {
+
+// Takes the answer of the comparison that ended; true when the count given meanwhile was not the
+// book's rows.
+bool takeAnswer(Database* db) {
   CountCache& c = cache();
-  CountCache::Running& r = c.running;
+  CountCache::OnThread& t = c.onThread;
+  const CountCheckResult result = t.check->result();
+  t.check.reset();
   const auto now = std::chrono::steady_clock::now();
-  Database* db = OpenDbOrNull();
-  if (r.waiting) {
-    if (!db || db->serial() != r.connection || r.generation != c.generation) {
-      r.waiting = false;
-      return true;
-    }
-    if (now < r.notBefore) return false;
-    startOnThread(*db);
-    return false;
-  }
-  if (!r.check) return true;
-  if (!r.check->finished()) return false;
-  const CountCheckResult result = r.check->result();
-  r.check.reset();
-  const auto took = now - r.started;
-  r.lastMs = std::chrono::duration<double, std::milli>(took).count();
-  r.notBefore = now + std::min<std::chrono::steady_clock::duration>(9 * took, std::chrono::seconds(2));
+  const auto took = now - t.started;
+  t.lastMs = std::chrono::duration<double, std::milli>(took).count();
+  t.notBefore = now + std::min<std::chrono::steady_clock::duration>(9 * took, std::chrono::seconds(2));
+  const CountCache::Request& r = t.current;
+  // Not counted (the file held by another program for long): the book still owes its comparison,
+  // asked for again at its next count.
   if (!result.counted || !db || db->serial() != r.connection || r.generation != c.generation ||
       c.checksConnection != r.connection || c.checksOverTable != r.overTable)
-    return true;
+    return false;
   // Without the table, a write of this connection since the request may not be in the rows
   // counted: counted again.
-  if (!r.overTable && sqlite3_total_changes64(db->handle()) != r.totalChanges) {
-    const QString key = r.key, name = r.name;
-    compareOnThread(*db, name, key, c.checks.value(key).offset);  // the offset the count shown has now
+  if (!r.overTable && sqlite3_total_changes64(db->handle()) != t.totalChanges) {
+    t.waiting.prepend(r);
     return false;
   }
   int64_t dataVersion = -1;
   try {
     dataVersion = pragma(*db, "data_version");
   } catch (const DbError&) {
-    return true;
+    return false;
   }
   BookCheck& check = c.checks[r.key];
   check.offset = result.rows - result.kept;
   // Nobody else wrote since it was asked for: the book is compared as of now.
-  if (dataVersion == r.dataVersion) check.comparedVersion = dataVersion;
-  if (check.offset != r.offsetUsed) {
-    c.counts.remove(r.key);
-    if (changed) *changed = true;
-  }
+  if (dataVersion == t.dataVersion) check.comparedVersion = dataVersion;
+  if (check.offset == t.offsetUsed) return false;
+  c.counts.remove(r.key);
   return true;
+}
+
+}  // namespace
+
+bool QsoCountCheckDone(bool* changed) {
+  if (changed) *changed = false;
+  CountCache& c = cache();
+  CountCache::OnThread& t = c.onThread;
+  Database* db = OpenDbOrNull();
+  if (t.check) {
+    if (!t.check->finished()) return false;
+    const bool differed = takeAnswer(db);
+    if (changed) *changed = differed;
+  }
+  // The next book in its turn.
+  if (!db) t.waiting.clear();
+  if (t.waiting.isEmpty()) return true;
+  if (std::chrono::steady_clock::now() >= t.notBefore) startNext(*db);
+  return !t.check && t.waiting.isEmpty();
 }
 
 void SetQsoCountCompareSteps(int64_t steps) { compareSteps() = steps > 0 ? steps : kQsoCountCompareSteps; }
 
-bool QsoCountCheckPending() { return cache().running.check != nullptr || cache().running.waiting; }
+bool QsoCountCheckPending() { return cache().onThread.check != nullptr || !cache().onThread.waiting.isEmpty(); }
 
-double LastQsoCountCheckMs() { return cache().running.lastMs; }
+double LastQsoCountCheckMs() { return cache().onThread.lastMs; }
 
 bool StopQsoCountCheck() {
-  CountCache::Running& r = cache().running;
-  if (!r.check) return false;
-  const bool ran = !r.check->finished();
-  r.check->stop();
-  r.check.reset();
-  // Asked for again a moment later: the book is still to be compared.
-  if (ran) {
-    r.waiting = true;
-    r.notBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-  }
-  return ran;
+  CountCache::OnThread& t = cache().onThread;
+  // One that ended holds no lock: its answer is kept to be taken.
+  if (!t.check || t.check->finished()) return false;
+  t.check->stop();
+  t.check.reset();
+  // Started again a moment later: the book is still to be compared.
+  t.waiting.prepend(t.current);
+  t.notBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  return true;
 }
 
 }  // namespace store

@@ -23,9 +23,10 @@ void ForgetLogPageReader();
 // Held in memory for the connection, so the counts follow the rows where they cannot be stored.
 void NoteQsoCountsCompared(Database& db, const QHash<QString, int64_t>& differences);
 
-// A comparison of a count that QsoCount handed to a thread of its own, for the window's idle
-// turns: false while it runs. Once it ended (or when none runs), true, and `changed` tells whether
-// a count QsoCount gave meanwhile differed from the book's rows: the page is then read again.
+// The comparisons of counts that QsoCount handed to a thread of its own (one per book, one at a
+// time), for the window's idle turns: takes the answer of one that ended and starts the next in
+// its turn; false while any runs or waits. `changed` tells whether the answer taken found a count
+// QsoCount gave meanwhile not the book's rows: the page is then read again.
 bool QsoCountCheckDone(bool* changed);
 // True while a comparison runs on its thread, waits its turn to start (one comparison after the
 // other leaves the file free nine tenths of the time), or its end is not yet taken.
@@ -39,7 +40,7 @@ void SetQsoCountCompareSteps(int64_t steps);
 constexpr int64_t kQsoCountCompareSteps = 150000;
 
 // Stops a comparison under way, so that its read of the file holds no lock; true when one ran.
-// The book is compared again at its next count.
+// It is started again a moment later.
 bool StopQsoCountCheck();
 
 }  // namespace store

@@ -8,17 +8,22 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QRandomGenerator>
 #include <QThread>
 #include <functional>
 #include <optional>
 
 #include "common/small_disk.h"
+#include "dialogs/log_book_chooser.h"
+#include "dialogs/log_books.h"
 #include "main_window/main_window.h"
 #include "main_window/state.h"
 #include "main_window_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/form_registry.h"
 #include "platform/program_folder.h"
+#include "search_export/search_window.h"
 #include "store/config_file.h"
 #include "store/database.h"
 #include "store/log_pages.h"
@@ -47,11 +52,11 @@ void FillLog(store::Database& db, int n) {
 }
 
 // The ids of the page from `first` by the plain query: every page must match it.
-std::vector<int64_t> PlainPage(int64_t first) {
+std::vector<int64_t> PlainPage(int64_t first, const QString& book = kBook) {
   store::Statement st = store::Db().prepare(
       QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ORDER BY ") + store::DateKeySql() +
       QStringLiteral(" DESC, ") + store::TimeKeySql() + QStringLiteral(" DESC, id DESC LIMIT 20 OFFSET ?"));
-  st.bind(1, kBook).bind(2, first - 1);
+  st.bind(1, book).bind(2, first - 1);
   std::vector<int64_t> ids;
   while (st.step()) ids.push_back(st.integer(0));
   return ids;
@@ -238,6 +243,84 @@ TEST_F(OldLog, ACountComparedOnItsOwnThreadIsPutRightInTheList) {
   }
   EXPECT_EQ(f.Label6->text(), QStringLiteral("Log: Log A, con 2745 QSOs"));
   ExpectPagesRight(f, "after the comparison on its thread");
+  store::SetQsoCountCompareSteps(0);
+}
+
+// Another program puts the kept counts of several books off past the triggers while the window
+// runs (QSOs past a count too low cannot be paged to), and the operator switches book in "Abrir
+// Log" before the comparison of the one shown ends: while it runs, or while it waits its turn
+// after another's; in generated orders, and back to the first. Once the comparisons end, every
+// book switched to shows its rows in the caption and on its last page, and the search window
+// opened over it as well.
+TEST_F(OldLog, BooksSwitchedToWhileTheirCountsAreComparedAreAllPutRight) {
+  const QStringList books = {kBook, QStringLiteral("Log B"), QStringLiteral("Log C"), QStringLiteral("Log D"),
+                             QStringLiteral("Log E")};
+  WriteConfig();
+  FillLog(store::Db(), 3000);  // 2700 in Log A, 300 in Log B
+  for (int b = 2; b < books.size(); ++b) mwtest::InsertManyQsos(books[b], 150 * b + 7);
+  Form1& f = Start();
+  ASSERT_EQ(MainState().LogQsoCount, 2700);
+  const auto switchTo = [](const QString& book) {
+    auto& chooser = platform::SingleForm<dialogs::Form3>();
+    chooser.fill(dialogs::ListLogBooks());
+    for (int r = 0; r < chooser.List1->count(); ++r)
+      if (chooser.List1->item(r)->data(Qt::UserRole).toString() == book) chooser.List1->setCurrentRow(r);
+    chooser.List1_DblClick();
+  };
+  const auto expectShownRight = [&](const QString& book, const std::string& how) {
+    const State& s = MainState();
+    const int64_t n = store::CountLogQsos(book);
+    ASSERT_EQ(s.CurrentLogName, book) << how;
+    ASSERT_EQ(f.Label6->text(), QStringLiteral("Log: %1, con %2 QSOs").arg(book).arg(n)) << how;
+    f.ultima_Click();
+    ASSERT_EQ(Listed(f), PlainPage(s.LogPageFirstRow, book)) << how << ", last page of " << book.toStdString();
+    ASSERT_EQ(f.ListView2->topLevelItemCount(), int(n - (s.LogPageCount - 1) * store::kPageSize)) << how;
+  };
+  store::SetQsoCountCompareSteps(1);  // every comparison on its own thread
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    QRandomGenerator g(seed);
+    const int used = 2 + int(seed % 4);
+    {
+      store::Database other(store::DatabasePath());
+      for (int b = 0; b < used; ++b)
+        other.exec(QStringLiteral("UPDATE LogBookQsoCounts SET n=n+%1 WHERE [Nombre Log]='%2'")
+                       .arg((1 + int(g.bounded(30))) * (g.bounded(3) ? -1 : 1))
+                       .arg(books[b]));
+    }
+    std::string order;
+    QStringList shown;
+    const int steps = 3 + int(g.bounded(5));
+    for (int step = 0; step < steps; ++step) {
+      QString book = books[int(g.bounded(used))];
+      // The second book comes while the first one's comparison runs; the last goes back to the first.
+      while (step == 1 && book == shown.last()) book = books[int(g.bounded(used))];
+      if (step == steps - 1) book = shown.first();
+      switchTo(book);
+      order += book.toStdString() + ", ";
+      if (!shown.contains(book)) shown << book;
+      // Then nothing, or the window's turns for a moment: an answer taken, the next one waiting.
+      for (int turn = int(g.bounded(step == 0 ? 1 : 4)) * 3; turn > 0; --turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+      }
+    }
+    const QString last = MainState().CurrentLogName;
+    for (int i = 0; store::QsoCountCheckPending() || MainState().LogQsoCount != store::CountLogQsos(last); ++i) {
+      ASSERT_LT(i, 20000) << "the list was not read again: " << order;
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    for (const QString& book : shown) {
+      switchTo(book);
+      expectShownRight(book, order);
+    }
+    // The search window over the book in use counts its rows too, and the list shown on its close.
+    search_export::OpenSearchWindow();
+    auto& search = platform::SingleForm<search_export::Form6>();
+    EXPECT_EQ(search.Label6->text(), QString::number(store::CountLogQsos(shown.last()))) << order;
+    search.close();
+    expectShownRight(shown.last(), order + " after the search window");
+  }
   store::SetQsoCountCompareSteps(0);
 }
 

@@ -167,8 +167,8 @@ class CountSweep : public ::testing::Test {
   void TearDown() override { CloseDb(); }
 
   // Every book's count equals its rows, and the pages of the list hold each of its QSOs once.
-  void expectCountsFollowRows(const std::string& what) {
-    for (const QString& book : kBooks) {
+  void expectCountsFollowRows(const std::string& what, const QStringList& books = kBooks) {
+    for (const QString& book : books) {
       Statement st = Db().prepare("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''");
       st.bind(1, book);
       std::set<int64_t> rows;
@@ -473,6 +473,74 @@ TEST_F(UnwritableLog, AStoreWhileACountIsComparedAsksNothing) {
   EXPECT_EQ(asked, 0);
   SetQsoCountCompareSteps(0);
   expectCountsFollowRows("stored while compared");
+}
+
+}  // namespace
+
+namespace {
+
+// Comparisons on their own thread (a bound too small for any on the window's thread).
+class CountsComparedOnTheirThread : public CountSweep {
+ protected:
+  void SetUp() override { SetQsoCountCompareSteps(1); }
+  void TearDown() override {
+    SetQsoCountCompareSteps(0);
+    CountSweep::TearDown();
+  }
+};
+
+// Another program puts the kept counts of several books off past the triggers; the books are then
+// counted in generated orders, a book asked for before the comparison of the one before it ended
+// (while it runs, or while it waits its turn after another's), and asked for again. No book's
+// comparison is dropped for another's: once they all ended, every book's count is its rows and
+// every one of its QSOs is on a page.
+TEST_F(CountsComparedOnTheirThread, EveryBookCountedMeanwhileIsCompared) {
+  const QStringList books = {"Base 1", "Concurso", "DX", "Libro 4", "Libro 5"};
+  {
+    Database& db = Db();
+    QRandomGenerator g(11);
+    Transaction t(db);
+    for (int i = 0; i < 3000; ++i) db.exec("INSERT INTO Tabla1" + kCols + " VALUES " + qsoValues(g, books[i % books.size()]));
+    t.commit();
+  }
+  EnsureSchemaUpToDate();
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    QRandomGenerator g(seed);
+    const int used = 2 + int(seed % 4);
+    {
+      Other other;
+      for (int b = 0; b < used; ++b) {
+        // Off by 1 to 20 either way; one book in three of some rounds left right.
+        const int off = seed % 3 == 0 && b == 2 ? 0 : (1 + int(g.bounded(20))) * (g.bounded(2) ? 1 : -1);
+        other.exec(QStringLiteral("UPDATE LogBookQsoCounts SET n=n+%1 WHERE [Nombre Log]='%2'").arg(off).arg(books[b]));
+      }
+    }
+    std::string order;
+    QString last;
+    QStringList counted;
+    const int steps = 3 + int(g.bounded(8));
+    for (int step = 0; step < steps; ++step) {
+      QString book = books[int(g.bounded(used))];
+      // The second book comes while the first one's comparison runs; the last goes back to the first.
+      while (step == 1 && book == last) book = books[int(g.bounded(used))];
+      if (step == steps - 1) book = books[0];
+      QsoCount(book);
+      if (!counted.contains(book)) counted << book;
+      order += book.toStdString() + ", ";
+      last = book;
+      // Then nothing, or the window's turns for a moment: an answer taken, the next one waiting.
+      for (int turn = int(g.bounded(step == 0 ? 1 : 4)) * 3; turn > 0; --turn) {
+        QsoCountCheckDone(nullptr);
+        QThread::msleep(1);
+      }
+    }
+    for (int i = 0; QsoCountCheckPending(); ++i) {
+      ASSERT_LT(i, 20000) << "the comparisons did not end: " << order;
+      QsoCountCheckDone(nullptr);
+      QThread::msleep(1);
+    }
+    expectCountsFollowRows(order, counted);
+  }
 }
 
 }  // namespace
