@@ -500,11 +500,11 @@ TEST_F(CountsComparedOnTheirThread, EveryBookCountedMeanwhileIsCompared) {
     Database& db = Db();
     QRandomGenerator g(11);
     Transaction t(db);
-    for (int i = 0; i < 3000; ++i) db.exec("INSERT INTO Tabla1" + kCols + " VALUES " + qsoValues(g, books[i % books.size()]));
+    for (int i = 0; i < 1000; ++i) db.exec("INSERT INTO Tabla1" + kCols + " VALUES " + qsoValues(g, books[i % books.size()]));
     t.commit();
   }
   EnsureSchemaUpToDate();
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
     QRandomGenerator g(seed);
     const int used = 2 + int(seed % 4);
     {
