@@ -319,6 +319,7 @@ TEST_F(OldLog, BooksSwitchedToWhileTheirCountsAreComparedAreAllPutRight) {
     auto& search = platform::SingleForm<search_export::Form6>();
     EXPECT_EQ(search.Label6->text(), QString::number(store::CountLogQsos(shown.last()))) << order;
     search.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the next opening makes a new one
     expectShownRight(shown.last(), order + " after the search window");
   }
   store::SetQsoCountCompareSteps(0);
