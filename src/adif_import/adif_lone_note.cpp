@@ -61,13 +61,18 @@ bool isSeparator(QChar c) { return c == u';' || c == u',' || c == u'|'; }
 
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
+// What the walks over a note and its value skip (scan::skipWhile); QStringView::trimmed drops what
+// QChar::isSpace holds.
+bool isTrimmed(char16_t c) { return QChar::isSpace(c); }
+bool isSeparatorOrBlank(char16_t c) { return isSeparator(c) || scan::isSpace(c); }
+bool isLineText(char16_t c) { return !isLineEnd(c); }
+
 // Text from the line after a value of one line up to a line end or a blank before the next marker
 // ("1AY\nThis is a random comment\n<NAME:...", "N0P\nField comment #2 <NAME:..."). A value of several
 // lines is left out: a count that fell short by its line ends (CR LF counted once) may leave the
 // rest of its last line on a line of its own.
 bool onLinesOfItsOwn(const char16_t* d, qsizetype start, qsizetype end, QStringView rest) {
-  for (qsizetype i = start; i < end; ++i)
-    if (isLineEnd(d[i])) return false;
+  if (scan::skipWhile(d, end, start, isLineText) < end) return false;
   return !rest.isEmpty() && scan::isSpace(rest.back().unicode());
 }
 
@@ -88,20 +93,22 @@ bool IsLoneNote(const char16_t* d, qsizetype n, qsizetype start, qsizetype end, 
   if (end >= n) return false;
   const qsizetype next = scan::nextMarker(d, n, end);
   const QStringView rest(d + end, next - end);
-  const QStringView note = rest.trimmed();
-  if (note.isEmpty()) return false;
+  // rest.trimmed(), by skips: many values may end in one long text before the same marker.
+  const qsizetype noteStart = scan::skipWhile(d, next, end, isTrimmed);
+  if (noteStart >= next) return false;
+  const qsizetype noteEnd = scan::skipBackWhile(d, noteStart, next, isTrimmed);
+  const QStringView note(d + noteStart, noteEnd - noteStart);
   // On the value's line: text on the next line may be the rest of a value whose count fell short
   // by its line end. After a blank, a mark that no word of a value begins with.
   const bool sameLine = !isLineEnd(rest.front());
   if ((rest.front() == u' ' || rest.front() == u'\t') && !note.front().isLetterOrNumber()) return true;
   if (ownLines && !sameLine && next < n && onLinesOfItsOwn(d, start, end, rest)) return true;
-  bool separators = sameLine;
-  for (QChar c : note)
-    if (!isSeparator(c) && !scan::isSpace(c.unicode())) separators = false;
+  const bool separators = sameLine && scan::skipBackWhile(d, noteStart, noteEnd, isSeparatorOrBlank) == noteStart;
   if (separators) return true;
-  // A call, date, time, band, number or mode that the text would make ill formed.
-  const QStringView value(d + start, end - start);
-  return wellFormed(value, kind) && !wellFormed(QStringView(d + start, next - start), kind);
+  // A call, date, time, band, number or mode that the text would make ill formed (both given
+  // without the blanks at their end, which wellFormed drops).
+  const QStringView value(d + start, scan::skipBackWhile(d, start, end, isTrimmed) - start);
+  return wellFormed(value, kind) && !wellFormed(QStringView(d + start, noteEnd - start), kind);
 }
 
 }  // namespace adif_import

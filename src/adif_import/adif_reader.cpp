@@ -616,6 +616,8 @@ void Reader::pushSplit() {
 AdifDocument ReadAdifText(const QString& source, bool utf8, const ReadStop& stop) {
   const char16_t* d = reinterpret_cast<const char16_t*>(source.constData());
   ValueEnds ends(d, source.size());
+  // The walks over this text look far through it (reading time grows with the file, whatever it holds).
+  const scan::TextIndex index(d, source.size(), ends);
   const FileSurvey survey = SurveyFile(d, source.size(), ends);
   const auto read = [&](Counting counting, bool scoring) {
     AdifDocument doc;

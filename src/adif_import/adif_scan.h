@@ -3,10 +3,73 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace adif_import {
+class ValueEnds;
+}
 
 namespace adif_import::scan {
 
 inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// Look-ups that stand in for walks whose length does not shrink from one candidate to the next (a
+// spaced name's length, the blanks or the note before the next marker): ReadAdifText makes one for
+// its text, and while it lives the walks below asked about that text (or a first part of it) use it
+// on this thread instead of walking far. What they answer is what the walks answer. Each part is
+// built on first need, once for the text.
+class TextIndex {
+ public:
+  TextIndex(const char16_t* d, qsizetype n, ValueEnds& ends);
+  ~TextIndex();
+  TextIndex(const TextIndex&) = delete;
+  TextIndex& operator=(const TextIndex&) = delete;
+
+  // The index made for the text `d` on this thread when it holds [0, n), else nullptr.
+  static TextIndex* of(const char16_t* d, qsizetype n);
+  qsizetype size() const { return n_; }
+
+  // Where `len` characters and `len` UTF-8 bytes from `start` end, as a walk that stops at `n` finds
+  // them (-1 for none); false when the index cannot tell (a pair of surrogates cut at `n`).
+  bool ends(qsizetype start, qint64 len, qsizetype n, qsizetype* charEnd, qsizetype* byteEnd);
+  // The first marker at or after `e` in the whole text, or its end.
+  qsizetype nextMarker(qsizetype e);
+  // The maximal run of characters `in` holds around `pos` (which it holds), when it is kRun long or
+  // longer: its start and end.
+  static constexpr qsizetype kRun = 64;
+  bool runAround(qsizetype pos, bool (*in)(char16_t), qsizetype* from, qsizetype* to);
+
+ private:
+  struct Runs {
+    bool (*in)(char16_t) = nullptr;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;  // [from, to), kRun long or longer, in order
+  };
+
+  const char16_t* d_;
+  qsizetype n_;
+  ValueEnds& ends_;
+  TextIndex* previous_;
+  bool markersBuilt_ = false;
+  std::vector<qsizetype> markers_;
+  std::vector<Runs> runs_;
+};
+
+// The first position from `e` (not past `n`) that `in` does not hold; past kRun characters through
+// the text's index when there is one.
+qsizetype skipFar(const char16_t* d, qsizetype n, qsizetype e, bool (*in)(char16_t));
+inline qsizetype skipWhile(const char16_t* d, qsizetype n, qsizetype e, bool (*in)(char16_t)) {
+  const qsizetype near = std::min(n, e + TextIndex::kRun);
+  while (e < near && in(d[e])) ++e;
+  return e < near || e >= n ? e : skipFar(d, n, e, in);
+}
+// The first position from which up to `e` every character `in` holds, not before `from`.
+qsizetype skipBackFar(const char16_t* d, qsizetype from, qsizetype e, bool (*in)(char16_t));
+inline qsizetype skipBackWhile(const char16_t* d, qsizetype from, qsizetype e, bool (*in)(char16_t)) {
+  const qsizetype near = std::max(from, e - TextIndex::kRun);
+  while (e > near && in(d[e - 1])) --e;
+  return e > near || e <= from ? e : skipBackFar(d, from, e, in);
+}
 
 // Parses a length text; -1 when it is not a plain non-negative number that fits.
 inline qint64 parseLength(QStringView s) {
@@ -118,10 +181,7 @@ inline bool isMarkerAt(const char16_t* d, qsizetype n, qsizetype pos) {
 }
 
 // The first position from `e` that is not a blank.
-inline qsizetype skipBlanks(const char16_t* d, qsizetype n, qsizetype e) {
-  while (e < n && isSpace(d[e])) ++e;
-  return e;
-}
+inline qsizetype skipBlanks(const char16_t* d, qsizetype n, qsizetype e) { return skipWhile(d, n, e, isSpace); }
 
 // Whether a value ending at `e` fits the text: past blanks stands a field, <EOR>, <EOH> or the end.
 inline bool endsAtMarker(const char16_t* d, qsizetype n, qsizetype e) {
@@ -143,12 +203,7 @@ inline bool insideSpecifier(const char16_t* d, qsizetype n, qsizetype e) {
 }
 
 // The first marker at or after `e`, or n.
-inline qsizetype nextMarker(const char16_t* d, qsizetype n, qsizetype e) {
-  const QStringView text(d, n);
-  for (qsizetype lt = text.indexOf(u'<', e); lt >= 0; lt = text.indexOf(u'<', lt + 1))
-    if (isMarkerAt(d, n, lt)) return lt;
-  return n;
-}
+qsizetype nextMarker(const char16_t* d, qsizetype n, qsizetype e);
 
 // Whether the text from `e` to the next marker holds anything but blanks.
 inline bool textFollows(const char16_t* d, qsizetype n, qsizetype e) {

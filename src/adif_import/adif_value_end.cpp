@@ -25,8 +25,8 @@ void ValueEnds::ends(qsizetype start, qint64 len, qsizetype* charEnd, qsizetype*
   if (len <= kWalkedLength) return walk(start, len, charEnd, byteEnd);
   build();
   const Count at = countAt(start);
-  *charEnd = find(start, at.chars + len, &Count::chars);
-  *byteEnd = find(start, at.bytes + len, &Count::bytes);
+  *charEnd = find(start, at.chars + len, &Count::chars, start + len);
+  *byteEnd = find(start, at.bytes + len, &Count::bytes, start + len);
 }
 
 void ValueEnds::walk(qsizetype start, qint64 len, qsizetype* charEnd, qsizetype* byteEnd) const {
@@ -77,24 +77,59 @@ void ValueEnds::build() {
   blocks_.push_back(c);  // the count at n_ (also at a block start when n_ is a multiple)
 }
 
+// In a block of ASCII both counts grow by one a unit.
+bool ValueEnds::asciiBlock(qsizetype b) const {
+  if (size_t(b) + 1 >= blocks_.size()) return false;
+  const Count& from = blocks_[size_t(b)];
+  const Count& to = blocks_[size_t(b) + 1];
+  return to.chars - from.chars == kBlock && to.bytes - from.bytes == kBlock;
+}
+
 ValueEnds::Count ValueEnds::countAt(qsizetype pos) const {
   const qsizetype b = pos / kBlock;
   Count c = blocks_[size_t(b)];
+  if (asciiBlock(b)) return {c.chars + (pos - b * kBlock), c.bytes + (pos - b * kBlock)};
   for (qsizetype i = b * kBlock; i < pos; ++i) step(i, &c);
   return c;
 }
 
-// The first position from `start` whose count reaches `target` exactly, or -1.
-qsizetype ValueEnds::find(qsizetype start, qint64 target, qint64 Count::*field) const {
-  // Last block start (not before `start`'s block) whose count is not above the target.
-  qsizetype lo = start / kBlock, hi = qsizetype(blocks_.size()) - 2;
-  if (hi < lo) hi = lo;
+// The first position from `start` whose count reaches `target` exactly, or -1. `near` is where it
+// would stand in ASCII text.
+qsizetype ValueEnds::find(qsizetype start, qint64 target, qint64 Count::*field, qsizetype near) const {
+  // Last block start (not before `start`'s block) whose count is not above the target: searched
+  // from `near`'s block by doubling steps, as text is mostly ASCII and the block a step or two away.
+  const qsizetype first = start / kBlock, last = std::max(first, qsizetype(blocks_.size()) - 2);
+  const auto fits = [&](qsizetype b) { return blocks_[size_t(b)].*field <= target; };
+  const qsizetype guess = std::clamp(near / kBlock, first, last);
+  qsizetype lo = first, hi = last;  // the block is in [lo, hi]; blocks_[first] fits
+  if (fits(guess)) {
+    lo = guess;
+    for (qsizetype step = 1; lo < hi; step *= 2) {
+      const qsizetype b = std::min(hi, guess + step);
+      if (!fits(b)) {
+        hi = b - 1;
+        break;
+      }
+      lo = b;
+    }
+  } else {
+    hi = guess - 1;
+    for (qsizetype step = 1; lo < hi; step *= 2) {
+      const qsizetype b = std::max(lo, guess - step);
+      if (fits(b)) {
+        lo = b;
+        break;
+      }
+      hi = b - 1;
+    }
+  }
   while (lo < hi) {
     const qsizetype mid = (lo + hi + 1) / 2;
-    if (blocks_[size_t(mid)].*field <= target) lo = mid; else hi = mid - 1;
+    if (fits(mid)) lo = mid; else hi = mid - 1;
   }
   qsizetype i = std::max(start, lo * kBlock);
   Count c = countAt(i);
+  if (asciiBlock(lo) && target - c.*field <= (lo + 1) * kBlock - i) return i + qsizetype(target - c.*field);
   while (c.*field < target) {
     if (i >= n_) return -1;
     step(i++, &c);

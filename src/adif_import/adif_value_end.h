@@ -23,8 +23,9 @@ class ValueEnds {
   void walk(qsizetype start, qint64 len, qsizetype* charEnd, qsizetype* byteEnd) const;
   void step(qsizetype i, Count* c) const;
   void build();
+  bool asciiBlock(qsizetype b) const;
   Count countAt(qsizetype pos) const;
-  qsizetype find(qsizetype start, qint64 target, qint64 Count::*field) const;
+  qsizetype find(qsizetype start, qint64 target, qint64 Count::*field, qsizetype near) const;
 
   const char16_t* d_;
   qsizetype n_;
