@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -87,6 +88,38 @@ QString writeBigFile(const QString& dir, int n) {
                 .toLatin1();
   }
   const QString path = dir + "/big.adi";
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(text);
+  return path;
+}
+
+// About 3 MB in which a look-ahead of the reader reaches far from every candidate: after one QSO,
+// names with a blank inside whose lengths (50,000 to 65,000) each end on a letter, none fitting;
+// or QSOs whose every remark length ends inside one long text after the last record.
+enum class FarLook { SpacedNames, RemarksIntoOneText };
+QString writeFarLookFile(const QString& dir, FarLook shape) {
+  constexpr qsizetype kSize = 3 << 20;
+  const QByteArray qso = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200";
+  QByteArray text = shape == FarLook::SpacedNames ? qso + "<EOR>\r\n" : QByteArray();
+  std::vector<qsizetype> lengths;  // where each length of nine digits ends
+  const qsizetype recordsEnd = shape == FarLook::SpacedNames ? kSize - 200 : kSize * 2 / 3;
+  while (text.size() < recordsEnd) {
+    text += shape == FarLook::SpacedNames ? "<see page:000000000" : qso + "<COMMENT:000000000";
+    lengths.push_back(text.size());
+    text += shape == FarLook::SpacedNames ? "> " : ">tnx<EOR>\r\n";
+  }
+  const qsizetype longText = text.size();
+  while (text.size() < kSize) text += "lorem ipsum dolor sit amet ";
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const qsizetype start = lengths[i] + 1;
+    qsizetype end = shape == FarLook::SpacedNames ? start + 50000 + qsizetype(i * 7919 % 15000)
+                                                  : longText + qsizetype(i * 7919 % (kSize - longText - 1));
+    end = std::min(end, text.size() - 1);
+    while (!QChar::isLetterOrNumber(text[end])) --end;
+    std::memcpy(text.data() + lengths[i] - 9, QByteArray::number(end - start).rightJustified(9, '0').constData(), 9);
+  }
+  const QString path = dir + QStringLiteral("/far%1.adi").arg(int(shape));
   QFile f(path);
   f.open(QIODevice::WriteOnly);
   f.write(text);
@@ -463,6 +496,33 @@ TEST_F(ImportWindow, EscIsSeenAfterFiftyMillisecondsOfWork) {
   EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
   EXPECT_GT(count("Tabla1"), 0);
   EXPECT_LT(count("Tabla1"), 20);
+}
+
+// Esc pressed as "Abrir" starts stops the reading of files whose look-aheads reach far: the reading
+// asks its stop check within milliseconds of work, where before it walked on for seconds (the
+// 3 MB of spaced names) or tens of seconds (the remarks) with no check (bench_adif_reader).
+TEST_F(ImportWindow, EscStopsTheReadingOfFilesWhoseLookAheadsReachFar) {
+  for (const FarLook shape : {FarLook::SpacedNames, FarLook::RemarksIntoOneText}) {
+    SCOPED_TRACE(int(shape));
+    const QString path = writeFarLookFile(dir.path(), shape);
+    qint64 now = 0;
+    form().WorkClock = [&] { return now += 60; };  // every stop check is due
+    postEsc();
+    dialogs.queueMsgAnswer(vbYes);
+    QElapsedTimer clock;
+    clock.start();
+    open(path);
+    const qint64 ms = clock.elapsed();
+    form().WorkClock = {};
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Cancela el proceso?"});
+    EXPECT_EQ(count("Tabla3"), 0);
+    EXPECT_FALSE(form().ImportBusy);
+    EXPECT_TRUE(form().Command1->isEnabled());
+    EXPECT_TRUE(form().Label8->isHidden());
+    // A bound no loaded machine comes near: the whole "Abrir" takes well under a second.
+    EXPECT_LT(ms, 5000);
+    dialogs.messages.clear();
+  }
 }
 
 // Keyboard only: Enter presses the focused button; in a box it presses none.
