@@ -182,7 +182,9 @@ QStringList AdifDocument::quotedQsos(const AdifRecord& r, QString* quoting, bool
     QStringList calls;
     for (qsizetype i = value(*f).indexOf(u'<'); i >= 0; i = value(*f).indexOf(u'<', i + 1)) {
       scan::Specifier s;
-      const scan::MarkerKind kind = scan::markerAt(d, n, f->start + i, &s);
+      // No QSO field nor record end has a space in its name: such names are not looked past (this
+      // is asked again after the reading, without the text's index).
+      const scan::MarkerKind kind = scan::markerAt(d, n, f->start + i, &s, 0);
       if (kind == scan::MarkerKind::Eor) eor = true;
       if (kind != scan::MarkerKind::Field) continue;
       const QStringView name(d + s.nameStart, s.nameEnd - s.nameStart);

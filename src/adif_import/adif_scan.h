@@ -164,9 +164,10 @@ inline bool nameIs(const char16_t* d, const Specifier& s, const char16_t* upperN
 enum class MarkerKind : unsigned char { None, Field, Eor, Eoh };
 
 // What stands at `pos`: a data specifier with a usable length, <EOR>, <EOH>, or none of them.
-inline MarkerKind markerAt(const char16_t* d, qsizetype n, qsizetype pos, Specifier* out = nullptr) {
+// `spacedDepth` 0 takes no name with a space inside for a specifier, without looking past it.
+inline MarkerKind markerAt(const char16_t* d, qsizetype n, qsizetype pos, Specifier* out = nullptr, int spacedDepth = 2) {
   Specifier s;
-  if (pos >= n || d[pos] != u'<' || !readSpecifier(d, n, pos, &s)) return MarkerKind::None;
+  if (pos >= n || d[pos] != u'<' || !readSpecifier(d, n, pos, &s, spacedDepth)) return MarkerKind::None;
   if (out) *out = s;
   if (s.bare) {
     if (nameIs(d, s, u"EOR")) return MarkerKind::Eor;

@@ -525,6 +525,27 @@ TEST_F(ImportWindow, EscStopsTheReadingOfFilesWhoseLookAheadsReachFar) {
   }
 }
 
+// "Abrir" asks every record without a QSO's field whether a value quotes QSOs; a remark holding the
+// 3 MB of names with a blank inside is not looked past name by name (before, each was: seconds
+// after the reading, with no Esc).
+TEST_F(ImportWindow, ARemarkQuotingSpacedNamesIsNotLookedPast) {
+  QFile spaced(writeFarLookFile(dir.path(), FarLook::SpacedNames));
+  ASSERT_TRUE(spaced.open(QIODevice::ReadOnly));
+  const QByteArray all = spaced.readAll();
+  const QByteArray names = all.mid(all.indexOf("<EOR>\r\n") + 7);
+  const QString path = dir.path() + "/quoting.adi";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<COMMENT:" + QByteArray::number(names.size()) + '>' + names + "<EOR>\r\n");
+  f.close();
+  QElapsedTimer clock;
+  clock.start();
+  open(path);
+  EXPECT_LT(clock.elapsed(), 5000);  // well under a second
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"El Archivo quoting.adi no tiene QSOss!"});
+  EXPECT_FALSE(form().ImportBusy);
+}
+
 // Keyboard only: Enter presses the focused button; in a box it presses none.
 TEST_F(ImportWindow, EnterPressesTheFocusedButton) {
   form().show();
