@@ -7,7 +7,7 @@
 // - spaced names: plain QSOs, each followed by a line of free text holding names with a blank
 //   inside and a length ("<see page:48213>"), each of which is checked against the text after it;
 // - lengths into one text: every remark's length runs into one long text after the last record
-//   (a quarter of the file), each mended and named.
+//   (a third of the file), each mended and named.
 // The last two are read at 1 and 3 MB beside the plain 10 MB file: a check per candidate that
 // walked the text after it made them quadratic.
 // The reading alone is measured on memory used again; the fresh processes measure it as an
