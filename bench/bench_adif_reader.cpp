@@ -7,7 +7,9 @@
 // - spaced names: plain QSOs, each followed by a line of free text holding names with a blank
 //   inside and a length ("<see page:48213>"), each of which is checked against the text after it;
 // - lengths into one text: every remark's length runs into one long text after the last record
-//   (a third of the file), each mended and named.
+//   (a third of the file), each mended and named;
+// - lengths into one word: the same with a long text of letters only, so that every length cuts
+//   the one word (mended to its end).
 // The last two are read at 1 and 3 MB beside the plain 10 MB file: a check per candidate that
 // walked the text after it made them quadratic.
 // The reading alone is measured on memory used again; the fresh processes measure it as an
@@ -34,8 +36,10 @@ namespace {
 
 const QString kDir = QStringLiteral("/tmp/tolvaran-bench/adif_reader");
 
-enum class Shape { Plain, Quoting, ManyMarkers, Damaged, SpacedNames, LengthsIntoText };
-const char* const kShapeNames[] = {"plain", "quoting", "many markers", "damaged", "spaced names", "lengths into one text"};
+enum class Shape { Plain, Quoting, ManyMarkers, Damaged, SpacedNames, LengthsIntoText, LengthsIntoWord };
+const char* const kShapeNames[] = {"plain",        "quoting",          "many markers",
+                                   "damaged",      "spaced names",     "lengths into one text",
+                                   "lengths into one word"};
 
 QByteArray field(const char* name, const QByteArray& value, qsizetype extra = 0) {
   return '<' + QByteArray(name) + ':' + QByteArray::number(QString::fromUtf8(value).size() + extra) + '>' + value;
@@ -53,18 +57,19 @@ QByteArray makeFile(Shape shape, qsizetype bytes) {
   std::vector<qsizetype> remarkStarts;  // of every remark, in lengths into one text
   std::vector<qsizetype> lengthsAt;     // after every spaced name's length
   // The two shapes of long look-ahead are ASCII, so that one reading in one count is measured.
-  if (shape == Shape::SpacedNames || shape == Shape::LengthsIntoText) names[0] = "Jose", names[1] = "Inaki", names[2] = "Maria";
-  const qsizetype recordBytes = shape == Shape::LengthsIntoText ? bytes - bytes / 3 : bytes;
+  const bool intoText = shape == Shape::LengthsIntoText || shape == Shape::LengthsIntoWord;
+  if (shape == Shape::SpacedNames || intoText) names[0] = "Jose", names[1] = "Inaki", names[2] = "Maria";
+  const qsizetype recordBytes = intoText ? bytes - bytes / 3 : bytes;
   for (int i = 0; text.size() < recordBytes; ++i) {
     QByteArray remark = "tnx for the qso, 73 de LU9ZZ";
-    if (shape != Shape::Plain && shape != Shape::SpacedNames && shape != Shape::LengthsIntoText) remark = "dijo <EOR> y <CALL:4>W1XX<TIME_ON:4>1200 raro";
+    if (shape != Shape::Plain && shape != Shape::SpacedNames && !intoText) remark = "dijo <EOR> y <CALL:4>W1XX<TIME_ON:4>1200 raro";
     if (shape == Shape::ManyMarkers && i % 10 == 0) remark = manyMarkers;
     const qsizetype extra = shape == Shape::Damaged && i % 20 == 0 ? 30 : 0;
     const QByteArray call = "K" + QByteArray::number(int(rng() % 10)) + char('A' + rng() % 26) + char('A' + rng() % 26);
     text += field("STATION_CALLSIGN", "LU9ZZ") + field("CALL", call) + field("QSO_DATE", "20250105") +
             field("TIME_ON", QByteArray::number(1000 + int(rng() % 1300))) + field("BAND", "20m") +
             field("MODE", modes[rng() % 4]) + field("RST_SENT", "59") + field("NAME", names[rng() % 6]);
-    if (shape == Shape::LengthsIntoText) {
+    if (intoText) {
       // A length of nine digits, set once the long text's place is known.
       text += "<COMMENT:000000000>";
       remarkStarts.push_back(text.size());
@@ -94,9 +99,11 @@ QByteArray makeFile(Shape shape, qsizetype bytes) {
     const QByteArray len = QByteArray::number(end - at - 1).rightJustified(5, '0');
     std::memcpy(text.data() + at - 5, len.constData(), 5);
   }
-  if (shape == Shape::LengthsIntoText) {
+  if (intoText) {
     const qsizetype from = text.size();
-    while (text.size() < from + bytes / 3) text += "lorem ipsum dolor sit amet, consectetur adipiscing elit ";
+    const char* filler = shape == Shape::LengthsIntoWord ? "loremipsumdolorsitametconsecteturadipiscingelit"
+                                                         : "lorem ipsum dolor sit amet, consectetur adipiscing elit ";
+    while (text.size() < from + bytes / 3) text += filler;
     const qsizetype longText = text.size() - from;
     for (size_t i = 0; i < remarkStarts.size(); ++i) {
       const qsizetype at = remarkStarts[i];
@@ -152,7 +159,7 @@ void BM_ReadShape(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadShape)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 10, 50}})
-    ->ArgsProduct({{4, 5}, {1, 3}})
+    ->ArgsProduct({{4, 5, 6}, {1, 3}})
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -159,6 +159,9 @@ bool cutsWord(const char16_t* d, qsizetype n, qsizetype start, qsizetype e) {
   return e > start && e < n && QChar(d[e - 1]).isLetterOrNumber() && QChar(d[e]).isLetterOrNumber();
 }
 
+// What a word the length cut runs on through: up to a blank, a tag or a separator.
+bool inWord(char16_t c) { return !scan::isSpace(c) && c != u'<' && c != u';' && c != u',' && c != u'|'; }
+
 // The mark a note opens with ("//", "--"): what stands before its first letter, digit or blank.
 QStringView leadingMark(QStringView gap) {
   qsizetype i = 0;
@@ -204,8 +207,7 @@ ValueFit FitValue(const char16_t* d, qsizetype n, qsizetype start, qint64 len, C
   }
   if (f.fit == Fit::None && own >= 0 && cutsWord(d, n, start, own)) {
     // The rest of the word the length cut, where text between fields or a note follows it.
-    qsizetype e = own;
-    while (e < n && !scan::isSpace(d[e]) && d[e] != u'<' && d[e] != u';' && d[e] != u',' && d[e] != u'|') ++e;
+    const qsizetype e = scan::skipWhile(d, n, own, inWord);
     if (fits(d, n, e) || (fitsBeforeText(d, n, e) && (textBetween || IsLoneNote(d, n, start, e, kind, !f.countsDiffer))))
       f.wordEnd = e;
   }

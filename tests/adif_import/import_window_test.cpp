@@ -96,8 +96,9 @@ QString writeBigFile(const QString& dir, int n) {
 
 // About 3 MB in which a look-ahead of the reader reaches far from every candidate: after one QSO,
 // names with a blank inside whose lengths (50,000 to 65,000) each end on a letter, none fitting;
-// or QSOs whose every remark length ends inside one long text after the last record.
-enum class FarLook { SpacedNames, RemarksIntoOneText };
+// or QSOs whose every remark length ends inside one long text after the last record, of words or
+// of one word (every length cuts it, and the value is mended to its end).
+enum class FarLook { SpacedNames, RemarksIntoOneText, RemarksIntoOneWord };
 QString writeFarLookFile(const QString& dir, FarLook shape) {
   constexpr qsizetype kSize = 3 << 20;
   const QByteArray qso = "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>1200";
@@ -110,7 +111,7 @@ QString writeFarLookFile(const QString& dir, FarLook shape) {
     text += shape == FarLook::SpacedNames ? "> " : ">tnx<EOR>\r\n";
   }
   const qsizetype longText = text.size();
-  while (text.size() < kSize) text += "lorem ipsum dolor sit amet ";
+  while (text.size() < kSize) text += shape == FarLook::RemarksIntoOneWord ? "loremipsumdolorsitamet" : "lorem ipsum dolor sit amet ";
   for (size_t i = 0; i < lengths.size(); ++i) {
     const qsizetype start = lengths[i] + 1;
     qsizetype end = shape == FarLook::SpacedNames ? start + 50000 + qsizetype(i * 7919 % 15000)
@@ -502,7 +503,7 @@ TEST_F(ImportWindow, EscIsSeenAfterFiftyMillisecondsOfWork) {
 // asks its stop check within milliseconds of work, where before it walked on for seconds (the
 // 3 MB of spaced names) or tens of seconds (the remarks) with no check (bench_adif_reader).
 TEST_F(ImportWindow, EscStopsTheReadingOfFilesWhoseLookAheadsReachFar) {
-  for (const FarLook shape : {FarLook::SpacedNames, FarLook::RemarksIntoOneText}) {
+  for (const FarLook shape : {FarLook::SpacedNames, FarLook::RemarksIntoOneText, FarLook::RemarksIntoOneWord}) {
     SCOPED_TRACE(int(shape));
     const QString path = writeFarLookFile(dir.path(), shape);
     qint64 now = 0;
