@@ -51,6 +51,23 @@ def quiet(record, port, seconds=1.0):
     return wait_for("the keying line to stay quiet", settled)
 
 
+def open_cw_contest_with_repeat(d, record, port, name):
+    """First start, the X server's auto-repeat on, a new contest keying the port, switched to CW."""
+    rt.first_run(d)
+    d.run(["xset", "r", "on"])
+    rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
+    open_contest(d, name)
+    wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
+
+    # The mode list (four Tabs on from the callsign box): SSB, FM, CW, picked in the open list.
+    d.key("Tab", "Tab", "Tab", "Tab")
+    before = rt.program_windows(d)
+    d.key("alt+Down")
+    wait_for("the mode list to drop down", lambda: len(rt.program_windows(d)) > len(before))
+    d.key("Down", "Down", "Return")
+    wait_for("the mode list to close", lambda: rt.program_windows(d) == before)
+
+
 def contest_held_keys(d):
     """The contest window in CW mode keying a pseudo-terminal, with the X server's auto-repeat on:
     a letter held in the callsign box repeats (the repeats do arrive), while F1 held 1.5 s queues
@@ -61,19 +78,7 @@ def contest_held_keys(d):
     try:
         with open(d.file("macros_concurso.cfg"), "w", newline="") as f:
             f.write("".join("macro%d=%s\r\n" % (i + 1, "E#LOG#" if i == 2 else "E") for i in range(7)))
-        rt.first_run(d)
-        d.run(["xset", "r", "on"])
-        rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
-        open_contest(d, "sostenida")
-        wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
-
-        # The mode list (four Tabs on from the callsign box): SSB, FM, CW, picked in the open list.
-        d.key("Tab", "Tab", "Tab", "Tab")
-        before = rt.program_windows(d)
-        d.key("alt+Down")
-        wait_for("the mode list to drop down", lambda: len(rt.program_windows(d)) > len(before))
-        d.key("Down", "Down", "Return")
-        wait_for("the mode list to close", lambda: rt.program_windows(d) == before)
+        open_cw_contest_with_repeat(d, record, port, "sostenida")
 
         # "A" held in the callsign box: repeated up to the box's 15 characters.
         d.type("lu2")
@@ -380,17 +385,7 @@ def contest_keys_held_through_a_box(d):
     try:
         with open(d.file("macros_concurso.cfg"), "w", newline="") as f:
             f.write("".join("macro%d=E\r\n" % (i + 1) for i in range(7)))
-        rt.first_run(d)
-        d.run(["xset", "r", "on"])
-        rt.expect("auto repeat:  on" in d.run(["xset", "q"]), "the X server's auto-repeat is off")
-        open_contest(d, "caja")
-        wait_for("the keying port opened", lambda: rt.recorded(record, port)[:1] == ["open"])
-        d.key("Tab", "Tab", "Tab", "Tab")
-        before = rt.program_windows(d)
-        d.key("alt+Down")
-        wait_for("the mode list to drop down", lambda: len(rt.program_windows(d)) > len(before))
-        d.key("Down", "Down", "Return")
-        wait_for("the mode list to close", lambda: rt.program_windows(d) == before)
+        open_cw_contest_with_repeat(d, record, port, "caja")
 
         cases = [("Down", dropped, mouse) for dropped in (True, False) for mouse in (True, False)]
         cases += [("F%d" % n, True, mouse) for n in range(1, 8) for mouse in (True, False)]
