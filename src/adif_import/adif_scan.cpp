@@ -28,12 +28,8 @@ bool TextIndex::ends(qsizetype start, qint64 len, qsizetype n, qsizetype* charEn
   // A walk that stops at `n` takes a pair cut there for a character of its own.
   if (n < n_ && n > 0 && isHighSurrogate(d_[n - 1]) && isLowSurrogate(d_[n])) return false;
   ends_.ends(start, len, charEnd, byteEnd);
-  for (qsizetype* e : {charEnd, byteEnd}) {
-    // The counts may end a character between the halves of the pair after it (a block of the
-    // counts starting there): the walk ends it before the pair.
-    if (*e > 0 && *e < n_ && isHighSurrogate(d_[*e - 1]) && isLowSurrogate(d_[*e])) --*e;
+  for (qsizetype* e : {charEnd, byteEnd})
     if (*e > n) *e = -1;
-  }
   return true;
 }
 

@@ -134,7 +134,11 @@ qsizetype ValueEnds::find(qsizetype start, qint64 target, qint64 Count::*field, 
     if (i >= n_) return -1;
     step(i++, &c);
   }
-  return c.*field == target ? i : -1;
+  if (c.*field != target) return -1;
+  // A block starting between the halves of a pair holds the count before the pair: the first
+  // position with that count is the one before it, as a walk ends the value.
+  if (i > start && i < n_ && isHighSurrogate(d_[i - 1]) && isLowSurrogate(d_[i])) --i;
+  return i;
 }
 
 namespace {

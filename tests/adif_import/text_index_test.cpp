@@ -125,10 +125,7 @@ QString walkedEnds(const QString& t, qsizetype start, qint64 len) {
     if (++chars == len) charEnd = i;
     if (bytes == len) byteEnd = i;
   }
-  const auto blockStartInPair = [&](qsizetype e) {
-    return e > 0 && e % 64 == 63 && e + 1 < t.size() && QChar::isHighSurrogate(d[e]) && QChar::isLowSurrogate(d[e + 1]) ? e + 1 : e;
-  };
-  return QStringLiteral("%1+%2: %3 %4").arg(start).arg(len).arg(blockStartInPair(charEnd)).arg(blockStartInPair(byteEnd));
+  return QStringLiteral("%1+%2: %3 %4").arg(start).arg(len).arg(charEnd).arg(byteEnd);
 }
 
 }  // namespace
@@ -160,6 +157,30 @@ TEST(TextIndex, LookAheadsAnswerAsTheWalks) {
     }
   }
   EXPECT_GT(fits, 100);  // names with a blank inside were read as specifiers
+}
+
+// Values longer than the walked ones end where a walk ends them, also right before a pair of
+// surrogates whose halves two blocks of the counts part: every place of two pairs from 0 to 200,
+// every length and start that ends near them, in both counts.
+TEST(ValueEnds, LongValuesEndAsTheWalkAroundPairsAtBlockEnds) {
+  int checked = 0;
+  for (int pre = 0; pre < 200; ++pre) {
+    const QString t = QString(pre, u'a') + QStringLiteral("\U0001F600") + QString(130, u'b') + QStringLiteral("\U0001F600") +
+                      QString(200, u'c');
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    ValueEnds ends(d, t.size());
+    for (const qsizetype start : {0, 1, 3}) {
+      if (QChar::isLowSurrogate(d[start])) continue;  // a value starts after a tag, never inside a pair
+      for (qint64 len = 65; len < 400; ++len) {
+        qsizetype charEnd, byteEnd;
+        ends.ends(start, len, &charEnd, &byteEnd);
+        ASSERT_EQ(QStringLiteral("%1+%2: %3 %4").arg(start).arg(len).arg(charEnd).arg(byteEnd), walkedEnds(t, start, len))
+            << "pair at " << pre;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, (200 * 3 - 2) * 335);
 }
 
 // A spaced name's length that ends where a first part of the text ends, right before a pair of
